@@ -1,0 +1,16 @@
+// Error codes the simulated host answers with. Their values are the host's own business; the
+// add-on only tests for non-zero.
+#pragma once
+
+#include <cstdint>
+
+namespace nordlint::host {
+
+constexpr std::int32_t ErrBadParameter = static_cast<std::int32_t>(0x81060002u);
+constexpr std::int32_t ErrNoProject = static_cast<std::int32_t>(0x81060010u);
+constexpr std::int32_t ErrLocked = static_cast<std::int32_t>(0x81060020u);
+constexpr std::int32_t ErrNotFound = static_cast<std::int32_t>(0x81060030u);
+constexpr std::int32_t ErrNoMemory = static_cast<std::int32_t>(0x81060040u);
+constexpr std::int32_t ErrInjected = static_cast<std::int32_t>(0x810600FFu); // default for injected faults
+
+} // namespace nordlint::host

@@ -1,0 +1,648 @@
+#include "SimHost.hpp"
+
+#include "GS/MemoryHandle.hpp"
+#include "GS/UniString.hpp"
+#include "SolarPosition.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace nordlint::host {
+namespace {
+
+constexpr double kDeg = 0.017453292519943295;
+constexpr std::int32_t kViewMap = 2;
+constexpr std::int32_t kViewOpenedEvent = 8;
+constexpr std::int32_t kProjectNew = 0x1;
+constexpr std::int32_t kProjectOpened = 0x4;
+constexpr std::int32_t kProjectClosed = 0x20;
+constexpr std::int32_t kWindowChanged = 0x80000;
+
+// Serves every call: the add-on may call without a token during interface registration, when
+// only one host is running.
+SimHost* currentHost = nullptr;
+
+template <typename T> T* As(void* record) { return static_cast<T*>(record); }
+
+} // namespace
+
+SimHost::SimHost() : SimHost(Options{}) {}
+
+SimHost::SimHost(Options opts) : options(std::move(opts)) {
+    if (options.profileDir.empty())
+        options.profileDir = DefaultProfileDir();
+    table.size = sizeof table;
+    table.version = NL_ABI_VERSION;
+    table.call = &SimHost::TableCall;
+    currentHost = this;
+}
+
+SimHost::~SimHost() {
+    // Handles of commands that never ran belong to the host.
+    for (auto& q : queue)
+        BMKillHandle(q.parameters);
+    if (currentHost == this)
+        currentHost = nullptr;
+}
+
+std::string SimHost::DefaultProfileDir() {
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg != '\0')
+        return std::string(xdg) + "/nordlint-host";
+#if defined(_WIN32)
+    if (const char* app = std::getenv("APPDATA"); app != nullptr && *app != '\0')
+        return std::string(app) + "\\nordlint-host";
+#endif
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+        return std::string(home) + "/.config/nordlint-host";
+    return ".nordlint-host";
+}
+
+void SimHost::SetAddOnKey(const std::string& key) {
+    options.addOnKey = key;
+    prefsLoaded = false;
+}
+
+std::int32_t SimHost::TableCall(void* token, std::uint32_t selector, void* record) {
+    SimHost* host = token != nullptr ? static_cast<SimHost*>(token) : currentHost;
+    if (host == nullptr)
+        return NL_ERR_UNAVAILABLE;
+    return host->Dispatch(selector, record);
+}
+
+std::int32_t SimHost::Dispatch(std::uint32_t selector, void* record) {
+    {
+        std::lock_guard<std::mutex> lock(callMutex);
+        ++callCounts[selector];
+        auto it = faults.find(selector);
+        if (it != faults.end() && it->second.mode != FaultMode::Off) {
+            Fault& f = it->second;
+            ++f.seen;
+            bool fail = f.mode == FaultMode::Always || f.mode == FaultMode::Once ||
+                        (f.mode == FaultMode::Nth && f.seen == f.nth);
+            if (f.mode == FaultMode::Once)
+                f.mode = FaultMode::Off;
+            if (fail)
+                return f.code;
+        }
+    }
+    return Serve(selector, record);
+}
+
+void SimHost::SetFault(std::uint32_t selector, FaultMode mode, std::int32_t code, std::uint64_t nth) {
+    std::lock_guard<std::mutex> lock(callMutex);
+    faults[selector] = Fault{mode, code, nth, 0};
+}
+
+void SimHost::ClearFaults() {
+    std::lock_guard<std::mutex> lock(callMutex);
+    faults.clear();
+}
+
+std::uint64_t SimHost::CallCount(std::uint32_t selector) const {
+    std::lock_guard<std::mutex> lock(callMutex);
+    auto it = callCounts.find(selector);
+    return it == callCounts.end() ? 0 : it->second;
+}
+
+std::uint64_t SimHost::TotalCalls() const {
+    std::lock_guard<std::mutex> lock(callMutex);
+    std::uint64_t n = 0;
+    for (const auto& [selector, count] : callCounts)
+        n += count;
+    return n;
+}
+
+void SimHost::Advance(std::int64_t ns) {
+    if (ns > 0)
+        nowNs += ns;
+}
+
+void SimHost::ComputeSun(const NlPlaceRecord& place, double& sunAngleA, double& sunAngleB) {
+    SolarQuery q;
+    q.latitude = place.latitude;
+    q.longitude = place.longitude;
+    q.year = place.dateTime.year;
+    q.month = place.dateTime.month;
+    q.day = place.dateTime.day;
+    q.hour = place.dateTime.hour;
+    q.minute = place.dateTime.minute;
+    q.second = place.dateTime.second;
+    q.timeZoneMinutes = place.timeZoneMinutes;
+    q.daylightSaving = place.dateTimeFlag != 0;
+    SolarPosition sun = ComputeSolarPosition(q);
+    // Azimuth runs clockwise from true north; the project measures counter-clockwise from X,
+    // where true north lies at the project north angle.
+    double a = std::fmod(place.north - sun.azimuth * kDeg, 2.0 * M_PI);
+    if (a < 0)
+        a += 2.0 * M_PI;
+    sunAngleA = a;
+    sunAngleB = sun.elevation * kDeg;
+}
+
+void SimHost::NorthChanged() {
+    Project& p = *project;
+    ComputeSun(p.place, p.place.sunAngleA, p.place.sunAngleB);
+    if (p.view3d.sunKind != 1)
+        return;
+    if (switches.northChangeResetsSunKind) {
+        p.view3d.sunKind = 0;
+        return;
+    }
+    NlPlaceRecord at = p.place;
+    at.dateTime = p.view3d.dateTime;
+    at.dateTimeFlag = p.view3d.dateTimeFlag;
+    ComputeSun(at, p.view3d.sunAngleA, p.view3d.sunAngleB);
+}
+
+std::int32_t SimHost::Serve(std::uint32_t selector, void* record) {
+    auto needProject = [&]() { return project.has_value(); };
+    switch (selector) {
+    case NL_SEL_GET_PLACE:
+        if (!needProject())
+            return ErrNoProject;
+        *As<NlPlaceRecord>(record) = project->place;
+        return 0;
+    case NL_SEL_SET_PLACE: {
+        if (!needProject())
+            return ErrNoProject;
+        if (project->locationLocked)
+            return ErrLocked;
+        const NlPlaceRecord& in = *As<NlPlaceRecord>(record);
+        bool turned = in.north != project->place.north;
+        project->place = in;
+        // The host keeps the geo-location's north with the place; the direction is its own.
+        project->geo.north = in.north;
+        if (turned)
+            NorthChanged();
+        return 0;
+    }
+    case NL_SEL_CAN_CHANGE_PLACE:
+        if (!needProject())
+            return ErrNoProject;
+        return project->locationLocked ? ErrLocked : 0;
+    case NL_SEL_GET_GEO:
+        if (!needProject())
+            return ErrNoProject;
+        *As<NlGeoLocation>(record) = project->geo;
+        return 0;
+    case NL_SEL_SET_GEO: {
+        if (!needProject())
+            return ErrNoProject;
+        if (project->locationLocked)
+            return ErrLocked;
+        project->geo = *As<NlGeoLocation>(record);
+        if (switches.geoWriteMovesPlaceNorth && project->place.north != project->geo.north) {
+            project->place.north = project->geo.north;
+            NorthChanged();
+        }
+        return 0;
+    }
+    case NL_SEL_CALC_SUN: {
+        if (!needProject())
+            return ErrNoProject;
+        auto* place = As<NlPlaceRecord>(record);
+        ComputeSun(*place, place->sunAngleA, place->sunAngleB);
+        return 0;
+    }
+    case NL_SEL_GET_3D:
+        if (!needProject())
+            return ErrNoProject;
+        *As<NlProjection3D>(record) = project->view3d;
+        if (switches.projectionKindFlips)
+            project->view3d.projectionKind = project->view3d.projectionKind == 1 ? 2 : 1;
+        return 0;
+    case NL_SEL_SET_3D: {
+        if (!needProject())
+            return ErrNoProject;
+        auto* set = As<NlSet3D>(record);
+        if (set->settings == nullptr)
+            return ErrBadParameter;
+        project->view3d = *set->settings;
+        return 0;
+    }
+    case NL_SEL_GET_WINDOW:
+        if (!needProject())
+            return ErrNoProject;
+        if (!project->hasActiveWindow)
+            return ErrNotFound;
+        std::memset(record, 0, sizeof(NlWindowIdentity));
+        As<NlWindowIdentity>(record)->typeCode = project->activeWindow.typeCode;
+        As<NlWindowIdentity>(record)->databaseGuid = project->activeWindow.database.ToBytes();
+        return 0;
+    case NL_SEL_GET_NAV_ITEM: {
+        if (!needProject())
+            return ErrNoProject;
+        auto* q = As<NlNavigatorQuery>(record);
+        if (q->item == nullptr || q->navigatorMap != kViewMap)
+            return ErrBadParameter;
+        GS::Guid wanted(q->guid);
+        for (const auto& v : project->viewMap) {
+            if (v.guid != wanted)
+                continue;
+            std::memset(q->item, 0, sizeof *q->item);
+            std::u16string name = Utf8ToUtf16(v.nameUtf8);
+            for (std::size_t i = 0; i < name.size() && i + 1 < NL_NAV_NAME_CHARS; ++i)
+                q->item->name[i] = name[i];
+            q->item->guid = v.guid.ToBytes();
+            q->item->window.typeCode = v.window.typeCode;
+            q->item->window.databaseGuid = v.window.database.ToBytes();
+            return 0;
+        }
+        return ErrNotFound;
+    }
+    case NL_SEL_GET_MENU_FLAGS:
+    case NL_SEL_SET_MENU_FLAGS: {
+        auto* m = As<NlMenuItemFlags>(record);
+        auto it = menus.find(m->menuResId);
+        if (it == menus.end() || m->itemIndex != 1)
+            return ErrNotFound;
+        if (selector == NL_SEL_GET_MENU_FLAGS)
+            m->flags = it->second.itemFlags;
+        else
+            it->second.itemFlags = m->flags;
+        return 0;
+    }
+    case NL_SEL_REPORT: {
+        auto* r = As<NlReport>(record);
+        if (r->text == nullptr && r->length != 0)
+            return ErrBadParameter;
+        ReportLine line{Utf16ToUtf8(std::u16string(r->text, r->text + r->length)), r->alert != 0};
+        report.push_back(line);
+        if (reportSink)
+            reportSink(report.back());
+        return 0;
+    }
+    case NL_SEL_GET_ADDON_DATA: {
+        if (!needProject())
+            return ErrNoProject;
+        auto* c = As<NlAddOnDataCall>(record);
+        if (c->entry == nullptr || (c->name == nullptr && c->nameLength != 0))
+            return ErrBadParameter;
+        auto it = project->addOnData.find(std::u16string(c->name, c->name + c->nameLength));
+        if (it == project->addOnData.end())
+            return ErrNotFound;
+        GSHandle h = BMAllocateHandle(static_cast<std::int64_t>(it->second.bytes.size()), 0, 0);
+        if (h == nullptr)
+            return ErrNoMemory;
+        if (!it->second.bytes.empty())
+            std::memcpy(*h, it->second.bytes.data(), it->second.bytes.size());
+        c->entry->dataVersion = it->second.dataVersion;
+        c->entry->platformSign = it->second.platformSign;
+        c->entry->handle = h;
+        return 0;
+    }
+    case NL_SEL_SET_ADDON_DATA: {
+        if (!needProject())
+            return ErrNoProject;
+        auto* c = As<NlAddOnDataCall>(record);
+        if (c->name == nullptr && c->nameLength != 0)
+            return ErrBadParameter;
+        std::u16string name(c->name, c->name + c->nameLength);
+        if (c->entry == nullptr) {
+            project->addOnData.erase(name);
+            return 0;
+        }
+        StoredAddOnData data;
+        data.dataVersion = c->entry->dataVersion;
+        data.platformSign = c->entry->platformSign;
+        if (c->entry->handle != nullptr)
+            data.bytes.assign(*c->entry->handle, static_cast<std::size_t>(BMGetHandleSize(c->entry->handle)));
+        project->addOnData[name] = std::move(data);
+        return 0;
+    }
+    case NL_SEL_GET_PREFS: {
+        LoadPreferences();
+        auto* p = As<NlPreferences>(record);
+        if (!hasPrefs) {
+            p->version = 0;
+            p->size = 0;
+            return 0;
+        }
+        p->version = prefsVersion;
+        if (p->buffer == nullptr) {
+            p->size = static_cast<std::uint32_t>(prefsBytes.size());
+            return 0;
+        }
+        std::size_t n = std::min<std::size_t>(p->size, prefsBytes.size());
+        std::memcpy(p->buffer, prefsBytes.data(), n);
+        p->size = static_cast<std::uint32_t>(n);
+        return 0;
+    }
+    case NL_SEL_SET_PREFS: {
+        LoadPreferences();
+        auto* p = As<NlPreferences>(record);
+        if (p->buffer == nullptr && p->size != 0)
+            return ErrBadParameter;
+        bool oldHas = hasPrefs;
+        std::int32_t oldVersion = prefsVersion;
+        std::string oldBytes = prefsBytes;
+        hasPrefs = true;
+        prefsVersion = p->version;
+        prefsBytes.assign(static_cast<const char*>(p->buffer), p->size);
+        std::string error;
+        if (!StorePreferences(error)) {
+            // A block the host could not keep is not reported as kept.
+            hasPrefs = oldHas;
+            prefsVersion = oldVersion;
+            prefsBytes = oldBytes;
+            return ErrBadParameter;
+        }
+        return 0;
+    }
+    case NL_SEL_POST_COMMAND: {
+        auto* c = As<NlPostCommand>(record);
+        if (c->target.developerId != moduleId.developerId || c->target.localId != moduleId.localId)
+            return ErrNotFound;
+        std::lock_guard<std::mutex> lock(queueMutex);
+        queue.push_back(QueuedCommand{c->commandCode, c->commandVersion, c->parameters, c->silent != 0});
+        return 0;
+    }
+    case NL_SEL_REGISTER_MENU: {
+        auto* m = As<NlMenuRegistration>(record);
+        MenuEntry& e = menus[m->menuResId];
+        e.resId = m->menuResId;
+        e.secondResId = m->secondResId;
+        e.groupCode = m->menuGroupCode;
+        e.registrationFlags = m->flags;
+        return 0;
+    }
+    case NL_SEL_INSTALL_MENU: {
+        auto* m = As<NlMenuHandlerInstall>(record);
+        auto it = menus.find(m->menuResId);
+        if (it == menus.end())
+            return ErrNotFound;
+        it->second.handler = m->handler;
+        return 0;
+    }
+    case NL_SEL_DECLARE_COMMAND: {
+        auto* d = As<NlCommandDeclaration>(record);
+        for (auto& c : commands)
+            if (c.code == d->commandCode && c.version == d->commandVersion)
+                return 0;
+        commands.push_back(CommandEntry{d->commandCode, d->commandVersion, true, nullptr});
+        return 0;
+    }
+    case NL_SEL_INSTALL_COMMAND: {
+        auto* i = As<NlCommandHandlerInstall>(record);
+        for (auto& c : commands)
+            if (c.code == i->commandCode && c.version == i->commandVersion) {
+                c.handler = i->handler;
+                return 0;
+            }
+        return ErrNotFound;
+    }
+    case NL_SEL_REGISTER_PALETTE: {
+        auto* r = As<NlPaletteRegistration>(record);
+        if (r->handler == nullptr)
+            return ErrBadParameter;
+        palettes[r->refId] = PaletteEntry{r->refId, r->handler, r->flags, GS::Guid(r->guid)};
+        return 0;
+    }
+    case NL_SEL_UNREGISTER_PALETTE: {
+        auto* r = As<NlPaletteRegistration>(record);
+        return palettes.erase(r->refId) == 1 ? 0 : ErrNotFound;
+    }
+    case NL_SEL_KEEP_LOADED:
+        keepLoaded = As<NlKeepLoaded>(record)->keep != 0;
+        return 0;
+    case NL_SEL_PROJECT_EVENTS: {
+        auto* s = As<NlProjectEventSubscription>(record);
+        projectEvents = Subscription{s->mask, 0, s->handler, nullptr};
+        return 0;
+    }
+    case NL_SEL_VIEW_EVENTS: {
+        auto* s = As<NlViewEventSubscription>(record);
+        viewEvents = Subscription{s->mask, s->navigatorMap, nullptr, s->handler};
+        return 0;
+    }
+    default:
+        return NL_ERR_UNAVAILABLE;
+    }
+}
+
+void SimHost::ForgetRegistrations() {
+    menus.clear();
+    palettes.clear();
+    commands.clear();
+    projectEvents = Subscription{};
+    viewEvents = Subscription{};
+    keepLoaded = false;
+    std::lock_guard<std::mutex> lock(queueMutex);
+    for (auto& q : queue)
+        BMKillHandle(q.parameters);
+    queue.clear();
+}
+
+void SimHost::FireProjectEvent(std::int32_t code) {
+    if (projectEvents.projectHandler != nullptr && (projectEvents.mask & static_cast<std::uint32_t>(code)) != 0)
+        projectEvents.projectHandler(code);
+}
+
+void SimHost::NewProject() {
+    if (project)
+        CloseProject();
+    project = Project::Default();
+    ComputeSun(project->place, project->place.sunAngleA, project->place.sunAngleB);
+    NlPlaceRecord at = project->place;
+    ComputeSun(at, project->view3d.sunAngleA, project->view3d.sunAngleB);
+    FireProjectEvent(kProjectNew);
+}
+
+void SimHost::CloseProject() {
+    if (!project)
+        return;
+    project.reset();
+    FireProjectEvent(kProjectClosed);
+}
+
+bool SimHost::SaveProject(const std::string& path, std::string& error) const {
+    if (!project) {
+        error = "no project is open";
+        return false;
+    }
+    return SaveProjectFile(*project, path, error);
+}
+
+bool SimHost::OpenProject(const std::string& path, std::string& error) {
+    Project loaded;
+    if (!LoadProjectFile(path, loaded, error))
+        return false;
+    if (project)
+        CloseProject();
+    project = std::move(loaded);
+    FireProjectEvent(kProjectOpened);
+    return true;
+}
+
+bool SimHost::AddView(const ViewMapItem& item) {
+    if (!project)
+        return false;
+    for (auto& v : project->viewMap)
+        if (v.guid == item.guid) {
+            v = item;
+            return true;
+        }
+    project->viewMap.push_back(item);
+    return true;
+}
+
+void SimHost::ActivateWindow(const WindowRef& window) {
+    bool known = false;
+    for (const auto& w : project->openWindows)
+        known = known || w == window;
+    if (!known)
+        project->openWindows.push_back(window);
+    bool changed = !project->hasActiveWindow || project->activeWindow != window;
+    project->hasActiveWindow = true;
+    project->activeWindow = window;
+    if (changed)
+        FireProjectEvent(kWindowChanged);
+}
+
+bool SimHost::OpenViewFromMap(const GS::Guid& view) {
+    if (!project)
+        return false;
+    const ViewMapItem* item = nullptr;
+    for (const auto& v : project->viewMap)
+        if (v.guid == view)
+            item = &v;
+    if (item == nullptr)
+        return false;
+    WindowRef window = item->window;
+    // The real host reports the view first and then brings its window to the front.
+    if (viewEvents.viewHandler != nullptr && (viewEvents.mask & kViewOpenedEvent) != 0 &&
+        viewEvents.navigatorMap == kViewMap) {
+        NlViewEvent e;
+        std::memset(&e, 0, sizeof e);
+        e.eventCode = kViewOpenedEvent;
+        e.itemGuid = view.ToBytes();
+        viewEvents.viewHandler(&e);
+    }
+    if (project)
+        ActivateWindow(window);
+    return true;
+}
+
+bool SimHost::OpenWindow(const WindowRef& window) {
+    if (!project)
+        return false;
+    ActivateWindow(window);
+    return true;
+}
+
+bool SimHost::SwitchToWindow(const WindowRef& window) {
+    if (!project)
+        return false;
+    for (const auto& w : project->openWindows)
+        if (w == window) {
+            ActivateWindow(window);
+            return true;
+        }
+    return false;
+}
+
+bool SimHost::SelectMenu(std::int16_t resId, std::int32_t itemIndex) {
+    auto it = menus.find(resId);
+    if (it == menus.end() || it->second.handler == nullptr)
+        return false;
+    NlMenuParams params;
+    std::memset(&params, 0, sizeof params);
+    params.menuResId = resId;
+    params.itemIndex = itemIndex;
+    it->second.handler(&params);
+    return true;
+}
+
+bool SimHost::SendPaletteMessage(std::int32_t message, intptr_t param) {
+    if (palettes.empty())
+        return false;
+    const PaletteEntry& p = palettes.begin()->second;
+    p.handler(p.refId, message, param);
+    return true;
+}
+
+std::size_t SimHost::RunPendingCommands() {
+    std::size_t ran = 0;
+    for (;;) {
+        QueuedCommand c;
+        {
+            std::lock_guard<std::mutex> lock(queueMutex);
+            if (queue.empty())
+                break;
+            c = queue.front();
+            queue.pop_front();
+        }
+        for (const auto& entry : commands)
+            if (entry.code == c.code && entry.version == c.version && entry.handler != nullptr) {
+                std::int32_t result = 0;
+                entry.handler(c.parameters, &result, c.silent ? 1 : 0);
+                ++ran;
+                break;
+            }
+        BMKillHandle(c.parameters);
+    }
+    return ran;
+}
+
+std::size_t SimHost::PendingCommands() const {
+    std::lock_guard<std::mutex> lock(queueMutex);
+    return queue.size();
+}
+
+std::string SimHost::PreferencesPath() const { return options.profileDir + "/" + options.addOnKey + ".prefs"; }
+
+void SimHost::LoadPreferences() {
+    if (prefsLoaded)
+        return;
+    prefsLoaded = true;
+    hasPrefs = false;
+    std::ifstream in(PreferencesPath(), std::ios::binary);
+    if (!in)
+        return;
+    char magic[4];
+    std::int32_t version = 0;
+    std::uint32_t size = 0;
+    in.read(magic, 4);
+    in.read(reinterpret_cast<char*>(&version), sizeof version);
+    in.read(reinterpret_cast<char*>(&size), sizeof size);
+    if (!in || std::memcmp(magic, "NLPF", 4) != 0 || size > (1u << 20))
+        return; // a damaged file counts as no block
+    std::string bytes(size, '\0');
+    in.read(bytes.data(), size);
+    if (!in)
+        return;
+    hasPrefs = true;
+    prefsVersion = version;
+    prefsBytes = std::move(bytes);
+}
+
+bool SimHost::StorePreferences(std::string& error) const {
+    std::error_code ec;
+    std::filesystem::create_directories(options.profileDir, ec);
+    // Written aside and renamed, so a crash never leaves half a block behind.
+    std::string path = PreferencesPath(), temp = path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        std::uint32_t size = static_cast<std::uint32_t>(prefsBytes.size());
+        out.write("NLPF", 4);
+        out.write(reinterpret_cast<const char*>(&prefsVersion), sizeof prefsVersion);
+        out.write(reinterpret_cast<const char*>(&size), sizeof size);
+        out.write(prefsBytes.data(), static_cast<std::streamsize>(prefsBytes.size()));
+        if (!out) {
+            error = "cannot write " + temp;
+            return false;
+        }
+    }
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+} // namespace nordlint::host

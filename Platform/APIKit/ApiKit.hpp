@@ -1,0 +1,38 @@
+// The add-on's side of the host interface: the stored host table, the call wrapper and the
+// entry points the add-on itself defines.
+#pragma once
+
+#include "HostAbi.h"
+
+#include "GS/UniString.hpp"
+
+#include <cstdint>
+
+namespace apikit {
+
+// Filled by the kit's environment-check wrapper and copied into the host's record.
+struct EnvironmentInfo {
+    GS::UniString name;
+    GS::UniString description;
+};
+
+// One host operation. NL_ERR_UNAVAILABLE when the host handed over no table or its table does
+// not offer the selector.
+std::int32_t Call(std::uint32_t selector, void* record);
+// The same without the host token: interface registration runs before there is one.
+std::int32_t CallWithoutToken(std::uint32_t selector, void* record);
+
+bool HasHostTable();
+void* HostToken();
+
+// For tests that drive the add-on's code in-process: what SetImportedFuncAddrs and the start-up
+// wrapper would store. Null table clears both.
+void InstallHostForTesting(const NlHostTable* table, void* token);
+
+} // namespace apikit
+
+// Defined by the add-on; the host reaches them through the kit's exported entry table.
+std::int32_t ReportAddOnInfo(apikit::EnvironmentInfo& environment);
+std::int32_t DeclareInterface();
+std::int32_t StartUp();
+std::int32_t ShutDown();

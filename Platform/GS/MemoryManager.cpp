@@ -1,0 +1,54 @@
+#include "MemoryManager.hpp"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace GS {
+namespace {
+
+// Each block carries its size in front, so Free can count bytes without a lookup table.
+constexpr std::size_t kHeader = alignof(std::max_align_t) > 16 ? alignof(std::max_align_t) : 16;
+
+std::atomic<std::size_t> blocks{0};
+std::atomic<std::size_t> bytes{0};
+std::atomic<std::uint64_t> failCountdown{0};
+
+bool ShouldFail() {
+    std::uint64_t n = failCountdown.load(std::memory_order_relaxed);
+    while (n != 0) {
+        if (failCountdown.compare_exchange_weak(n, n - 1, std::memory_order_relaxed))
+            return n == 1;
+    }
+    return false;
+}
+
+} // namespace
+
+void* MemoryManager::Allocate(std::size_t size) {
+    if (ShouldFail() || size > static_cast<std::size_t>(-1) - kHeader)
+        return nullptr;
+    void* raw = std::malloc(size + kHeader);
+    if (raw == nullptr)
+        return nullptr;
+    *static_cast<std::size_t*>(raw) = size;
+    blocks.fetch_add(1, std::memory_order_relaxed);
+    bytes.fetch_add(size, std::memory_order_relaxed);
+    return static_cast<char*>(raw) + kHeader;
+}
+
+void MemoryManager::Free(void* block) {
+    if (block == nullptr)
+        return;
+    void* raw = static_cast<char*>(block) - kHeader;
+    std::size_t size = *static_cast<std::size_t*>(raw);
+    blocks.fetch_sub(1, std::memory_order_relaxed);
+    bytes.fetch_sub(size, std::memory_order_relaxed);
+    std::free(raw);
+}
+
+std::size_t MemoryManager::OutstandingBlocks() { return blocks.load(); }
+std::size_t MemoryManager::OutstandingBytes() { return bytes.load(); }
+void MemoryManager::FailAllocationAfter(std::uint64_t n) { failCountdown.store(n); }
+
+} // namespace GS

@@ -1,0 +1,23 @@
+// Angles in degrees, host convention: counter-clockwise from the project X axis, 90 = north up.
+#pragma once
+
+#include "GS/Allocator.hpp"
+
+namespace nordlint {
+
+constexpr double DegreesToRadians = 0.017453292519943295;
+
+inline double ToRadians(double degrees) { return degrees * DegreesToRadians; }
+inline double ToDegrees(double radians) { return radians / DegreesToRadians; }
+
+// Folds into [0, 359.999999999); values just below a full turn become 0 so that a north that
+// went round by rounding noise reads as 0, not 360.
+double NormalizeAngle(double degrees);
+
+// Two decimals, decimal comma and a degree sign: 82.1794 -> "82,18°". UTF-8.
+GS::ByteString FormatAngle(double degrees);
+
+// Equal within 1e-9 after normalising.
+bool SameAngle(double a, double b);
+
+} // namespace nordlint
