@@ -124,6 +124,7 @@ const SwitchName kSwitches[] = {
     {"geo-moves-north", &HostSwitches::geoWriteMovesPlaceNorth},
     {"sun-kind-reset", &HostSwitches::northChangeResetsSunKind},
     {"projection-flips", &HostSwitches::projectionKindFlips},
+    {"sun-turns", &HostSwitches::sunTurnsWithNorth},
     {"dark", &HostSwitches::darkTheme},
     {"docked", &HostSwitches::dockedPalettes},
 };
@@ -165,7 +166,8 @@ const char* ScenarioRunner::HelpText() {
            "  geo [north=DEG] [dirx=X] [diry=Y]\n"
            "  view3d [kind=N] [sunkind=N] [a=DEG] [b=DEG] [date=…] [time=…] [summer=0|1]\n"
            "  teamwork locked | free\n"
-           "  host SWITCH on|off     (geo-moves-north, sun-kind-reset, projection-flips, dark, docked)\n"
+           "  host SWITCH on|off     (geo-moves-north, sun-kind-reset, projection-flips,\n"
+           "                         sun-turns, dark, docked)\n"
            "  fail SELECTOR [CODE] always | once | nth=N | off\n"
            "  idle DURATION          (900ms, 15s, 2min: advances the host's clock)\n"
            "  menu ID                (choose a menu command)\n"

@@ -74,6 +74,7 @@ std::int32_t SimHost::TableCall(void* token, std::uint32_t selector, void* recor
 }
 
 std::int32_t SimHost::Dispatch(std::uint32_t selector, void* record) {
+    std::int32_t servedFault = 0;
     {
         std::lock_guard<std::mutex> lock(callMutex);
         ++callCounts[selector];
@@ -85,16 +86,19 @@ std::int32_t SimHost::Dispatch(std::uint32_t selector, void* record) {
                         (f.mode == FaultMode::Nth && f.seen == f.nth);
             if (f.mode == FaultMode::Once)
                 f.mode = FaultMode::Off;
-            if (fail)
+            if (fail && !f.served)
                 return f.code;
+            if (fail)
+                servedFault = f.code;
         }
     }
-    return Serve(selector, record);
+    std::int32_t result = Serve(selector, record);
+    return servedFault != 0 ? servedFault : result;
 }
 
-void SimHost::SetFault(std::uint32_t selector, FaultMode mode, std::int32_t code, std::uint64_t nth) {
+void SimHost::SetFault(std::uint32_t selector, FaultMode mode, std::int32_t code, std::uint64_t nth, bool served) {
     std::lock_guard<std::mutex> lock(callMutex);
-    faults[selector] = Fault{mode, code, nth, 0};
+    faults[selector] = Fault{mode, code, nth, 0, served};
 }
 
 void SimHost::ClearFaults() {
@@ -143,11 +147,14 @@ void SimHost::ComputeSun(const NlPlaceRecord& place, double& sunAngleA, double& 
     sunAngleB = sun.elevation * kDeg;
 }
 
-void SimHost::NorthChanged() {
+void SimHost::NorthChanged(double previousNorth) {
     Project& p = *project;
     ComputeSun(p.place, p.place.sunAngleA, p.place.sunAngleB);
-    if (p.view3d.sunKind != 1)
+    if (p.view3d.sunKind != 1) {
+        if (switches.sunTurnsWithNorth)
+            p.view3d.sunAngleA += p.place.north - previousNorth;
         return;
+    }
     if (switches.northChangeResetsSunKind) {
         p.view3d.sunKind = 0;
         return;
@@ -172,12 +179,12 @@ std::int32_t SimHost::Serve(std::uint32_t selector, void* record) {
         if (project->locationLocked)
             return ErrLocked;
         const NlPlaceRecord& in = *As<NlPlaceRecord>(record);
-        bool turned = in.north != project->place.north;
+        const double previousNorth = project->place.north;
         project->place = in;
         // The host keeps the geo-location's north with the place; the direction is its own.
         project->geo.north = in.north;
-        if (turned)
-            NorthChanged();
+        if (in.north != previousNorth)
+            NorthChanged(previousNorth);
         return 0;
     }
     case NL_SEL_CAN_CHANGE_PLACE:
@@ -196,8 +203,9 @@ std::int32_t SimHost::Serve(std::uint32_t selector, void* record) {
             return ErrLocked;
         project->geo = *As<NlGeoLocation>(record);
         if (switches.geoWriteMovesPlaceNorth && project->place.north != project->geo.north) {
+            const double previousNorth = project->place.north;
             project->place.north = project->geo.north;
-            NorthChanged();
+            NorthChanged(previousNorth);
         }
         return 0;
     }

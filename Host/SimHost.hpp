@@ -24,6 +24,7 @@ struct HostSwitches {
     bool geoWriteMovesPlaceNorth = true;  // SGEO also turns the place north
     bool northChangeResetsSunKind = false; // a north change turns a site-following 3D sun to kind 0
     bool projectionKindFlips = false;      // every 3D read changes the projection kind afterwards
+    bool sunTurnsWithNorth = false;        // a fixed 3D sun keeps its azimuth, so its project angle turns
     bool darkTheme = false;
     bool dockedPalettes = false;
 };
@@ -104,7 +105,9 @@ public:
     void SetReportSink(std::function<void(const ReportLine&)> sink) { reportSink = std::move(sink); }
 
     // Faults and call counts.
-    void SetFault(std::uint32_t selector, FaultMode mode, std::int32_t code = ErrInjected, std::uint64_t nth = 0);
+    // `served`: the host carries the call out and then still answers with the code.
+    void SetFault(std::uint32_t selector, FaultMode mode, std::int32_t code = ErrInjected, std::uint64_t nth = 0,
+                  bool served = false);
     void ClearFaults();
     std::uint64_t CallCount(std::uint32_t selector) const;
     std::uint64_t TotalCalls() const;
@@ -142,6 +145,7 @@ private:
         std::int32_t code = 0;
         std::uint64_t nth = 0;
         std::uint64_t seen = 0;
+        bool served = false;
     };
     struct QueuedCommand {
         std::uint32_t code;
@@ -152,7 +156,7 @@ private:
 
     static std::int32_t TableCall(void* token, std::uint32_t selector, void* record);
     std::int32_t Serve(std::uint32_t selector, void* record);
-    void NorthChanged();
+    void NorthChanged(double previousNorth);
     void ActivateWindow(const WindowRef& window);
     void LoadPreferences();
     bool StorePreferences(std::string& error) const;

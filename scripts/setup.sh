@@ -1,14 +1,32 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the builds and tests need; does nothing when all are present.
 set -euo pipefail
-need=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev libproj-dev pkg-config)
-missing=()
-for p in "${need[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
-echo "setup: installing ${missing[*]}"
+required=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev pkg-config)
+optional=(libproj-dev) # only the benchmark compares against it
+
+missing() {
+  local out=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || out+=("$p")
+  done
+  echo "${out[@]:-}"
+}
+
+need=$(missing "${required[@]}")
+want=$(missing "${optional[@]}")
+[ -z "$need" ] && [ -z "$want" ] && exit 0
+
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq || true
+if [ -n "$need" ]; then
+  echo "setup: installing $need"
+  # shellcheck disable=SC2086
+  $SUDO apt-get install -y -qq $need
+fi
+if [ -n "$want" ]; then
+  echo "setup: installing $want (optional)"
+  # shellcheck disable=SC2086
+  $SUDO apt-get install -y -qq $want || echo "setup: $want not installed; the benchmark runs without its comparison"
+fi

@@ -25,6 +25,10 @@ std::int32_t CallWithoutToken(std::uint32_t selector, void* record);
 bool HasHostTable();
 void* HostToken();
 
+// What the exported functions store.
+void SetHostTable(const NlHostTable* table);
+void SetHostToken(void* token);
+
 // For tests that drive the add-on's code in-process: what SetImportedFuncAddrs and the start-up
 // wrapper would store. Null table clears both.
 void InstallHostForTesting(const NlHostTable* table, void* token);

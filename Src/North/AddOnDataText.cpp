@@ -31,19 +31,22 @@ bool ReadAddOnDataText(const char* nameUtf8, GS::ByteString& text) {
     return true;
 }
 
-void StoreAddOnDataText(const char* nameUtf8, const GS::ByteString& text) {
+bool StoreAddOnDataText(const char* nameUtf8, const GS::ByteString& text) {
     GSHandle handle = BMAllocateHandle(static_cast<std::int64_t>(text.size() + 1), 2, 0);
     if (handle == nullptr)
-        return;
+        return false;
     std::memcpy(*handle, text.c_str(), text.size() + 1);
     AddOnDataEntry entry;
     entry.dataVersion = StoredDataVersion;
     entry.platformSign = StoredPlatformSign;
     entry.handle = handle;
-    hostops::StoreAddOnData(GS::UniString(nameUtf8, GS::CC_UTF8), entry);
+    GSErrCode err = hostops::StoreAddOnData(GS::UniString(nameUtf8, GS::CC_UTF8), entry);
     BMKillHandle(&handle);
+    return err == NoError;
 }
 
-void RemoveAddOnDataEntry(const char* nameUtf8) { hostops::RemoveAddOnData(GS::UniString(nameUtf8, GS::CC_UTF8)); }
+bool RemoveAddOnDataEntry(const char* nameUtf8) {
+    return hostops::RemoveAddOnData(GS::UniString(nameUtf8, GS::CC_UTF8)) == NoError;
+}
 
 } // namespace nordlint

@@ -14,10 +14,11 @@ constexpr std::int32_t StoredPlatformSign = 0x5757;
 // host handed over is released on every path.
 bool ReadAddOnDataText(const char* nameUtf8, GS::ByteString& text);
 
-// Stores text + NUL under the name; a failed allocation or store is silent.
-void StoreAddOnDataText(const char* nameUtf8, const GS::ByteString& text);
+// Stores text + NUL under the name. False when the handle could not be had or the host
+// refused the store; nothing is reported.
+bool StoreAddOnDataText(const char* nameUtf8, const GS::ByteString& text);
 
-// Removes the entry; silent on failure.
-void RemoveAddOnDataEntry(const char* nameUtf8);
+// Removes the entry. False when the host refused.
+bool RemoveAddOnDataEntry(const char* nameUtf8);
 
 } // namespace nordlint

@@ -10,9 +10,10 @@ namespace nordlint {
 GS::ByteString FormatNorthRecord(const NorthState& state) {
     char line[96];
     int n = FormatC(line, sizeof line, "NLT2 %d %.10f %.10f", 1, state.convergence, state.cartographicNorth);
-    if (n < 0)
+    // A line cut short by the buffer would store a different record: store none instead.
+    if (n < 0 || static_cast<std::size_t>(n) >= sizeof line)
         return GS::ByteString();
-    return GS::ByteString(line, static_cast<std::size_t>(n) < sizeof line ? static_cast<std::size_t>(n) : sizeof line - 1);
+    return GS::ByteString(line, static_cast<std::size_t>(n));
 }
 
 bool ParseNorthRecord(const GS::ByteString& text, NorthState& state) {
@@ -36,14 +37,11 @@ NorthState ReadNorthState() {
     return state;
 }
 
-void WriteNorthState(const NorthState& state) {
-    if (state.mode == NorthMode::Cartographic) {
-        RemoveAddOnDataEntry(NorthRecordName);
-        return;
-    }
+bool WriteNorthState(const NorthState& state) {
+    if (state.mode == NorthMode::Cartographic)
+        return RemoveAddOnDataEntry(NorthRecordName);
     GS::ByteString line = FormatNorthRecord(state);
-    if (!line.empty())
-        StoreAddOnDataText(NorthRecordName, line);
+    return !line.empty() && StoreAddOnDataText(NorthRecordName, line);
 }
 
 } // namespace nordlint

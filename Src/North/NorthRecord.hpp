@@ -17,14 +17,16 @@ struct NorthState {
 
 constexpr const char* NorthRecordName = "tolvo_Nordlint_Sever";
 
-// The stored line, "NLT2 1 <convergence> <cartographicNorth>" with 10 decimals.
+// The stored line, "NLT2 1 <convergence> <cartographicNorth>" with 10 decimals; empty when the
+// numbers are too long for the 96-byte line.
 GS::ByteString FormatNorthRecord(const NorthState& state);
 // False (state untouched) unless the tag and all three fields are there and both reals finite.
 bool ParseNorthRecord(const GS::ByteString& text, NorthState& state);
 
 // Never fails: the defaults whenever no valid record is stored. Reads the host afresh.
 NorthState ReadNorthState();
-// True mode stores the line; Cartographic mode removes the entry. Silent on failure.
-void WriteNorthState(const NorthState& state);
+// True mode stores the line; Cartographic mode removes the entry. Reports nothing; false when
+// the host did not take the change, so the caller can keep the north and the record in step.
+bool WriteNorthState(const NorthState& state);
 
 } // namespace nordlint

@@ -1,0 +1,59 @@
+#include "NoteSegment.hpp"
+
+#include <cstring>
+
+namespace rs {
+namespace {
+
+std::uint32_t ReadNative32(const unsigned char* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, sizeof v); // notes use the image's own byte order
+    return v;
+}
+
+// Rounds up without overflow: false when the padded size would not fit.
+bool Padded(std::size_t n, std::size_t align, std::size_t& out) {
+    std::size_t extra = (align - n % align) % align;
+    if (n > static_cast<std::size_t>(-1) - extra)
+        return false;
+    out = n + extra;
+    return true;
+}
+
+} // namespace
+
+NoteSearch FindNote(const unsigned char* segment, std::size_t size, std::size_t alignment, const char* name,
+                    std::uint32_t type, const unsigned char*& descriptor, std::size_t& descriptorSize) {
+    const std::size_t align = alignment == 8 ? 8 : 4;
+    const std::size_t nameSize = std::strlen(name) + 1;
+    NoteSearch result = NoteSearch::NotFound;
+    std::size_t at = 0;
+    while (at < size) {
+        if (size - at < 12)
+            return NoteSearch::Malformed;
+        std::size_t namesz = ReadNative32(segment + at);
+        std::size_t descsz = ReadNative32(segment + at + 4);
+        std::uint32_t noteType = ReadNative32(segment + at + 8);
+        at += 12;
+        std::size_t namePadded = 0, descPadded = 0;
+        if (!Padded(namesz, align, namePadded) || size - at < namePadded)
+            return NoteSearch::Malformed;
+        const unsigned char* noteName = segment + at;
+        at += namePadded;
+        // The last note's descriptor padding may be missing at the very end of the segment.
+        if (!Padded(descsz, align, descPadded) || size - at < descsz)
+            return NoteSearch::Malformed;
+        const unsigned char* desc = segment + at;
+        at += size - at < descPadded ? size - at : descPadded;
+        if (noteType != type || namesz != nameSize || std::memcmp(noteName, name, nameSize) != 0)
+            continue;
+        if (result == NoteSearch::Found)
+            return NoteSearch::Ambiguous;
+        result = NoteSearch::Found;
+        descriptor = desc;
+        descriptorSize = descsz;
+    }
+    return result;
+}
+
+} // namespace rs

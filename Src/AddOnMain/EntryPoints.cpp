@@ -1,0 +1,70 @@
+// The four entry points the host calls: check, interface registration, start and release.
+#include "APIKit/ApiKit.hpp"
+#include "Handlers.hpp"
+#include "HostOps/HostOps.hpp"
+#include "LibraryHooks.hpp"
+#include "MenuCheck.hpp"
+#include "North/NorthRecord.hpp"
+#include "Palette/PaletteControl.hpp"
+#include "Palette/PaletteIdentity.hpp"
+#include "RS/RS.hpp"
+#include "Update/UpdateCommand.hpp"
+
+using namespace nordlint;
+
+namespace {
+
+constexpr std::int16_t kAddOnInfoStrings = 32000;
+constexpr std::int32_t kAddOnKind = 2;
+constexpr std::int32_t kTrueNorthMenuGroup = 5;
+constexpr std::int32_t kPaletteMenuGroup = 12;
+constexpr std::uint64_t kPaletteFlags = 1015;
+constexpr std::uint32_t kProjectEventMask = 0x90027;
+constexpr std::uint32_t kViewEventMask = 8;
+constexpr std::int32_t kViewMap = 2;
+
+} // namespace
+
+std::int32_t ReportAddOnInfo(apikit::EnvironmentInfo& environment) {
+    RSGetIndString_ParamAdapter(&environment.name, kAddOnInfoStrings, 1, ResourceModule(), 0, "Src/AddOnMain", __LINE__);
+    RSGetIndString_ParamAdapter(&environment.description, kAddOnInfoStrings, 2, ResourceModule(), 0, "Src/AddOnMain",
+                                __LINE__);
+    return kAddOnKind;
+}
+
+std::int32_t DeclareInterface() {
+    if (GSErrCode err = hostops::RegisterMenu(TrueNorthMenuId, 0, kTrueNorthMenuGroup, 0); err != NoError)
+        return err;
+    if (GSErrCode err = hostops::RegisterMenu(PaletteMenuId, 0, kPaletteMenuGroup, 0); err != NoError)
+        return err;
+    return hostops::DeclareCommand(tolvo::update::UpdateCommandCode, tolvo::update::UpdateCommandVersion);
+}
+
+std::int32_t StartUp() {
+    // A failing registration is handed back as it is; what was done before stays done.
+    if (GSErrCode err = hostops::InstallMenuHandler(TrueNorthMenuId, OnMenuCommand); err != NoError)
+        return err;
+    if (GSErrCode err = hostops::InstallMenuHandler(PaletteMenuId, OnMenuCommand); err != NoError)
+        return err;
+    if (GSErrCode err = hostops::RegisterPalette(PaletteReferenceId(), OnPaletteControl, kPaletteFlags, PaletteGuid());
+        err != NoError)
+        return err;
+    if (GSErrCode err = hostops::InstallCommandHandler(tolvo::update::UpdateCommandCode,
+                                                       tolvo::update::UpdateCommandVersion,
+                                                       tolvo::update::handleUpdateCommand);
+        err != NoError)
+        return err;
+    hostops::KeepLoaded(true);
+    hostops::CatchProjectEvents(kProjectEventMask, OnProjectEvent);
+    hostops::CatchViewEvents(kViewEventMask, kViewMap, OnViewEvent);
+    SetMenuItemChecked(TrueNorthMenuId, ReadNorthState().mode == NorthMode::True, 1);
+    tolvo::update::startUpdateCheck();
+    return NoError;
+}
+
+std::int32_t ShutDown() {
+    tolvo::update::stopUpdateCheck();
+    hostops::UnregisterPalette(PaletteReferenceId());
+    ClosePalette();
+    return NoError;
+}

@@ -1,0 +1,39 @@
+// The per-view north choices in the project and the in-memory record of which view is in front.
+#pragma once
+
+#include "GS/UniString.hpp"
+#include "ViewNorthTable.hpp"
+
+namespace nordlint {
+
+using WindowKey = GS::ByteString;
+
+struct CurrentViewRecord {
+    ViewKey viewKey; // empty when the active window shows no view opened from the View Map
+    GS::UniString viewName;
+};
+
+struct OpenedView {
+    ViewKey viewKey;
+    GS::UniString viewName;
+};
+
+using OpenedViewMap = GS::Map<WindowKey, OpenedView, ByteWiseLess>;
+
+// Process-wide; touched on the host's main thread only.
+extern CurrentViewRecord CurrentView;
+extern OpenedViewMap OpenedViews;
+
+// Never fails: the empty table when nothing valid is stored. Reads the project afresh.
+ViewNorthTable ReadViewNorthTable();
+// An empty table removes the entry. Reports nothing; false when the host did not take it.
+bool WriteViewNorthTable(const ViewNorthTable& table);
+
+// Switches the north (non-interactively) when the current view's stored choice asks for the
+// other north than the record says is in force.
+void ApplyViewNorthChoice();
+
+// Empties both in-memory records, releasing their memory.
+void ForgetViews();
+
+} // namespace nordlint

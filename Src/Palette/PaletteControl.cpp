@@ -1,0 +1,19 @@
+#include "PaletteControl.hpp"
+
+namespace nordlint {
+
+NordlintPalette* thePalette = nullptr;
+
+bool PaletteIsVisible() { return false; }
+bool PaletteIsDocked() { return false; }
+
+void OpenPalette() {}
+void ClosePalette() {}
+void ShowPalette() {}
+void HidePalette() {}
+void RefreshPalette() {}
+void RefreshPaletteIfVisible() {}
+void DisablePaletteItems() {}
+void EnablePaletteItems() {}
+
+} // namespace nordlint

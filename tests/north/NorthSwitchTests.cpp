@@ -1,0 +1,246 @@
+#include "North/Angles.hpp"
+#include "North/NorthRecord.hpp"
+#include "North/NorthSwitch.hpp"
+#include "tests/support/HostFixture.hpp"
+
+#include <cmath>
+#include <limits>
+
+namespace nordlint {
+namespace {
+
+using testing::HostFixture;
+using testing::kDeg;
+
+const char* const kRecord = "tolvo_Nordlint_Sever";
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+std::string Str(const GS::ByteString& b) { return std::string(b.data(), b.size()); }
+
+TEST(Angles, NormalizeFoldsIntoOneTurnAndSnapsTheLastNanodegree) {
+    const struct {
+        double in, out;
+    } cases[] = {{90, 90},   {450, 90},          {-30, 330},        {360, 0},          {-360, 0},
+                 {720.5, 0.5}, {359.9999999995, 0}, {-1e-10, 0},       {359.999999998, 359.999999998},
+                 {0, 0},     {-0.0, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(NormalizeAngle(c.in), c.out) << c.in;
+}
+
+TEST(Angles, FormatUsesTwoDecimalsADecimalCommaAndADegreeSign) {
+    const struct {
+        double in;
+        const char* out;
+    } cases[] = {{82.1794, "82,18°"}, {-10, "-10,00°"}, {0, "0,00°"}, {7.8206, "7,82°"}, {359.996, "360,00°"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Str(FormatAngle(c.in)), c.out) << c.in;
+}
+
+class Switching : public HostFixture {
+protected:
+    void SetUp() override {
+        HostFixture::SetUp();
+        // The check mark lives in the host's menu; register the item as the add-on would.
+        host->Menus()[32500].resId = 32500;
+    }
+    bool Checked() { return (host->Menus()[32500].itemFlags & 0x2) != 0; }
+    void Record(double convergence, double cartographic) {
+        char line[96];
+        std::snprintf(line, sizeof line, "NLT2 1 %.10f %.10f", convergence, cartographic);
+        SetData(kRecord, std::string(line) + '\0');
+    }
+    std::uint64_t Writes() {
+        return host->CallCount(NL_SEL_SET_PLACE) + host->CallCount(NL_SEL_SET_GEO) +
+               host->CallCount(NL_SEL_SET_ADDON_DATA) + host->CallCount(NL_SEL_SET_3D);
+    }
+};
+
+TEST_F(Switching, PragueToTrueNorthAndBackRestoresTheExactAngle) {
+    SetPlace(50.0755, 14.4378, 90.0);
+    ToggleNorth(true);
+    EXPECT_NEAR(NorthDegrees(), 82.1794, 1e-9);
+    EXPECT_EQ(Data(kRecord), std::string("NLT2 1 7.8206000000 90.0000000000") + '\0');
+    ASSERT_NE(LastReport(), nullptr);
+    EXPECT_EQ(LastReport()->text,
+              "tolvo. Nordlint: skutečný sever 82,18° (kartografický 90,00° − meridiánová konvergence 7,82°).");
+    EXPECT_FALSE(LastReport()->alert);
+    EXPECT_TRUE(Checked());
+
+    ToggleNorth(true);
+    EXPECT_NEAR(NorthDegrees(), 90.0, 1e-9);
+    EXPECT_FALSE(Data(kRecord).has_value());
+    EXPECT_EQ(LastReport()->text,
+              "tolvo. Nordlint: kartografický sever 90,00° (skutečný 82,18° + meridiánová konvergence 7,82°).");
+    EXPECT_FALSE(Checked());
+}
+
+struct ToggleCase {
+    const char* label;
+    double lat, lon, north;
+    bool recordedTrue;
+    double recordedConvergence, recordedCartographic;
+    double expectNorth;
+    const char* expectRecord; // null: no entry
+    const char* expectReport;
+};
+
+class ToggleTable : public Switching, public ::testing::WithParamInterface<ToggleCase> {};
+
+TEST_P(ToggleTable, SetsTheNorthTheRecordAndTheReportLine) {
+    const ToggleCase& c = GetParam();
+    SetPlace(c.lat, c.lon, c.north);
+    if (c.recordedTrue)
+        Record(c.recordedConvergence, c.recordedCartographic);
+    ToggleNorth(true);
+    EXPECT_NEAR(NorthDegrees(), c.expectNorth, 1e-9);
+    if (c.expectRecord == nullptr)
+        EXPECT_FALSE(Data(kRecord).has_value());
+    else
+        EXPECT_EQ(Data(kRecord), std::string(c.expectRecord) + '\0');
+    ASSERT_NE(LastReport(), nullptr);
+    EXPECT_EQ(LastReport()->text, c.expectReport);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, ToggleTable,
+    ::testing::Values(
+        ToggleCase{"north_5", 50.0755, 14.4378, 5.0, false, 0, 0, 357.1794, "NLT2 1 7.8206000000 5.0000000000",
+                   "tolvo. Nordlint: skutečný sever 357,18° (kartografický 5,00° − meridiánová konvergence 7,82°)."},
+        ToggleCase{"true_back_outside_the_area", 48.0, 11.0, 82.1794, true, 7.8206, 90.0, 90.0, nullptr,
+                   "tolvo. Nordlint: kartografický sever 90,00° (skutečný 82,18° + meridiánová konvergence 7,82°)."},
+        // The direction comes from the record, not from the angle the host holds.
+        ToggleCase{"true_back_after_a_host_edit", 50.0755, 14.4378, 10.0, true, 7.8206, 90.0, 17.8206, nullptr,
+                   "tolvo. Nordlint: kartografický sever 17,82° (skutečný 10,00° + meridiánová konvergence 7,82°)."},
+        ToggleCase{"lands_just_below_a_full_turn", 50.0755, 14.4378, 7.8205999995, false, 0, 0, 0.0,
+                   "NLT2 1 7.8206000000 7.8205999995",
+                   "tolvo. Nordlint: skutečný sever 0,00° (kartografický 7,82° − meridiánová konvergence 7,82°)."},
+        ToggleCase{"brno", 49.1951, 16.6068, 90.0, false, 0, 0, 83.8305, "NLT2 1 6.1695000000 90.0000000000",
+                   "tolvo. Nordlint: skutečný sever 83,83° (kartografický 90,00° − meridiánová konvergence 6,17°)."}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(Switching, OutsideTheAreaRefusesWithThePositionInDecimalPoints) {
+    SetPlace(48.0, 11.0, 90.0);
+    for (bool interactive : {true, false}) {
+        ToggleNorth(interactive);
+        EXPECT_NEAR(NorthDegrees(), 90.0, 1e-12);
+        EXPECT_FALSE(Data(kRecord).has_value());
+        ASSERT_NE(LastReport(), nullptr);
+        EXPECT_EQ(LastReport()->text,
+                  "tolvo. Nordlint: Poloha projektu (48.0000° s. š., 11.0000° v. d.) je mimo ČR a SR – meridiánovou "
+                  "konvergenci S-JTSK nelze určit. Zkontroluj polohu v Umístění projektu.");
+        EXPECT_EQ(LastReport()->alert, interactive);
+    }
+}
+
+TEST_F(Switching, ALockedLocationIsReportedOnlyWhenAViewAskedForTheSwitch) {
+    SetPlace(50.0755, 14.4378, 90.0);
+    Project().locationLocked = true;
+    ToggleNorth(true);
+    EXPECT_EQ(ReportCount(), 0u);
+    ToggleNorth(false);
+    ASSERT_EQ(ReportCount(), 1u);
+    EXPECT_EQ(LastReport()->text, "tolvo. Nordlint: sever podle zobrazení nelze změnit (Umístění není k dispozici, v "
+                                  "Teamworku je třeba ho rezervovat).");
+    EXPECT_FALSE(LastReport()->alert);
+    EXPECT_NEAR(NorthDegrees(), 90.0, 1e-12);
+    EXPECT_EQ(Writes(), 0u);
+}
+
+TEST_F(Switching, ANonFiniteNorthIsRefused) {
+    SetPlace(50.0755, 14.4378, 90.0);
+    Project().place.north = kNaN;
+    ToggleNorth(false);
+    EXPECT_EQ(LastReport()->text, "tolvo. Nordlint: Sever projektu se nepodařilo přečíst.");
+    EXPECT_FALSE(LastReport()->alert);
+    EXPECT_FALSE(Data(kRecord).has_value());
+}
+
+struct SetCase {
+    const char* label;
+    double north;
+    bool recordedTrue;
+    double lat, lon, angle;
+    double expectNorth;
+    const char* expectRecord;
+    const char* expectReport;
+};
+
+class SetTable : public Switching, public ::testing::WithParamInterface<SetCase> {};
+
+TEST_P(SetTable, KeepsTheModeAndTurnsTheNorth) {
+    const SetCase& c = GetParam();
+    SetPlace(c.lat, c.lon, c.north);
+    if (c.recordedTrue)
+        Record(7.8206, 90.0);
+    SetCartographicNorth(c.angle);
+    EXPECT_NEAR(NorthDegrees(), c.expectNorth, 1e-9);
+    if (c.expectRecord == nullptr)
+        EXPECT_FALSE(Data(kRecord).has_value());
+    else
+        EXPECT_EQ(Data(kRecord), std::string(c.expectRecord) + '\0');
+    ASSERT_NE(LastReport(), nullptr);
+    EXPECT_EQ(LastReport()->text, c.expectReport);
+    EXPECT_FALSE(LastReport()->alert);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, SetTable,
+    ::testing::Values(
+        SetCase{"cartographic_450", 0.0, false, 50.0755, 14.4378, 450, 90.0, nullptr,
+                "tolvo. Nordlint: kartografický sever 90,00°."},
+        SetCase{"cartographic_minus_30", 0.0, false, 50.0755, 14.4378, -30, 330.0, nullptr,
+                "tolvo. Nordlint: kartografický sever 330,00°."},
+        SetCase{"true_100", 82.1794, true, 50.0755, 14.4378, 100, 92.1794, "NLT2 1 7.8206000000 100.0000000000",
+                "tolvo. Nordlint: skutečný sever 92,18° (kartografický 100,00° − meridiánová konvergence 7,82°)."},
+        // The site moved to Brno: the convergence is recomputed.
+        SetCase{"true_100_recomputed", 82.1794, true, 49.1951, 16.6068, 100, 93.8305,
+                "NLT2 1 6.1695000000 100.0000000000",
+                "tolvo. Nordlint: skutečný sever 93,83° (kartografický 100,00° − meridiánová konvergence 6,17°)."},
+        // Outside the area the recorded convergence stays.
+        SetCase{"true_100_outside", 82.1794, true, 48.0, 11.0, 100, 92.1794, "NLT2 1 7.8206000000 100.0000000000",
+                "tolvo. Nordlint: skutečný sever 92,18° (kartografický 100,00° − meridiánová konvergence 7,82°)."}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(Switching, TheCurrentCartographicAngleDoesNothingAtAll) {
+    SetPlace(50.0755, 14.4378, 82.1794);
+    Record(7.8206, 90.0);
+    const std::uint64_t before = host->TotalCalls();
+    SetCartographicNorth(450.0);
+    EXPECT_EQ(ReportCount(), 0u);
+    EXPECT_EQ(Writes(), 0u);
+    EXPECT_LE(host->TotalCalls() - before, 3u) << "only the lock query and the two reads";
+}
+
+TEST_F(Switching, ANonFiniteAngleIsRefusedWithAnAlert) {
+    SetPlace(50.0755, 14.4378, 90.0);
+    SetCartographicNorth(kNaN);
+    ASSERT_NE(LastReport(), nullptr);
+    EXPECT_EQ(LastReport()->text, "tolvo. Nordlint: Neplatný úhel severu.");
+    EXPECT_TRUE(LastReport()->alert);
+    EXPECT_NEAR(NorthDegrees(), 90.0, 1e-12);
+    EXPECT_EQ(Writes(), 0u);
+}
+
+TEST_F(Switching, SetAngleIsSilentWhenTheLocationIsLockedOrUnreadable) {
+    SetPlace(50.0755, 14.4378, 90.0);
+    Project().locationLocked = true;
+    SetCartographicNorth(100);
+    Project().locationLocked = false;
+    host->SetFault(NL_SEL_GET_PLACE, host::FaultMode::Once);
+    SetCartographicNorth(100);
+    EXPECT_EQ(ReportCount(), 0u);
+    EXPECT_NEAR(NorthDegrees(), 90.0, 1e-12);
+}
+
+TEST_F(Switching, PlanOfTheDefaultStateUsesTheSite) {
+    NorthPlan plan = PlanNorthToggle(90.0, NorthState{}, 50.0755, 14.4378);
+    EXPECT_TRUE(plan.ok);
+    EXPECT_NEAR(plan.newNorth, 82.1794, 1e-12);
+    EXPECT_EQ(plan.state.mode, NorthMode::True);
+    EXPECT_EQ(plan.state.convergence, 7.8206);
+    EXPECT_EQ(plan.state.cartographicNorth, 90.0);
+    EXPECT_FALSE(PlanNorthToggle(kNaN, NorthState{}, 50.0755, 14.4378).ok);
+}
+
+} // namespace
+} // namespace nordlint

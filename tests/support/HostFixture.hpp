@@ -1,0 +1,76 @@
+// A simulated host with an open project, wired to the add-on's code running in this process.
+#pragma once
+
+#include "APIKit/ApiKit.hpp"
+#include "GS/MemoryHandle.hpp"
+#include "GS/MemoryManager.hpp"
+#include "Host/SimHost.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace nordlint::testing {
+
+constexpr double kDeg = 0.017453292519943295;
+
+class HostFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        handlesBefore = GS::OutstandingHandles();
+        profile = std::filesystem::temp_directory_path() /
+                  ("nordlint-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        host::SimHost::Options options;
+        options.profileDir = profile.string();
+        host = std::make_unique<host::SimHost>(options);
+        apikit::InstallHostForTesting(host->Table(), host->Token());
+        host->NewProject();
+    }
+
+    void TearDown() override {
+        apikit::InstallHostForTesting(nullptr, nullptr);
+        host.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(profile, ec);
+        EXPECT_EQ(GS::OutstandingHandles(), handlesBefore) << "a host handle was not released";
+    }
+
+    host::Project& Project() { return host->CurrentProject(); }
+
+    void SetData(const std::string& name, const std::string& bytes, std::int32_t version = 1) {
+        host::StoredAddOnData d;
+        d.dataVersion = version;
+        d.platformSign = 0x5757;
+        d.bytes = bytes;
+        Project().addOnData[host::Utf8ToUtf16(name)] = d;
+    }
+
+    std::optional<std::string> Data(const std::string& name) {
+        auto it = Project().addOnData.find(host::Utf8ToUtf16(name));
+        if (it == Project().addOnData.end())
+            return std::nullopt;
+        return it->second.bytes;
+    }
+
+    void SetPlace(double latitude, double longitude, double northDegrees) {
+        Project().place.latitude = latitude;
+        Project().place.longitude = longitude;
+        Project().place.north = northDegrees * kDeg;
+        Project().geo.north = Project().place.north;
+    }
+
+    double NorthDegrees() { return Project().place.north / kDeg; }
+
+    std::size_t ReportCount() const { return host->Report().size(); }
+    const host::ReportLine* LastReport() const { return host->Report().empty() ? nullptr : &host->Report().back(); }
+
+    std::unique_ptr<host::SimHost> host;
+    std::filesystem::path profile;
+    std::size_t handlesBefore = 0;
+};
+
+} // namespace nordlint::testing
