@@ -1,10 +1,13 @@
 // nordlint-host: the simulated host application.
+#include "AddOnModule.hpp"
 #include "Demo.hpp"
 #include "GeodesyCli.hpp"
 #include "Scenario.hpp"
 #include "SimHost.hpp"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -12,13 +15,17 @@
 namespace {
 
 const char* kUsage =
-    "usage: nordlint-host [--profile DIR] [VERB ...]\n"
+    "usage: nordlint-host [--profile DIR] [--module PATH | --no-module] [VERB ...]\n"
     "\n"
-    "With no verb, plays a built-in demo session of the add-on in a simulated host.\n"
+    "With no verb, loads the add-on into a simulated host, starts it and plays a built-in demo\n"
+    "session; the transcript's first line names the add-on.\n"
     "\n"
     "Verbs:\n"
-    "  run FILE...             play scenario files and print their transcripts; exit 1 when an\n"
-    "                          expectation failed, 2 when a line was malformed\n"
+    "  run FILE...             play scenario files, each in a fresh host with the add-on loaded and\n"
+    "                          started, and print their transcripts; exit 1 when an expectation\n"
+    "                          failed, the add-on did not start or left host memory behind when it\n"
+    "                          was unloaded, 2 when a line was malformed or the module could not be\n"
+    "                          loaded\n"
     "  convergence LAT LON     S-JTSK grid convergence in degrees (4 decimals), 'nan' outside the\n"
     "                          accepted area (47.7-51.1 N, 12.0-22.6 E)\n"
     "  krovak LAT LON          S-JTSK grid coordinates EAST NORTH in metres (3 decimals)\n"
@@ -28,13 +35,49 @@ const char* kUsage =
     "\n"
     "Options:\n"
     "  --profile DIR           where the host keeps add-on preferences (default: a per-user folder)\n"
+    "  --module PATH           the add-on module to load (default: Nordlint.apx next to this program)\n"
+    "  --no-module             run the host alone: only host commands work in scenarios\n"
     "\n";
 
-int RunScenarios(nordlint::host::SimHost& host, const std::vector<std::string>& files) {
+struct Session {
+    nordlint::host::SimHost::Options options;
+    std::string modulePath;
+    bool withModule = true;
+};
+
+// One scenario in a fresh host: the add-on is loaded and started first and stopped last, with
+// the runner alive throughout so that the add-on's report lines reach the transcript.
+int Play(const Session& session, const std::function<int(nordlint::host::ScenarioRunner&)>& play) {
+    nordlint::host::SimHost host(session.options);
+    if (!session.withModule) {
+        nordlint::host::ScenarioRunner runner(host, nullptr, std::cout, std::cerr);
+        return play(runner);
+    }
+    nordlint::host::AddOnModule addOn;
+    std::string error;
+    if (!addOn.Load(session.modulePath, host, error)) {
+        std::cerr << "nordlint-host: " << error << "\n";
+        return 2;
+    }
+    int status = 0;
+    nordlint::host::ScenarioRunner runner(host, &addOn, std::cout, std::cerr);
+    if (addOn.Start(std::cout)) {
+        status = play(runner);
+    } else {
+        std::cerr << "nordlint-host: the add-on did not start: " << addOn.LastError() << "\n";
+        status = 1;
+    }
+    if (!addOn.Stop(error)) {
+        std::cerr << "nordlint-host: " << error << "\n";
+        status = std::max(status, 1);
+    }
+    return status;
+}
+
+int RunScenarios(const Session& session, const std::vector<std::string>& files) {
     int status = 0;
     for (const auto& f : files) {
-        nordlint::host::ScenarioRunner runner(host, nullptr, std::cout, std::cerr);
-        int s = runner.RunFile(f);
+        int s = Play(session, [&f](nordlint::host::ScenarioRunner& runner) { return runner.RunFile(f); });
         status = std::max(status, s);
         if (s == 2)
             break;
@@ -46,11 +89,17 @@ int RunScenarios(nordlint::host::SimHost& host, const std::vector<std::string>& 
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    nordlint::host::SimHost::Options options;
+    Session session;
+    bool modulePathGiven = false;
     std::size_t i = 0;
     for (; i < args.size(); ++i) {
         if (args[i] == "--profile" && i + 1 < args.size()) {
-            options.profileDir = args[++i];
+            session.options.profileDir = args[++i];
+        } else if (args[i] == "--module" && i + 1 < args.size()) {
+            session.modulePath = args[++i];
+            modulePathGiven = true;
+        } else if (args[i] == "--no-module") {
+            session.withModule = false;
         } else if (args[i] == "--help" || args[i] == "-h") {
             std::cout << kUsage << nordlint::host::ScenarioRunner::HelpText();
             return 0;
@@ -61,22 +110,27 @@ int main(int argc, char** argv) {
             break;
         }
     }
+    if (modulePathGiven && !session.withModule) {
+        std::cerr << "nordlint-host: --module and --no-module exclude each other\n" << kUsage;
+        return 2;
+    }
+    if (!modulePathGiven)
+        session.modulePath = nordlint::host::AddOnModule::DefaultModulePath();
     std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
     if (!rest.empty() && (rest[0] == "convergence" || rest[0] == "krovak"))
         return nordlint::host::RunGeodesyVerb(rest[0], std::vector<std::string>(rest.begin() + 1, rest.end()),
                                               std::cin, std::cout, std::cerr);
 
-    nordlint::host::SimHost host(options);
-    if (rest.empty()) {
-        nordlint::host::ScenarioRunner runner(host, nullptr, std::cout, std::cerr);
-        return runner.RunText(nordlint::host::DemoScenario(), "demo");
-    }
+    if (rest.empty())
+        return Play(session, [](nordlint::host::ScenarioRunner& runner) {
+            return runner.RunText(nordlint::host::DemoScenario(), "demo");
+        });
     if (rest[0] == "run") {
         if (rest.size() < 2) {
             std::cerr << "nordlint-host: run needs at least one scenario file\n";
             return 2;
         }
-        return RunScenarios(host, std::vector<std::string>(rest.begin() + 1, rest.end()));
+        return RunScenarios(session, std::vector<std::string>(rest.begin() + 1, rest.end()));
     }
     std::cerr << "nordlint-host: unknown verb '" << rest[0] << "'\n" << kUsage;
     return 2;

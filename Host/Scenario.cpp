@@ -1,5 +1,6 @@
 #include "Scenario.hpp"
 
+#include "Src/Geodesy/GridConvergence.hpp"
 #include "ScenarioText.hpp"
 
 #include <cmath>
@@ -150,6 +151,7 @@ ScenarioRunner::ScenarioRunner(SimHost& h, AddOnModule* module, std::ostream& o,
         {"window", &ScenarioRunner::DoWindow},
         {"viewtable", &ScenarioRunner::DoViewTable},
         {"data", &ScenarioRunner::DoViewTable},
+        {"say", &ScenarioRunner::DoSay},
     };
     host.SetReportSink([this](const ReportLine& line) {
         out << (line.alert ? "report (alert): " : "report: ") << line.text << "\n";
@@ -164,7 +166,7 @@ const char* ScenarioRunner::HelpText() {
            "  project new | close | save FILE | open FILE\n"
            "  place [lat=DEG] [lon=DEG] [north=DEG] [date=YYYY-MM-DD] [time=HH:MM[:SS]] [summer=0|1]\n"
            "  geo [north=DEG] [dirx=X] [diry=Y]\n"
-           "  view3d [kind=N] [sunkind=N] [a=DEG] [b=DEG] [date=…] [time=…] [summer=0|1]\n"
+           "  view3d [kind=N] [sunkind=N] [a=DEG] [b=DEG] [sun=site] [date=…] [time=…] [summer=0|1]\n"
            "  teamwork locked | free\n"
            "  host SWITCH on|off     (geo-moves-north, sun-kind-reset, projection-flips,\n"
            "                         sun-turns, dark, docked)\n"
@@ -175,7 +177,8 @@ const char* ScenarioRunner::HelpText() {
            "  view add GUID \"NAME\" window=TYPE:GUID | view open GUID\n"
            "  window open TYPE:GUID | window switch TYPE:GUID\n"
            "  viewtable set \"TEXT\" [version=N] | data set NAME \"TEXT\" [version=N]\n"
-           "  print place | data | report | menus | geo | view3d | views\n"
+           "  say TEXT...            (prints a narration line into the transcript)\n"
+           "  print place | data | report | menus | geo | view3d | views | convergence\n"
            "  expect report \"TEXT\" | north DEG | data NAME \"TEXT\" | data NAME none\n"
            "  expect menu ID checked|unchecked | sun [a=DEG] [b=DEG] [kind=N]\n"
            "  expect viewtable \"TEXT\" | viewtable none\n";
@@ -235,6 +238,14 @@ bool ScenarioRunner::NeedProject() {
     if (host.IsProjectOpen())
         return true;
     return Fail("no project is open");
+}
+
+bool ScenarioRunner::DoSay(const Words& w) {
+    out << "#";
+    for (std::size_t i = 1; i < w.size(); ++i)
+        out << " " << w[i];
+    out << "\n";
+    return true;
 }
 
 bool ScenarioRunner::DoProject(const Words& w) {
@@ -331,6 +342,14 @@ bool ScenarioRunner::DoView3d(const Words& w) {
         if (key == "date" || key == "time") {
             if (!(key == "date" ? ParseDate(value, v.dateTime) : ParseTime(value, v.dateTime)))
                 return Fail("bad " + key + " '" + value + "'");
+            continue;
+        }
+        if (key == "sun" && value == "site") {
+            // The sun the host computes for the site at the 3D view's date and time.
+            NlPlaceRecord at = host.CurrentProject().place;
+            at.dateTime = v.dateTime;
+            at.dateTimeFlag = v.dateTimeFlag;
+            SimHost::ComputeSun(at, v.sunAngleA, v.sunAngleB);
             continue;
         }
         if (!ParseNumber(value, d))
@@ -503,6 +522,17 @@ bool ScenarioRunner::DoViewTable(const Words& w) {
     return true;
 }
 
+void ScenarioRunner::PrintConvergence() {
+    if (!host.IsProjectOpen()) {
+        out << "convergence: no project\n";
+        return;
+    }
+    const NlPlaceRecord& p = host.CurrentProject().place;
+    double c = GridConvergence(p.latitude, p.longitude);
+    out << "convergence: " << (std::isnan(c) ? std::string("nan (outside 47.7-51.1 N, 12.0-22.6 E)") : Fixed(c, 4))
+        << " at " << Fixed(p.latitude, 6) << " N " << Fixed(p.longitude, 6) << " E\n";
+}
+
 void ScenarioRunner::PrintPlace() {
     if (!host.IsProjectOpen()) {
         out << "place: no project\n";
@@ -592,7 +622,7 @@ void ScenarioRunner::PrintViews() {
 
 bool ScenarioRunner::DoPrint(const Words& w) {
     if (w.size() != 2)
-        return Fail("usage: print place|data|report|menus|geo|view3d|views");
+        return Fail("usage: print place|data|report|menus|geo|view3d|views|convergence");
     const std::string& what = w[1];
     if (what == "place")
         PrintPlace();
@@ -608,6 +638,8 @@ bool ScenarioRunner::DoPrint(const Words& w) {
         PrintView3d();
     else if (what == "views")
         PrintViews();
+    else if (what == "convergence")
+        PrintConvergence();
     else
         return Fail("cannot print '" + what + "'");
     return true;

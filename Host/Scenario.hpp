@@ -33,6 +33,7 @@ private:
     void Expect(bool held, const std::string& expected, const std::string& found);
     bool NeedProject();
 
+    bool DoSay(const Words& w);
     bool DoProject(const Words& w);
     bool DoPlace(const Words& w);
     bool DoTeamwork(const Words& w);
@@ -56,6 +57,7 @@ private:
     void PrintGeo();
     void PrintView3d();
     void PrintViews();
+    void PrintConvergence();
 
     SimHost& host;
     AddOnModule* addOn;

@@ -3,7 +3,6 @@
 #include "RS/ResourceFormat.hpp"
 
 #include <map>
-#include <regex>
 #include <sstream>
 #include <utility>
 
@@ -293,21 +292,66 @@ private:
     std::vector<std::string> items;
 };
 
+bool IsIdentifierChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// One definition `constexpr std::uint32_t NAME = NUMBER;` (hexadecimal or decimal, optional
+// u suffix) among whatever else the header holds.
 bool FindConstant(const std::string& text, const char* name, std::uint32_t& value, std::string& error) {
-    const std::regex pattern(std::string("constexpr\\s+std::uint32_t\\s+") + name +
-                             "\\s*=\\s*(0[xX][0-9A-Fa-f]{1,8}|[0-9]{1,10})[uU]?\\s*;");
-    auto begin = std::sregex_iterator(text.begin(), text.end(), pattern);
-    auto end = std::sregex_iterator();
-    if (std::distance(begin, end) != 1) {
+    const std::string declaration = std::string("std::uint32_t ") + name;
+    int found = 0;
+    for (std::size_t at = text.find(declaration); at != std::string::npos;
+         at = text.find(declaration, at + declaration.size())) {
+        std::size_t i = at + declaration.size();
+        if (i < text.size() && IsIdentifierChar(text[i]))
+            continue; // a longer name
+        auto skipSpace = [&text, &i] {
+            while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+                ++i;
+        };
+        skipSpace();
+        if (i >= text.size() || text[i] != '=')
+            continue;
+        ++i;
+        skipSpace();
+        std::size_t begin = i;
+        int base = 10;
+        if (text.compare(i, 2, "0x") == 0 || text.compare(i, 2, "0X") == 0) {
+            base = 16;
+            i += 2;
+            begin = i;
+        }
+        unsigned long long v = 0;
+        while (i < text.size() && i - begin < 11) {
+            char c = text[i];
+            int digit = c >= '0' && c <= '9' ? c - '0'
+                        : base == 16 && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                        : base == 16 && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                             : -1;
+            if (digit < 0)
+                break;
+            v = v * base + digit;
+            ++i;
+        }
+        if (i == begin)
+            continue;
+        if (i < text.size() && (text[i] == 'u' || text[i] == 'U'))
+            ++i;
+        skipSpace();
+        if (i >= text.size() || text[i] != ';')
+            continue;
+        if (v > 0xFFFFFFFFull) {
+            error = std::string(name) + " does not fit 32 bits";
+            return false;
+        }
+        value = static_cast<std::uint32_t>(v);
+        ++found;
+    }
+    if (found != 1) {
         error = std::string("expected one 'constexpr std::uint32_t ") + name + " = NUMBER;'";
         return false;
     }
-    unsigned long long v = std::stoull((*begin)[1].str(), nullptr, 0);
-    if (v > 0xFFFFFFFFull) {
-        error = std::string(name) + " does not fit 32 bits";
-        return false;
-    }
-    value = static_cast<std::uint32_t>(v);
     return true;
 }
 

@@ -98,8 +98,11 @@ GSResModule RSInitModuleImageCache(void* instanceHandle) {
     const unsigned char* blob = nullptr;
     std::size_t size = 0;
     switch (rs::FindImageResources(instanceHandle, blob, size)) {
-    case rs::ImageSearch::Found:
-        return OpenBlob(blob, size, "module image");
+    case rs::ImageSearch::Found: {
+        char origin[64];
+        std::snprintf(origin, sizeof origin, "module image at %p", instanceHandle);
+        return OpenBlob(blob, size, origin);
+    }
     case rs::ImageSearch::NoImage:
         std::fprintf(stderr, "RS: no loaded module has instance handle %p\n", instanceHandle);
         return InvalidResModule;

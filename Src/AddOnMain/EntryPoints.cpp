@@ -2,7 +2,7 @@
 #include "APIKit/ApiKit.hpp"
 #include "Handlers.hpp"
 #include "HostOps/HostOps.hpp"
-#include "LibraryHooks.hpp"
+#include "ResourceModule.hpp"
 #include "MenuCheck.hpp"
 #include "North/NorthRecord.hpp"
 #include "Palette/PaletteControl.hpp"

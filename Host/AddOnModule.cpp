@@ -1,0 +1,201 @@
+#include "AddOnModule.hpp"
+
+#include "GS/MemoryHandle.hpp"
+#include "GS/MemoryManager.hpp"
+#include "GS/UniString.hpp"
+
+#include <cstdio>
+#include <cstring>
+#include <ostream>
+#include <sstream>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+namespace nordlint::host {
+namespace {
+
+constexpr std::int32_t kAddOnKind = 2;
+constexpr GSResID kModuleIdResource = 32500;
+
+std::string Utf8Of(const std::uint16_t* text, std::size_t capacity) {
+    std::size_t n = 0;
+    while (n < capacity && text[n] != 0)
+        ++n;
+    GS::ByteString bytes = GS::UniString(text, n).ToCStr(GS::CC_UTF8);
+    return std::string(bytes.data(), bytes.size());
+}
+
+std::string CodeText(std::int32_t code) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%d (0x%08X)", code, static_cast<unsigned>(code));
+    return text;
+}
+
+std::string Hex8(std::uint32_t v) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%08X", v);
+    return text;
+}
+
+} // namespace
+
+AddOnModule::~AddOnModule() {
+    if (IsLoaded()) {
+        std::string ignored;
+        Stop(ignored);
+    }
+}
+
+std::string AddOnModule::DefaultModulePath() {
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return "Nordlint.apx";
+    std::string exe(self, static_cast<std::size_t>(n));
+    std::size_t slash = exe.find_last_of('/');
+    return (slash == std::string::npos ? std::string(".") : exe.substr(0, slash)) + "/Nordlint.apx";
+}
+
+bool AddOnModule::Refuse(const std::string& why, std::string& error) {
+    error = path + ": " + why;
+    lastError = error;
+    Unload();
+    return false;
+}
+
+bool AddOnModule::Load(const std::string& modulePath, SimHost& simHost, std::string& error) {
+    if (IsLoaded()) {
+        error = "a module is already loaded (" + path + ")";
+        return false;
+    }
+    path = modulePath;
+    host = &simHost;
+    baseline = Baseline{GS::MemoryManager::OutstandingBlocks(), GS::MemoryManager::OutstandingBytes(),
+                        GS::OutstandingHandles()};
+
+    library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        const char* why = dlerror();
+        return Refuse(std::string("cannot be loaded: ") + (why != nullptr ? why : "unknown reason"), error);
+    }
+    auto getEntries = reinterpret_cast<NlGetExportedFuncAddrs>(dlsym(library, NL_EXPORT_GET_ENTRIES));
+    auto setTable = reinterpret_cast<NlSetImportedFuncAddrs>(dlsym(library, NL_EXPORT_SET_TABLE));
+    if (getEntries == nullptr || setTable == nullptr)
+        return Refuse("not an add-on: it does not export " NL_EXPORT_GET_ENTRIES " and " NL_EXPORT_SET_TABLE, error);
+
+    // The module's instance handle, as its own load hook finds it.
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(getEntries), &info) == 0 || info.dli_fbase == nullptr)
+        return Refuse("its image cannot be located", error);
+    resources = RSInitModuleImageCache(info.dli_fbase);
+    if (resources == InvalidResModule)
+        return Refuse("not an add-on: it carries no usable resources", error);
+    if (!RSGetModuleId(kModuleIdResource, resources, moduleId.developerId, moduleId.localId))
+        return Refuse("not an add-on: it has no module id (MDID 32500)", error);
+
+    if (std::int32_t code = getEntries(NL_ABI_VERSION, &entries); code != 0)
+        return Refuse("refused the host's interface version: code " + CodeText(code), error);
+    if (entries.size < sizeof entries || entries.reportAddOnInfo == nullptr || entries.declareInterface == nullptr ||
+        entries.startUp == nullptr || entries.shutDown == nullptr)
+        return Refuse("handed over an incomplete entry table", error);
+    if (std::int32_t code = setTable(host->Table()); code != 0)
+        return Refuse("refused the host's function table: code " + CodeText(code), error);
+
+    host->SetModuleId(moduleId);
+    // Preferences are kept per add-on, under its module id.
+    host->SetAddOnKey(Hex8(moduleId.developerId) + "-" + Hex8(moduleId.localId));
+    lastError.clear();
+    return true;
+}
+
+bool AddOnModule::StartFailed(std::ostream& transcript, const std::string& why) {
+    transcript << "addon: " << why << "\n";
+    lastError = why;
+    return false;
+}
+
+bool AddOnModule::Start(std::ostream& transcript) {
+    if (!IsLoaded())
+        return StartFailed(transcript, "no module is loaded");
+    if (started || startUpCalled)
+        return StartFailed(transcript, "the add-on was already started");
+
+    NlEnvironment environment{};
+    std::int32_t kind = entries.reportAddOnInfo(&environment);
+    transcript << "addon: " << Utf8Of(environment.name, NL_ENV_NAME_CHARS) << " \u2014 "
+               << Utf8Of(environment.description, NL_ENV_DESCRIPTION_CHARS) << "\n";
+    if (kind != kAddOnKind)
+        return StartFailed(transcript, "the environment check answered " + CodeText(kind) + ", not add-on kind 2");
+
+    if (std::int32_t code = entries.declareInterface(); code != 0)
+        return StartFailed(transcript, "the interface registration failed with code " + CodeText(code));
+
+    for (auto& [resId, menu] : host->Menus()) {
+        GS::UniString text;
+        if (!RSGetIndString_ParamAdapter(&text, resId, 1, resources, 0, "Host/AddOnModule", __LINE__))
+            return StartFailed(transcript, "menu " + std::to_string(resId) + " has no text (STR# " +
+                                               std::to_string(resId) + " item 1)");
+        GS::ByteString utf8 = text.ToCStr(GS::CC_UTF8);
+        menu.text.assign(utf8.data(), utf8.size());
+    }
+
+    startUpCalled = true;
+    if (std::int32_t code = entries.startUp(host->Token()); code != 0)
+        return StartFailed(transcript, "the initialisation failed with code " + CodeText(code));
+    started = true;
+    lastError.clear();
+    return true;
+}
+
+void AddOnModule::Unload() {
+    if (resources != InvalidResModule) {
+        RSRemoveModuleImageCache(resources);
+        RS::ResModuleClosed(resources);
+        resources = InvalidResModule;
+    }
+    if (library != nullptr) {
+        dlclose(library);
+        library = nullptr;
+    }
+    if (host != nullptr)
+        host->ForgetRegistrations();
+    entries = NlEntryTable{};
+    startUpCalled = false;
+    started = false;
+}
+
+bool AddOnModule::Stop(std::string& error) {
+    error.clear();
+    if (!IsLoaded())
+        return true;
+    std::ostringstream problems;
+    // The host releases every add-on it initialised, even one whose initialisation failed
+    // half-way: what was registered stays registered until then.
+    if (startUpCalled) {
+        if (std::int32_t code = entries.shutDown(); code != 0)
+            problems << "the release failed with code " << CodeText(code);
+    }
+    Unload();
+
+    std::size_t blocks = GS::MemoryManager::OutstandingBlocks();
+    std::size_t bytes = GS::MemoryManager::OutstandingBytes();
+    std::size_t handles = GS::OutstandingHandles();
+    if (blocks != baseline.blocks || bytes != baseline.bytes || handles != baseline.handles) {
+        if (problems.tellp() > 0)
+            problems << "; ";
+        auto diff = [](std::size_t now, std::size_t then) {
+            return std::to_string(static_cast<long long>(now) - static_cast<long long>(then));
+        };
+        problems << "after unloading, host memory differs from before loading: " << diff(blocks, baseline.blocks)
+                 << " block(s) of " << diff(bytes, baseline.bytes) << " byte(s) and "
+                 << diff(handles, baseline.handles) << " handle(s) outstanding";
+    }
+    if (problems.tellp() == 0)
+        return true;
+    error = path + ": " + problems.str();
+    lastError = error;
+    return false;
+}
+
+} // namespace nordlint::host

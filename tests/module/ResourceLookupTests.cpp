@@ -1,0 +1,304 @@
+// The resource library over blobs in memory and over module images: what a lookup finds, what
+// it refuses without touching its result, which blobs it will not open, and that all of its
+// memory comes back.
+#include "BlobWriter.hpp"
+
+#include "GS/MemoryManager.hpp"
+#include "RS/RS.hpp"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using rescomp::BlobResource;
+using rsformat::TypeCode;
+
+constexpr std::uint32_t kStr = rsformat::StringListType;
+constexpr std::uint32_t kMdid = rsformat::ModuleIdType;
+constexpr std::uint32_t kDialog = TypeCode('G', 'S', 'D', 'G');
+
+std::vector<BlobResource> SampleResources() {
+    return {
+        {kStr, 100, rescomp::EncodeStringList({"první", "second"})},
+        {kStr, 101, rescomp::EncodeStringList({"x"})},
+        {kMdid, 7, rescomp::EncodeModuleId(0x01020304, 0xA0B0C0D0)},
+        {kDialog, 100, std::string("\x01\x02\x03", 3)}, // same id as a string list, other type
+    };
+}
+
+std::string SampleBlob() { return rescomp::WriteResourceBlob(SampleResources()); }
+
+GSResModule Open(const std::string& blob) { return RSInitModuleFromBlob(blob.data(), blob.size()); }
+
+GS::UniString U(const char* utf8) { return GS::UniString(utf8, GS::CC_UTF8); }
+
+struct Counters {
+    std::size_t blocks = GS::MemoryManager::OutstandingBlocks();
+    std::size_t bytes = GS::MemoryManager::OutstandingBytes();
+    bool operator==(const Counters& o) const { return blocks == o.blocks && bytes == o.bytes; }
+};
+
+class ResourceLookup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        module = Open(SampleBlob());
+        ASSERT_NE(module, InvalidResModule);
+    }
+    void TearDown() override {
+        RSRemoveModuleImageCache(module);
+        RS::ResModuleClosed(module);
+        EXPECT_TRUE(Counters{} == before) << "the resource library kept memory after the module was removed";
+    }
+
+    Counters before;
+    GSResModule module = InvalidResModule;
+};
+
+TEST_F(ResourceLookup, FindsItemsModuleIdsAndRawBytes) {
+    GS::UniString text;
+    ASSERT_TRUE(RSGetIndString_ParamAdapter(&text, 100, 1, module, 0, __FILE__, __LINE__));
+    EXPECT_EQ(text, U("první"));
+    ASSERT_TRUE(RSGetIndString_ParamAdapter(&text, 100, 2, module, 0, __FILE__, __LINE__));
+    EXPECT_EQ(text, U("second"));
+
+    std::uint32_t developer = 0, addOn = 0;
+    ASSERT_TRUE(RSGetModuleId(7, module, developer, addOn));
+    EXPECT_EQ(developer, 0x01020304u);
+    EXPECT_EQ(addOn, 0xA0B0C0D0u);
+
+    GS::ByteString bytes;
+    ASSERT_TRUE(RSGetResourceBytes(kDialog, 100, module, bytes));
+    EXPECT_EQ(bytes, GS::ByteString("\x01\x02\x03", 3));
+}
+
+struct MissingString {
+    const char* name;
+    GSResID resId;
+    std::int32_t index;
+    std::int32_t stringType;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const MissingString& c, std::ostream* os) { *os << c.name; }
+
+class MissingStrings : public ResourceLookup, public ::testing::WithParamInterface<MissingString> {};
+
+TEST_P(MissingStrings, FailAndLeaveTheResultAlone) {
+    const MissingString& c = GetParam();
+    GS::UniString result = U("untouched");
+    EXPECT_FALSE(RSGetIndString_ParamAdapter(&result, c.resId, c.index, module, c.stringType, __FILE__, __LINE__));
+    EXPECT_EQ(result, U("untouched"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MissingStrings,
+                         ::testing::Values(MissingString{"ItemPastTheEnd", 100, 3, 0},
+                                           MissingString{"ItemZero", 100, 0, 0},
+                                           MissingString{"NegativeItem", 100, -1, 0},
+                                           MissingString{"NoSuchList", 102, 1, 0},
+                                           MissingString{"IdOfAnotherType", 7, 1, 0},
+                                           MissingString{"OtherStringType", 100, 1, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct GoneModule {
+    const char* name;
+    std::function<GSResModule()> make; // a module id no lookup may succeed in
+    std::function<void(GSResModule)> cleanUp;
+};
+
+void PrintTo(const GoneModule& c, std::ostream* os) { *os << c.name; }
+
+class GoneModules : public ::testing::TestWithParam<GoneModule> {};
+
+TEST_P(GoneModules, FindNothing) {
+    Counters before;
+    GSResModule module = GetParam().make();
+    {
+        GS::UniString text = U("untouched");
+        GS::ByteString bytes("untouched");
+        std::uint32_t developer = 1, addOn = 2;
+        EXPECT_FALSE(RSGetIndString_ParamAdapter(&text, 100, 1, module, 0, __FILE__, __LINE__));
+        EXPECT_FALSE(RSGetResourceBytes(kDialog, 100, module, bytes));
+        EXPECT_FALSE(RSGetModuleId(7, module, developer, addOn));
+        EXPECT_EQ(text, U("untouched"));
+        EXPECT_EQ(bytes, GS::ByteString("untouched"));
+        EXPECT_EQ(developer, 1u);
+        EXPECT_EQ(addOn, 2u);
+    }
+    GetParam().cleanUp(module);
+    EXPECT_TRUE(Counters{} == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GoneModules,
+    ::testing::Values(
+        GoneModule{"ClosedButNotRemoved",
+                   [] {
+                       GSResModule m = Open(SampleBlob());
+                       RS::ResModuleClosed(m);
+                       return m;
+                   },
+                   [](GSResModule m) { RSRemoveModuleImageCache(m); }},
+        GoneModule{"Removed",
+                   [] {
+                       GSResModule m = Open(SampleBlob());
+                       RSRemoveModuleImageCache(m);
+                       return m;
+                   },
+                   [](GSResModule m) { RS::ResModuleClosed(m); }},
+        GoneModule{"None", [] { return InvalidResModule; }, [](GSResModule) {}},
+        GoneModule{"NeverIssued", [] { return GSResModule(1) << 40; }, [](GSResModule) {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The module and the host each open the same image; releasing one must not touch the other.
+TEST(ResourceModules, EachOpeningIsItsOwn) {
+    Counters before;
+    std::string blob = SampleBlob();
+    GSResModule first = Open(blob), second = Open(blob);
+    ASSERT_NE(first, InvalidResModule);
+    ASSERT_NE(second, InvalidResModule);
+    EXPECT_NE(first, second);
+    RSRemoveModuleImageCache(first);
+    RS::ResModuleClosed(first);
+    GS::UniString text;
+    EXPECT_TRUE(RSGetIndString_ParamAdapter(&text, 101, 1, second, 0, __FILE__, __LINE__));
+    EXPECT_EQ(text, U("x"));
+    RSRemoveModuleImageCache(second);
+    EXPECT_TRUE(Counters{} == before);
+}
+
+struct BadBlob {
+    const char* name;
+    std::function<std::string()> make;
+};
+
+void PrintTo(const BadBlob& c, std::ostream* os) { *os << c.name; }
+
+void PutU32(std::string& blob, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        blob[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+class BadBlobs : public ::testing::TestWithParam<BadBlob> {};
+
+TEST_P(BadBlobs, AreNotOpened) {
+    Counters before;
+    std::string blob = GetParam().make();
+    EXPECT_EQ(Open(blob), InvalidResModule);
+    EXPECT_TRUE(Counters{} == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadBlobs,
+    ::testing::Values(
+        BadBlob{"Empty", [] { return std::string(); }},
+        BadBlob{"HeaderCutShort", [] { return SampleBlob().substr(0, 11); }},
+        BadBlob{"WrongMagic",
+                [] {
+                    std::string b = SampleBlob();
+                    b[0] = 'X';
+                    return b;
+                }},
+        BadBlob{"LaterVersion",
+                [] {
+                    std::string b = SampleBlob();
+                    b[4] = 2;
+                    return b;
+                }},
+        BadBlob{"MoreResourcesPromised",
+                [] {
+                    std::string b = SampleBlob();
+                    PutU32(b, 8, 5);
+                    return b;
+                }},
+        BadBlob{"BytesAfterTheLast",
+                [] {
+                    std::string b = SampleBlob();
+                    PutU32(b, 8, 3);
+                    return b;
+                }},
+        BadBlob{"ResourceRunsPastTheEnd",
+                [] {
+                    std::string b = SampleBlob();
+                    PutU32(b, 12 + 8, 0xFFFFFFF0u);
+                    return b;
+                }},
+        BadBlob{"ReservedBitsSet",
+                [] {
+                    std::string b = SampleBlob();
+                    b[12 + 6] = 1;
+                    return b;
+                }},
+        BadBlob{"StringLongerThanItsList",
+                [] { return rescomp::WriteResourceBlob({{kStr, 1, std::string("\x01\x00\x05\x00" "ab", 6)}}); }},
+        BadBlob{"FewerStringsThanCounted",
+                [] { return rescomp::WriteResourceBlob({{kStr, 1, std::string("\x02\x00\x01\x00" "a", 5)}}); }},
+        BadBlob{"StringListWithTrailingBytes",
+                [] { return rescomp::WriteResourceBlob({{kStr, 1, std::string("\x01\x00\x01\x00" "ab", 6)}}); }},
+        BadBlob{"ShortModuleId", [] { return rescomp::WriteResourceBlob({{kMdid, 1, "1234567"}}); }},
+        BadBlob{"SameResourceTwice",
+                [] { return rescomp::WriteResourceBlob({{kDialog, 1, "a"}, {kDialog, 1, "b"}}); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every allocation the opening makes is made to fail in turn: each failure is a clean -1.
+TEST(ResourceModules, OpeningSurvivesEveryAllocationFailure) {
+    Counters before;
+    std::string blob = SampleBlob();
+    bool opened = false;
+    int failures = 0;
+    for (std::uint64_t n = 1; !opened && n < 1000; ++n) {
+        GS::MemoryManager::FailAllocationAfter(n);
+        GSResModule module = Open(blob);
+        GS::MemoryManager::FailAllocationAfter(0);
+        opened = module != InvalidResModule;
+        if (opened)
+            RSRemoveModuleImageCache(module);
+        else
+            ++failures;
+        EXPECT_TRUE(Counters{} == before) << "after failing allocation " << n;
+    }
+    EXPECT_TRUE(opened);
+    EXPECT_GT(failures, 0);
+}
+
+// A module is loaded on the main thread, but test programs run several at once.
+TEST(ResourceModules, OpenReadAndRemoveFromSeveralThreads) {
+    Counters before;
+    std::string blob = SampleBlob();
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(4, 0);
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&blob, &wrong, t] {
+            for (int i = 0; i < 200; ++i) {
+                GSResModule m = Open(blob);
+                GS::UniString text;
+                if (!RSGetIndString_ParamAdapter(&text, 100, 2, m, 0, __FILE__, __LINE__) || text != U("second"))
+                    ++wrong[t];
+                RSRemoveModuleImageCache(m);
+                RS::ResModuleClosed(m);
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(wrong, std::vector<int>(4, 0));
+    EXPECT_TRUE(Counters{} == before);
+}
+
+// Images are named by their instance handle; one without a resource note, or an address that
+// is no image, has no resources.
+TEST(ResourceModules, ImagesWithoutResourcesHaveNone) {
+    Dl_info self{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&SampleBlob), &self), 0);
+    int local = 0;
+    for (void* handle : {static_cast<void*>(nullptr), self.dli_fbase, static_cast<void*>(&local)})
+        EXPECT_EQ(RSInitModuleImageCache(handle), InvalidResModule) << handle;
+}
+
+} // namespace

@@ -1,0 +1,175 @@
+#include "AddOnMain/Handlers.hpp"
+#include "HostOps/HostOps.hpp"
+#include "North/NorthRecord.hpp"
+#include "North/NorthSwitch.hpp"
+#include "North/ViewChoices.hpp"
+#include "tests/support/HostFixture.hpp"
+
+#include <cstring>
+
+namespace nordlint {
+namespace {
+
+using testing::HostFixture;
+
+const char* const kTable = "tolvo_Nordlint_Zobrazeni";
+const std::string kA = "11111111-1111-1111-1111-111111111111";
+const std::string kB = "22222222-2222-2222-2222-222222222222";
+
+std::map<std::string, int> Plain(const ViewNorthTable& t) {
+    std::map<std::string, int> out;
+    for (const auto& [k, v] : t)
+        out[std::string(k.data(), k.size())] = static_cast<int>(v);
+    return out;
+}
+
+class ViewTableStore : public HostFixture {
+protected:
+    void TearDown() override {
+        ForgetViews();
+        HostFixture::TearDown();
+    }
+};
+
+struct StoredCase {
+    const char* label;
+    std::string bytes;
+    std::int32_t version;
+    std::map<std::string, int> expected;
+};
+
+class StoredTable : public ViewTableStore, public ::testing::WithParamInterface<StoredCase> {};
+
+TEST_P(StoredTable, ReadsAsExpectedAndReleasesTheHandle) {
+    SetData(kTable, GetParam().bytes, GetParam().version);
+    EXPECT_EQ(Plain(ReadViewNorthTable()), GetParam().expected);
+    EXPECT_EQ(GS::OutstandingHandles(), handlesBefore);
+}
+
+std::string Z(const std::string& s) { return s + '\0'; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StoredTable,
+    ::testing::Values(StoredCase{"later_pair_wins", Z("NLTV1\nA 1\nB 2\nA 2\n"), 1, {{"A", 2}, {"B", 2}}},
+                      StoredCase{"keep_and_unknown_values", Z("NLTV1\nA 0\nB 3\n"), 1, {}},
+                      StoredCase{"crlf_header", Z("NLTV1\r\nA 1\r\n"), 1, {}},
+                      StoredCase{"header_alone", Z("NLTV1\n"), 1, {}},
+                      StoredCase{"header_without_lf", Z("NLTV1"), 1, {}},
+                      StoredCase{"malformed_pair_stops", Z("NLTV1\nA 1 B x C 2\n"), 1, {{"A", 1}}},
+                      StoredCase{"many_nuls", "NLTV1\nA 1\n" + std::string(5, '\0'), 1, {{"A", 1}}},
+                      StoredCase{"nuls_only", std::string(4, '\0'), 1, {}},
+                      StoredCase{"empty", "", 1, {}},
+                      StoredCase{"version_two", Z("NLTV1\nA 1\n"), 2, {}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ViewTableStore, WritesTheExactTextAndReadsItBack) {
+    ViewNorthTable t;
+    t[GS::ByteString(kB.c_str())] = ViewNorthChoice::True;
+    t[GS::ByteString(kA.c_str())] = ViewNorthChoice::Cartographic;
+    ASSERT_TRUE(WriteViewNorthTable(t));
+    const auto& stored = Project().addOnData.at(host::Utf8ToUtf16(kTable));
+    EXPECT_EQ(stored.bytes, Z("NLTV1\n" + kA + " 1\n" + kB + " 2\n"));
+    EXPECT_EQ(stored.dataVersion, 1);
+    EXPECT_EQ(stored.platformSign, 0x5757);
+    EXPECT_EQ(ReadViewNorthTable(), t);
+
+    ASSERT_TRUE(WriteViewNorthTable(ViewNorthTable{}));
+    EXPECT_FALSE(Data(kTable).has_value()) << "an empty table is removed, not stored as a header";
+    EXPECT_TRUE(ReadViewNorthTable().empty());
+}
+
+TEST_F(ViewTableStore, AFailedWriteKeepsWhatWasStored) {
+    SetData(kTable, Z("NLTV1\nA 1\n"));
+    ViewNorthTable t;
+    t[GS::ByteString("B")] = ViewNorthChoice::True;
+    host->SetFault(NL_SEL_SET_ADDON_DATA, host::FaultMode::Once);
+    EXPECT_FALSE(WriteViewNorthTable(t));
+    GS::FailHandleAllocationAfter(1);
+    EXPECT_FALSE(WriteViewNorthTable(t));
+    GS::FailHandleAllocationAfter(0);
+    EXPECT_EQ(Data(kTable), Z("NLTV1\nA 1\n"));
+}
+
+TEST_F(ViewTableStore, WithoutACurrentViewNothingIsReadOrWritten) {
+    SetData(kTable, Z("NLTV1\nA 2\n"));
+    const std::uint64_t calls = host->TotalCalls();
+    ApplyViewNorthChoice();
+    EXPECT_EQ(host->TotalCalls(), calls);
+}
+
+TEST_F(ViewTableStore, EventsOutsideTheirCodesDoNothing) {
+    const std::uint64_t calls = host->TotalCalls();
+    NlViewEvent e;
+    std::memset(&e, 0, sizeof e);
+    e.eventCode = 4;
+    EXPECT_EQ(OnViewEvent(nullptr), 0);
+    EXPECT_EQ(OnViewEvent(&e), 0);
+    EXPECT_EQ(OnProjectEvent(0x8), 0);
+    EXPECT_EQ(OnProjectEvent(0x100), 0);
+    EXPECT_EQ(host->TotalCalls(), calls);
+}
+
+TEST_F(ViewTableStore, AnUnknownViewLeavesTheRecordsAlone) {
+    CurrentView.viewKey.assign(1, 'X');
+    NlViewEvent e;
+    std::memset(&e, 0, sizeof e);
+    e.eventCode = 8;
+    EXPECT_EQ(OnViewEvent(&e), 0); // no such navigator item
+    EXPECT_EQ(std::string(CurrentView.viewKey.c_str()), "X");
+    EXPECT_TRUE(OpenedViews.empty());
+}
+
+// The host's events reach the add-on's handlers as they would after start-up.
+class ViewEvents : public ViewTableStore {
+protected:
+    void SetUp() override {
+        ViewTableStore::SetUp();
+        host->Menus()[32500].resId = 32500;
+        hostops::CatchProjectEvents(0x90027, OnProjectEvent);
+        hostops::CatchViewEvents(8, 2, OnViewEvent);
+        SetPlace(50.0755, 14.4378, 90.0);
+        GS::Guid::Parse("AAAAAAAA-0000-0000-0000-000000000002", sun.guid);
+        sun.nameUtf8 = "Oslunění – jižní fasáda";
+        sun.window.typeCode = 4;
+        GS::Guid::Parse("BBBBBBBB-0000-0000-0000-000000000002", sun.window.database);
+        host->AddView(sun);
+        SetData(kTable, Z("NLTV1\nAAAAAAAA-0000-0000-0000-000000000002 2\n"));
+    }
+    host::ViewMapItem sun;
+};
+
+TEST_F(ViewEvents, OpeningAViewTwiceAppliesItTwiceAndKeepsOneEntry) {
+    host->OpenViewFromMap(sun.guid);
+    EXPECT_NEAR(NorthDegrees(), 82.1794, 1e-9);
+    ToggleNorth(true);
+    EXPECT_NEAR(NorthDegrees(), 90.0, 1e-9);
+    host->OpenViewFromMap(sun.guid);
+    EXPECT_NEAR(NorthDegrees(), 82.1794, 1e-9);
+    ASSERT_EQ(OpenedViews.size(), 1u);
+    EXPECT_EQ(std::string(OpenedViews.begin()->first.c_str()), "4 BBBBBBBB-0000-0000-0000-000000000002");
+    EXPECT_EQ(std::string(CurrentView.viewKey.c_str()), "AAAAAAAA-0000-0000-0000-000000000002");
+    EXPECT_EQ(std::string(CurrentView.viewName.ToCStr().c_str()), "Oslunění – jižní fasáda");
+}
+
+TEST_F(ViewEvents, ClosingTheProjectForgetsTheViewsAndTheCheckMark) {
+    host->OpenViewFromMap(sun.guid);
+    ASSERT_TRUE(host->Menus()[32500].itemFlags & 0x2);
+    host->CloseProject();
+    EXPECT_TRUE(OpenedViews.empty());
+    EXPECT_TRUE(CurrentView.viewKey.empty());
+    EXPECT_FALSE(host->Menus()[32500].itemFlags & 0x2);
+}
+
+TEST_F(ViewEvents, AFailingWindowQueryLeavesTheRecordsAsTheyWere) {
+    host->OpenViewFromMap(sun.guid);
+    host::WindowRef other{7, GS::Guid()};
+    host->SetFault(NL_SEL_GET_WINDOW, host::FaultMode::Once);
+    host->OpenWindow(other);
+    EXPECT_EQ(std::string(CurrentView.viewKey.c_str()), "AAAAAAAA-0000-0000-0000-000000000002");
+    host->SetFault(NL_SEL_GET_NAV_ITEM, host::FaultMode::Once);
+    host->OpenViewFromMap(sun.guid);
+    EXPECT_EQ(OpenedViews.size(), 1u);
+}
+
+} // namespace
+} // namespace nordlint
