@@ -82,7 +82,8 @@ bool AddOnModule::Load(const std::string& modulePath, SimHost& simHost, std::str
     auto getEntries = reinterpret_cast<NlGetExportedFuncAddrs>(dlsym(library, NL_EXPORT_GET_ENTRIES));
     auto setTable = reinterpret_cast<NlSetImportedFuncAddrs>(dlsym(library, NL_EXPORT_SET_TABLE));
     if (getEntries == nullptr || setTable == nullptr)
-        return Refuse("not an add-on: it does not export " NL_EXPORT_GET_ENTRIES " and " NL_EXPORT_SET_TABLE, error);
+        return Refuse("not an add-on: it does not export " NL_EXPORT_GET_ENTRIES " and " NL_EXPORT_SET_TABLE,
+                      error);
 
     // The module's instance handle, as its own load hook finds it.
     Dl_info info{};
@@ -96,8 +97,8 @@ bool AddOnModule::Load(const std::string& modulePath, SimHost& simHost, std::str
 
     if (std::int32_t code = getEntries(NL_ABI_VERSION, &entries); code != 0)
         return Refuse("refused the host's interface version: code " + CodeText(code), error);
-    if (entries.size < sizeof entries || entries.reportAddOnInfo == nullptr || entries.declareInterface == nullptr ||
-        entries.startUp == nullptr || entries.shutDown == nullptr)
+    if (entries.size < sizeof entries || entries.reportAddOnInfo == nullptr ||
+        entries.declareInterface == nullptr || entries.startUp == nullptr || entries.shutDown == nullptr)
         return Refuse("handed over an incomplete entry table", error);
     if (std::int32_t code = setTable(host->Table()); code != 0)
         return Refuse("refused the host's function table: code " + CodeText(code), error);
@@ -126,7 +127,8 @@ bool AddOnModule::Start(std::ostream& transcript) {
     transcript << "addon: " << Utf8Of(environment.name, NL_ENV_NAME_CHARS) << " \u2014 "
                << Utf8Of(environment.description, NL_ENV_DESCRIPTION_CHARS) << "\n";
     if (kind != kAddOnKind)
-        return StartFailed(transcript, "the environment check answered " + CodeText(kind) + ", not add-on kind 2");
+        return StartFailed(transcript,
+                           "the environment check answered " + CodeText(kind) + ", not add-on kind 2");
 
     if (std::int32_t code = entries.declareInterface(); code != 0)
         return StartFailed(transcript, "the interface registration failed with code " + CodeText(code));
@@ -187,9 +189,9 @@ bool AddOnModule::Stop(std::string& error) {
         auto diff = [](std::size_t now, std::size_t then) {
             return std::to_string(static_cast<long long>(now) - static_cast<long long>(then));
         };
-        problems << "after unloading, host memory differs from before loading: " << diff(blocks, baseline.blocks)
-                 << " block(s) of " << diff(bytes, baseline.bytes) << " byte(s) and "
-                 << diff(handles, baseline.handles) << " handle(s) outstanding";
+        problems << "after unloading, host memory differs from before loading: "
+                 << diff(blocks, baseline.blocks) << " block(s) of " << diff(bytes, baseline.bytes)
+                 << " byte(s) and " << diff(handles, baseline.handles) << " handle(s) outstanding";
     }
     if (problems.tellp() == 0)
         return true;

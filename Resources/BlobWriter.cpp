@@ -46,7 +46,8 @@ std::string WriteResourceBlob(const std::vector<BlobResource>& resources) {
         PutU16(out, 0);
         PutU32(out, static_cast<std::uint32_t>(r.bytes.size()));
         out += r.bytes;
-        out.append((rsformat::RecordAlignment - out.size() % rsformat::RecordAlignment) % rsformat::RecordAlignment,
+        out.append((rsformat::RecordAlignment - out.size() % rsformat::RecordAlignment) %
+                       rsformat::RecordAlignment,
                    '\0');
     }
     return out;

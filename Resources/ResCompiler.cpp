@@ -60,7 +60,8 @@ std::string ElfNoteSource(const std::string& blob, const std::string& sourceName
         s << "    \"\\t.byte ";
         for (std::size_t j = i; j < blob.size() && j < i + 16; ++j) {
             char hex[8];
-            std::snprintf(hex, sizeof hex, "%s0x%02x", j == i ? "" : ",", static_cast<unsigned char>(blob[j]));
+            std::snprintf(hex, sizeof hex, "%s0x%02x", j == i ? "" : ",",
+                          static_cast<unsigned char>(blob[j]));
             s << hex;
         }
         s << "\\n\"\n";
@@ -95,7 +96,10 @@ int main(int argc, char** argv) {
     std::string source, elfNote, rc, depfile;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        std::string* target = a == "--elf-note" ? &elfNote : a == "--rc" ? &rc : a == "--depfile" ? &depfile : nullptr;
+        std::string* target = a == "--elf-note"  ? &elfNote
+                              : a == "--rc"      ? &rc
+                              : a == "--depfile" ? &depfile
+                                                 : nullptr;
         if (target != nullptr && i + 1 < argc) {
             *target = argv[++i];
         } else if (target == nullptr && a.rfind("--", 0) != 0 && source.empty()) {

@@ -77,11 +77,21 @@ bool SplitWords(const std::string& line, std::vector<Word>& words, std::string& 
                     break;
                 char e = line[i++];
                 switch (e) {
-                case '"': w.text.push_back('"'); break;
-                case '\\': w.text.push_back('\\'); break;
-                case 'n': w.text.push_back('\n'); break;
-                case 't': w.text.push_back('\t'); break;
-                default: error = std::string("unknown escape \\") + e; return false;
+                case '"':
+                    w.text.push_back('"');
+                    break;
+                case '\\':
+                    w.text.push_back('\\');
+                    break;
+                case 'n':
+                    w.text.push_back('\n');
+                    break;
+                case 't':
+                    w.text.push_back('\t');
+                    break;
+                default:
+                    error = std::string("unknown escape \\") + e;
+                    return false;
                 }
             }
             if (!closed) {
@@ -325,7 +335,7 @@ bool FindConstant(const std::string& text, const char* name, std::uint32_t& valu
         unsigned long long v = 0;
         while (i < text.size() && i - begin < 11) {
             char c = text[i];
-            int digit = c >= '0' && c <= '9' ? c - '0'
+            int digit = c >= '0' && c <= '9'                 ? c - '0'
                         : base == 16 && c >= 'a' && c <= 'f' ? c - 'a' + 10
                         : base == 16 && c >= 'A' && c <= 'F' ? c - 'A' + 10
                                                              : -1;

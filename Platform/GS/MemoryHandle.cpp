@@ -2,6 +2,8 @@
 
 #include "MemoryManager.hpp"
 
+#include "FailCountdown.hpp"
+
 #include <atomic>
 #include <cstring>
 
@@ -14,23 +16,14 @@ struct HandleRecord {
 };
 
 std::atomic<std::size_t> liveHandles{0};
-std::atomic<std::uint64_t> failCountdown{0};
-
-bool ShouldFail() {
-    std::uint64_t n = failCountdown.load(std::memory_order_relaxed);
-    while (n != 0) {
-        if (failCountdown.compare_exchange_weak(n, n - 1, std::memory_order_relaxed))
-            return n == 1;
-    }
-    return false;
-}
+GS::FailCountdown failure;
 
 HandleRecord* RecordOf(GSHandle handle) { return reinterpret_cast<HandleRecord*>(handle); }
 
 } // namespace
 
 GSHandle BMAllocateHandle(std::int64_t size, std::int32_t flags, std::int32_t reserved) {
-    if (size < 0 || reserved != 0 || ShouldFail())
+    if (size < 0 || reserved != 0 || failure.Hit())
         return nullptr;
     auto* record = static_cast<HandleRecord*>(GS::MemoryManager::Allocate(sizeof(HandleRecord)));
     if (record == nullptr)
@@ -69,5 +62,5 @@ void BMKillHandle(GSHandle* handle) {
 
 namespace GS {
 std::size_t OutstandingHandles() { return liveHandles.load(); }
-void FailHandleAllocationAfter(std::uint64_t n) { failCountdown.store(n); }
+void FailHandleAllocationAfter(std::uint64_t n) { failure.Arm(n); }
 } // namespace GS

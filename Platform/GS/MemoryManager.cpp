@@ -1,5 +1,7 @@
 #include "MemoryManager.hpp"
 
+#include "FailCountdown.hpp"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -12,21 +14,12 @@ constexpr std::size_t kHeader = alignof(std::max_align_t) > 16 ? alignof(std::ma
 
 std::atomic<std::size_t> blocks{0};
 std::atomic<std::size_t> bytes{0};
-std::atomic<std::uint64_t> failCountdown{0};
-
-bool ShouldFail() {
-    std::uint64_t n = failCountdown.load(std::memory_order_relaxed);
-    while (n != 0) {
-        if (failCountdown.compare_exchange_weak(n, n - 1, std::memory_order_relaxed))
-            return n == 1;
-    }
-    return false;
-}
+FailCountdown failure;
 
 } // namespace
 
 void* MemoryManager::Allocate(std::size_t size) {
-    if (ShouldFail() || size > static_cast<std::size_t>(-1) - kHeader)
+    if (failure.Hit() || size > static_cast<std::size_t>(-1) - kHeader)
         return nullptr;
     void* raw = std::malloc(size + kHeader);
     if (raw == nullptr)
@@ -49,6 +42,6 @@ void MemoryManager::Free(void* block) {
 
 std::size_t MemoryManager::OutstandingBlocks() { return blocks.load(); }
 std::size_t MemoryManager::OutstandingBytes() { return bytes.load(); }
-void MemoryManager::FailAllocationAfter(std::uint64_t n) { failCountdown.store(n); }
+void MemoryManager::FailAllocationAfter(std::uint64_t n) { failure.Arm(n); }
 
 } // namespace GS

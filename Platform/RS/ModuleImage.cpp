@@ -70,7 +70,8 @@ int Visit(dl_phdr_info* info, std::size_t, void* data) {
         const auto* segment = reinterpret_cast<const unsigned char*>(info->dlpi_addr + ph.p_vaddr);
         const unsigned char* desc = nullptr;
         std::size_t descSize = 0;
-        switch (FindNote(segment, ph.p_memsz, ph.p_align, rsformat::NoteName, rsformat::NoteType, desc, descSize)) {
+        switch (FindNote(segment, ph.p_memsz, ph.p_align, rsformat::NoteName, rsformat::NoteType, desc,
+                         descSize)) {
         case NoteSearch::NotFound:
             break;
         case NoteSearch::Found:

@@ -31,7 +31,9 @@ Registry& TheRegistry() {
     return *registry;
 }
 
-const char* OrUnknown(const char* sourceFile) { return sourceFile != nullptr ? sourceFile : "?"; }
+const char* OrUnknown(const char* sourceFile) {
+    return sourceFile != nullptr ? sourceFile : "?";
+}
 
 void TypeText(std::uint32_t type, char (&text)[5]) {
     for (int i = 0; i < 4; ++i) {
@@ -69,8 +71,8 @@ GSResModule OpenBlob(const unsigned char* blob, std::size_t size, const char* or
 // Runs `use` on the payload of (type, resId) under the registry's lock. False when the module
 // is unknown or closed or has no such resource.
 template <typename Use>
-bool WithResource(std::uint32_t type, GSResID resId, GSResModule module, const char* sourceFile, int sourceLine,
-                  Use&& use) {
+bool WithResource(std::uint32_t type, GSResID resId, GSResModule module, const char* sourceFile,
+                  int sourceLine, Use&& use) {
     Registry& registry = TheRegistry();
     std::lock_guard<std::mutex> lock(registry.mutex);
     char typeText[5];
@@ -145,19 +147,19 @@ bool RSGetIndString_ParamAdapter(GS::UniString* result, GSResID resId, std::int3
         return false;
     }
     try {
-        return WithResource(rsformat::StringListType, resId, module, sourceFile, sourceLine,
-                            [&](const GS::ByteString& payload) {
-                                const char* text = nullptr;
-                                std::size_t length = 0;
-                                if (!rs::FindStringListItem(payload, index, text, length)) {
-                                    std::fprintf(stderr, "RS: STR# %d has no item %d in module %lld (%s:%d)\n",
-                                                 resId, index, static_cast<long long>(module),
-                                                 OrUnknown(sourceFile), sourceLine);
-                                    return false;
-                                }
-                                *result = GS::UniString(text, length, GS::CC_UTF8);
-                                return true;
-                            });
+        return WithResource(
+            rsformat::StringListType, resId, module, sourceFile, sourceLine,
+            [&](const GS::ByteString& payload) {
+                const char* text = nullptr;
+                std::size_t length = 0;
+                if (!rs::FindStringListItem(payload, index, text, length)) {
+                    std::fprintf(stderr, "RS: STR# %d has no item %d in module %lld (%s:%d)\n", resId, index,
+                                 static_cast<long long>(module), OrUnknown(sourceFile), sourceLine);
+                    return false;
+                }
+                *result = GS::UniString(text, length, GS::CC_UTF8);
+                return true;
+            });
     } catch (const std::bad_alloc&) {
         return false;
     }

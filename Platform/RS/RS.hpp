@@ -31,12 +31,13 @@ NL_PLATFORM_API void ResModuleClosed(GSResModule module);
 // source location only serves the library's diagnostics. False (result untouched) when there
 // is no such resource or item.
 NL_PLATFORM_API bool RSGetIndString_ParamAdapter(GS::UniString* result, GSResID resId, std::int32_t index,
-                                                 GSResModule module, std::int32_t stringType, const char* sourceFile,
-                                                 int sourceLine);
+                                                 GSResModule module, std::int32_t stringType,
+                                                 const char* sourceFile, int sourceLine);
 
 // The raw bytes of resource (type, resId), the type as four characters with the first in the
 // most significant byte (rsformat::TypeCode). False (out untouched) when there is none.
-NL_PLATFORM_API bool RSGetResourceBytes(std::uint32_t type, GSResID resId, GSResModule module, GS::ByteString& out);
+NL_PLATFORM_API bool RSGetResourceBytes(std::uint32_t type, GSResID resId, GSResModule module,
+                                        GS::ByteString& out);
 
 // MDID resource `resId`: the developer's id, then the add-on's own. False (outputs untouched)
 // when there is none.

@@ -7,7 +7,9 @@
 namespace rs {
 namespace {
 
-std::uint16_t ReadU16(const unsigned char* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
+std::uint16_t ReadU16(const unsigned char* p) {
+    return std::uint16_t(p[0] | (p[1] << 8));
+}
 
 std::uint32_t ReadU32(const unsigned char* p) {
     return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
@@ -83,7 +85,8 @@ bool ParseResourceBlob(const unsigned char* data, std::size_t size, ResourceTabl
         }
         const unsigned char* h = data + at;
         ResourceKey key;
-        key.type = (std::uint32_t(h[0]) << 24) | (std::uint32_t(h[1]) << 16) | (std::uint32_t(h[2]) << 8) | h[3];
+        key.type =
+            (std::uint32_t(h[0]) << 24) | (std::uint32_t(h[1]) << 16) | (std::uint32_t(h[2]) << 8) | h[3];
         key.id = static_cast<std::int16_t>(ReadU16(h + 4));
         std::size_t n = ReadU32(h + 8);
         at += rsformat::RecordHeaderSize;
@@ -91,7 +94,8 @@ bool ParseResourceBlob(const unsigned char* data, std::size_t size, ResourceTabl
             why = "a resource header has non-zero reserved bits";
             return false;
         }
-        std::size_t padded = n + (rsformat::RecordAlignment - n % rsformat::RecordAlignment) % rsformat::RecordAlignment;
+        std::size_t padded =
+            n + (rsformat::RecordAlignment - n % rsformat::RecordAlignment) % rsformat::RecordAlignment;
         if (padded < n || size - at < padded) {
             why = "a resource runs past the end of the blob";
             return false;
@@ -113,12 +117,13 @@ bool ParseResourceBlob(const unsigned char* data, std::size_t size, ResourceTabl
     return true;
 }
 
-bool FindStringListItem(const GS::ByteString& payload, std::int32_t index, const char*& text, std::size_t& length) {
+bool FindStringListItem(const GS::ByteString& payload, std::int32_t index, const char*& text,
+                        std::size_t& length) {
     if (index < 1)
         return false;
     bool found = false;
-    WalkStringList(reinterpret_cast<const unsigned char*>(payload.data()), payload.size(), index, text, length,
-                   found);
+    WalkStringList(reinterpret_cast<const unsigned char*>(payload.data()), payload.size(), index, text,
+                   length, found);
     return found;
 }
 

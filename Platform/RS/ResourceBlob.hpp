@@ -21,6 +21,7 @@ using ResourceTable = GS::Map<ResourceKey, GS::ByteString>;
 bool ParseResourceBlob(const unsigned char* data, std::size_t size, ResourceTable& out, const char*& why);
 
 // Item `index` (from 1) of a STR# payload that ParseResourceBlob accepted.
-bool FindStringListItem(const GS::ByteString& payload, std::int32_t index, const char*& text, std::size_t& length);
+bool FindStringListItem(const GS::ByteString& payload, std::int32_t index, const char*& text,
+                        std::size_t& length);
 
 } // namespace rs

@@ -8,7 +8,9 @@
 
 namespace nordlint {
 
-void AttachLibrary(void* instanceHandle) { SetResourceModule(RSInitModuleImageCache(instanceHandle)); }
+void AttachLibrary(void* instanceHandle) {
+    SetResourceModule(RSInitModuleImageCache(instanceHandle));
+}
 
 void DetachLibrary() {
     GSResModule module = ResourceModule();
@@ -42,7 +44,9 @@ __attribute__((constructor)) void OnLibraryAttach() {
         nordlint::AttachLibrary(info.dli_fbase);
 }
 
-__attribute__((destructor)) void OnLibraryDetach() { nordlint::DetachLibrary(); }
+__attribute__((destructor)) void OnLibraryDetach() {
+    nordlint::DetachLibrary();
+}
 
 } // namespace
 

@@ -18,6 +18,13 @@ set_target_properties(Nordlint PROPERTIES
   CXX_VISIBILITY_PRESET hidden
   VISIBILITY_INLINES_HIDDEN ON)
 
+# Nothing in the module calls the two exports, so they must be pulled out of the kit's archive
+# by name (on PE targets too, where their dllexport marks them for export).
+target_link_options(Nordlint PRIVATE
+  LINKER:--undefined=GetExportedFuncAddrs
+  LINKER:--undefined=SetImportedFuncAddrs
+  LINKER:--no-undefined)
+
 if(NOT WIN32)
   # An anonymous version node: it exports the two functions and nothing else, not even a
   # version name.
@@ -31,12 +38,6 @@ if(NOT WIN32)
     *;
 };
 ")
-  target_link_options(Nordlint PRIVATE
-    # Nothing in the module calls the two exports, so they must be pulled out of the kit's
-    # archive by name.
-    LINKER:--undefined=GetExportedFuncAddrs
-    LINKER:--undefined=SetImportedFuncAddrs
-    LINKER:--version-script=${nordlint_export_map}
-    LINKER:--no-undefined)
+  target_link_options(Nordlint PRIVATE LINKER:--version-script=${nordlint_export_map})
   set_property(TARGET Nordlint APPEND PROPERTY LINK_DEPENDS ${nordlint_export_map})
 endif()

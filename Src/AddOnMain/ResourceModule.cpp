@@ -10,8 +10,12 @@ std::atomic<GSResModule> resourceModule{InvalidResModule};
 
 } // namespace
 
-GSResModule ResourceModule() { return resourceModule.load(std::memory_order_acquire); }
+GSResModule ResourceModule() {
+    return resourceModule.load(std::memory_order_acquire);
+}
 
-void SetResourceModule(GSResModule module) { resourceModule.store(module, std::memory_order_release); }
+void SetResourceModule(GSResModule module) {
+    resourceModule.store(module, std::memory_order_release);
+}
 
 } // namespace nordlint

@@ -8,13 +8,15 @@ namespace nordlint {
 namespace hostops {
 namespace {
 
-template <typename Record> Record Zeroed() {
-    Record r;
-    std::memset(&r, 0, sizeof r);
+GSErrCode Call(std::uint32_t selector, void* record) { return apikit::Call(selector, record); }
+
+NlAddOnDataCall DataCall(const GS::UniString& name, NlAddOnDataEntry* entry) {
+    auto r = Zeroed<NlAddOnDataCall>();
+    r.name = reinterpret_cast<const std::uint16_t*>(name.ToUStr());
+    r.nameLength = static_cast<std::uint32_t>(name.GetLength());
+    r.entry = entry;
     return r;
 }
-
-GSErrCode Call(std::uint32_t selector, void* record) { return apikit::Call(selector, record); }
 
 } // namespace
 
@@ -85,10 +87,7 @@ GSErrCode WriteReport(const GS::UniString& text, bool alert) {
 
 GSErrCode GetAddOnData(const GS::UniString& name, AddOnDataEntry& entry) {
     auto record = Zeroed<NlAddOnDataEntry>();
-    auto r = Zeroed<NlAddOnDataCall>();
-    r.name = reinterpret_cast<const std::uint16_t*>(name.ToUStr());
-    r.nameLength = static_cast<std::uint32_t>(name.GetLength());
-    r.entry = &record;
+    NlAddOnDataCall r = DataCall(name, &record);
     GSErrCode err = Call(NL_SEL_GET_ADDON_DATA, &r);
     // The handle is the caller's whenever the host gave one, even with an error code.
     entry.dataVersion = record.dataVersion;
@@ -102,18 +101,12 @@ GSErrCode StoreAddOnData(const GS::UniString& name, const AddOnDataEntry& entry)
     record.dataVersion = entry.dataVersion;
     record.platformSign = entry.platformSign;
     record.handle = entry.handle;
-    auto r = Zeroed<NlAddOnDataCall>();
-    r.name = reinterpret_cast<const std::uint16_t*>(name.ToUStr());
-    r.nameLength = static_cast<std::uint32_t>(name.GetLength());
-    r.entry = &record;
+    NlAddOnDataCall r = DataCall(name, &record);
     return Call(NL_SEL_SET_ADDON_DATA, &r);
 }
 
 GSErrCode RemoveAddOnData(const GS::UniString& name) {
-    auto r = Zeroed<NlAddOnDataCall>();
-    r.name = reinterpret_cast<const std::uint16_t*>(name.ToUStr());
-    r.nameLength = static_cast<std::uint32_t>(name.GetLength());
-    r.entry = nullptr;
+    NlAddOnDataCall r = DataCall(name, nullptr);
     return Call(NL_SEL_SET_ADDON_DATA, &r);
 }
 

@@ -7,6 +7,7 @@
 #include "GS/UniString.hpp"
 
 #include <cstdint>
+#include <cstring>
 
 namespace nordlint {
 
@@ -31,6 +32,13 @@ struct AddOnDataEntry {
 constexpr std::uint32_t MenuItemChecked = NL_MENU_FLAG_CHECKED;
 
 namespace hostops {
+
+// Host records are handed over zero-filled, so no field the add-on does not set holds garbage.
+template <typename Record> Record Zeroed() {
+    Record r;
+    std::memset(&r, 0, sizeof r);
+    return r;
+}
 
 // Place settings: GPLA / CPLA.
 GSErrCode GetPlace(PlaceRecord& place);

@@ -8,11 +8,7 @@
 namespace nordlint {
 namespace {
 
-template <typename Record> Record Zeroed() {
-    Record r;
-    std::memset(&r, 0, sizeof r);
-    return r;
-}
+using hostops::Zeroed;
 
 void TurnDirection(double d, double x, double y, double& outX, double& outY) {
     outX = std::cos(d) * x - std::sin(d) * y;

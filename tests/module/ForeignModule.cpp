@@ -2,10 +2,18 @@
 // note in its image holds a blob that promises three resources and carries none.
 #include "APIKit/ApiKit.hpp"
 
-std::int32_t ReportAddOnInfo(apikit::EnvironmentInfo&) { return 2; }
-std::int32_t DeclareInterface() { return 0; }
-std::int32_t StartUp() { return 0; }
-std::int32_t ShutDown() { return 0; }
+std::int32_t ReportAddOnInfo(apikit::EnvironmentInfo&) {
+    return 2;
+}
+std::int32_t DeclareInterface() {
+    return 0;
+}
+std::int32_t StartUp() {
+    return 0;
+}
+std::int32_t ShutDown() {
+    return 0;
+}
 
 __asm__(".pushsection .note.nordlint.res,\"a\",%note\n"
         "\t.balign 4\n"

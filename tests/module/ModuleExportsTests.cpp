@@ -38,7 +38,8 @@ bool ReadDefinedDynamicSymbols(const std::string& path, std::map<std::string, Dy
         return false;
     }
     std::memcpy(&header, file.data(), sizeof header);
-    if (header.e_shentsize != sizeof(Elf64_Shdr) || !within(header.e_shoff, header.e_shnum * sizeof(Elf64_Shdr))) {
+    if (header.e_shentsize != sizeof(Elf64_Shdr) ||
+        !within(header.e_shoff, header.e_shnum * sizeof(Elf64_Shdr))) {
         error = "section headers out of bounds";
         return false;
     }
@@ -47,7 +48,8 @@ bool ReadDefinedDynamicSymbols(const std::string& path, std::map<std::string, Dy
     for (const Elf64_Shdr& s : sections) {
         if (s.sh_type != SHT_DYNSYM)
             continue;
-        if (s.sh_link >= sections.size() || s.sh_entsize != sizeof(Elf64_Sym) || !within(s.sh_offset, s.sh_size)) {
+        if (s.sh_link >= sections.size() || s.sh_entsize != sizeof(Elf64_Sym) ||
+            !within(s.sh_offset, s.sh_size)) {
             error = "dynamic symbol table out of bounds";
             return false;
         }

@@ -14,8 +14,8 @@
 
 #include <filesystem>
 #include <memory>
-#include <sstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 namespace nordlint::testing {
@@ -29,7 +29,9 @@ struct Counters {
         return {GS::MemoryManager::OutstandingBlocks(), GS::MemoryManager::OutstandingBytes(),
                 GS::OutstandingHandles()};
     }
-    bool operator==(const Counters& o) const { return blocks == o.blocks && bytes == o.bytes && handles == o.handles; }
+    bool operator==(const Counters& o) const {
+        return blocks == o.blocks && bytes == o.bytes && handles == o.handles;
+    }
 };
 
 std::ostream& operator<<(std::ostream& os, const Counters& c) {
@@ -43,14 +45,17 @@ bool StillMapped(const std::string& path) {
     return handle != nullptr;
 }
 
-std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+std::string FirstLine(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
 
 class ModuleLoad : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(BinDir().empty()) << "NORDLINT_BIN is not set; run the tests through ctest";
         profile = std::filesystem::temp_directory_path() /
-                  ("nordlint-module-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                  ("nordlint-module-" +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         host::SimHost::Options options;
         options.profileDir = profile.string();
         host = std::make_unique<host::SimHost>(options);
@@ -109,7 +114,9 @@ struct FailingStep {
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const FailingStep& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailingStep& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ModuleStartFailure : public ModuleLoad, public ::testing::WithParamInterface<FailingStep> {};
 
@@ -132,12 +139,11 @@ TEST_P(ModuleStartFailure, IsReportedAndTheModuleStillUnloadsClean) {
     EXPECT_EQ(Counters::Now(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, ModuleStartFailure,
-                         ::testing::Values(FailingStep{"MenuRegistration", NL_SEL_REGISTER_MENU,
-                                                       "interface registration failed"},
-                                           FailingStep{"PaletteRegistration", NL_SEL_REGISTER_PALETTE,
-                                                       "initialisation failed"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ModuleStartFailure,
+    ::testing::Values(FailingStep{"MenuRegistration", NL_SEL_REGISTER_MENU, "interface registration failed"},
+                      FailingStep{"PaletteRegistration", NL_SEL_REGISTER_PALETTE, "initialisation failed"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ModuleLoad, StopNamesWhatIsStillOutstanding) {
     AddOnModule addOn;
@@ -161,7 +167,9 @@ struct Foreign {
     const char* said;
 };
 
-void PrintTo(const Foreign& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Foreign& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ForeignModule : public ModuleLoad, public ::testing::WithParamInterface<Foreign> {};
 

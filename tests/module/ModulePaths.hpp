@@ -12,7 +12,11 @@ inline std::string BinDir() {
     return value != nullptr ? value : "";
 }
 
-inline std::string SourceDir() { return NORDLINT_SOURCE_DIR; }
-inline std::string ModulePath() { return BinDir() + "/Nordlint.apx"; }
+inline std::string SourceDir() {
+    return NORDLINT_SOURCE_DIR;
+}
+inline std::string ModulePath() {
+    return BinDir() + "/Nordlint.apx";
+}
 
 } // namespace nordlint::testing

@@ -11,6 +11,7 @@
 #include <dlfcn.h>
 
 #include <functional>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -34,11 +35,17 @@ std::vector<BlobResource> SampleResources() {
     };
 }
 
-std::string SampleBlob() { return rescomp::WriteResourceBlob(SampleResources()); }
+std::string SampleBlob() {
+    return rescomp::WriteResourceBlob(SampleResources());
+}
 
-GSResModule Open(const std::string& blob) { return RSInitModuleFromBlob(blob.data(), blob.size()); }
+GSResModule Open(const std::string& blob) {
+    return RSInitModuleFromBlob(blob.data(), blob.size());
+}
 
-GS::UniString U(const char* utf8) { return GS::UniString(utf8, GS::CC_UTF8); }
+GS::UniString U(const char* utf8) {
+    return GS::UniString(utf8, GS::CC_UTF8);
+}
 
 struct Counters {
     std::size_t blocks = GS::MemoryManager::OutstandingBlocks();
@@ -87,25 +94,26 @@ struct MissingString {
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const MissingString& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MissingString& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MissingStrings : public ResourceLookup, public ::testing::WithParamInterface<MissingString> {};
 
 TEST_P(MissingStrings, FailAndLeaveTheResultAlone) {
     const MissingString& c = GetParam();
     GS::UniString result = U("untouched");
-    EXPECT_FALSE(RSGetIndString_ParamAdapter(&result, c.resId, c.index, module, c.stringType, __FILE__, __LINE__));
+    EXPECT_FALSE(
+        RSGetIndString_ParamAdapter(&result, c.resId, c.index, module, c.stringType, __FILE__, __LINE__));
     EXPECT_EQ(result, U("untouched"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MissingStrings,
-                         ::testing::Values(MissingString{"ItemPastTheEnd", 100, 3, 0},
-                                           MissingString{"ItemZero", 100, 0, 0},
-                                           MissingString{"NegativeItem", 100, -1, 0},
-                                           MissingString{"NoSuchList", 102, 1, 0},
-                                           MissingString{"IdOfAnotherType", 7, 1, 0},
-                                           MissingString{"OtherStringType", 100, 1, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MissingStrings,
+    ::testing::Values(MissingString{"ItemPastTheEnd", 100, 3, 0}, MissingString{"ItemZero", 100, 0, 0},
+                      MissingString{"NegativeItem", 100, -1, 0}, MissingString{"NoSuchList", 102, 1, 0},
+                      MissingString{"IdOfAnotherType", 7, 1, 0}, MissingString{"OtherStringType", 100, 1, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct GoneModule {
     const char* name;
@@ -113,7 +121,9 @@ struct GoneModule {
     std::function<void(GSResModule)> cleanUp;
 };
 
-void PrintTo(const GoneModule& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GoneModule& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GoneModules : public ::testing::TestWithParam<GoneModule> {};
 
@@ -138,23 +148,22 @@ TEST_P(GoneModules, FindNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GoneModules,
-    ::testing::Values(
-        GoneModule{"ClosedButNotRemoved",
-                   [] {
-                       GSResModule m = Open(SampleBlob());
-                       RS::ResModuleClosed(m);
-                       return m;
-                   },
-                   [](GSResModule m) { RSRemoveModuleImageCache(m); }},
-        GoneModule{"Removed",
-                   [] {
-                       GSResModule m = Open(SampleBlob());
-                       RSRemoveModuleImageCache(m);
-                       return m;
-                   },
-                   [](GSResModule m) { RS::ResModuleClosed(m); }},
-        GoneModule{"None", [] { return InvalidResModule; }, [](GSResModule) {}},
-        GoneModule{"NeverIssued", [] { return GSResModule(1) << 40; }, [](GSResModule) {}}),
+    ::testing::Values(GoneModule{"ClosedButNotRemoved",
+                                 [] {
+                                     GSResModule m = Open(SampleBlob());
+                                     RS::ResModuleClosed(m);
+                                     return m;
+                                 },
+                                 [](GSResModule m) { RSRemoveModuleImageCache(m); }},
+                      GoneModule{"Removed",
+                                 [] {
+                                     GSResModule m = Open(SampleBlob());
+                                     RSRemoveModuleImageCache(m);
+                                     return m;
+                                 },
+                                 [](GSResModule m) { RS::ResModuleClosed(m); }},
+                      GoneModule{"None", [] { return InvalidResModule; }, [](GSResModule) {}},
+                      GoneModule{"NeverIssued", [] { return GSResModule(1) << 40; }, [](GSResModule) {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The module and the host each open the same image; releasing one must not touch the other.
@@ -179,11 +188,34 @@ struct BadBlob {
     std::function<std::string()> make;
 };
 
-void PrintTo(const BadBlob& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadBlob& c, std::ostream* os) {
+    *os << c.name;
+}
 
-void PutU32(std::string& blob, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        blob[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+// The sample blob with one byte, or one little-endian word, replaced.
+std::function<std::string()> WithByte(std::size_t at, char byte) {
+    return [=] {
+        std::string b = SampleBlob();
+        b[at] = byte;
+        return b;
+    };
+}
+
+std::function<std::string()> WithWord(std::size_t at, std::uint32_t v) {
+    return [=] {
+        std::string b = SampleBlob();
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+        return b;
+    };
+}
+
+std::string Bytes(std::initializer_list<unsigned char> bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::function<std::string()> Only(BlobResource r) {
+    return [=] { return rescomp::WriteResourceBlob({r}); };
 }
 
 class BadBlobs : public ::testing::TestWithParam<BadBlob> {};
@@ -195,56 +227,24 @@ TEST_P(BadBlobs, AreNotOpened) {
     EXPECT_TRUE(Counters{} == before);
 }
 
+// Offsets: the count is at 8; the first resource's header at 12, its reserved word at 18 and
+// its size at 20.
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadBlobs,
-    ::testing::Values(
-        BadBlob{"Empty", [] { return std::string(); }},
-        BadBlob{"HeaderCutShort", [] { return SampleBlob().substr(0, 11); }},
-        BadBlob{"WrongMagic",
-                [] {
-                    std::string b = SampleBlob();
-                    b[0] = 'X';
-                    return b;
-                }},
-        BadBlob{"LaterVersion",
-                [] {
-                    std::string b = SampleBlob();
-                    b[4] = 2;
-                    return b;
-                }},
-        BadBlob{"MoreResourcesPromised",
-                [] {
-                    std::string b = SampleBlob();
-                    PutU32(b, 8, 5);
-                    return b;
-                }},
-        BadBlob{"BytesAfterTheLast",
-                [] {
-                    std::string b = SampleBlob();
-                    PutU32(b, 8, 3);
-                    return b;
-                }},
-        BadBlob{"ResourceRunsPastTheEnd",
-                [] {
-                    std::string b = SampleBlob();
-                    PutU32(b, 12 + 8, 0xFFFFFFF0u);
-                    return b;
-                }},
-        BadBlob{"ReservedBitsSet",
-                [] {
-                    std::string b = SampleBlob();
-                    b[12 + 6] = 1;
-                    return b;
-                }},
-        BadBlob{"StringLongerThanItsList",
-                [] { return rescomp::WriteResourceBlob({{kStr, 1, std::string("\x01\x00\x05\x00" "ab", 6)}}); }},
-        BadBlob{"FewerStringsThanCounted",
-                [] { return rescomp::WriteResourceBlob({{kStr, 1, std::string("\x02\x00\x01\x00" "a", 5)}}); }},
-        BadBlob{"StringListWithTrailingBytes",
-                [] { return rescomp::WriteResourceBlob({{kStr, 1, std::string("\x01\x00\x01\x00" "ab", 6)}}); }},
-        BadBlob{"ShortModuleId", [] { return rescomp::WriteResourceBlob({{kMdid, 1, "1234567"}}); }},
-        BadBlob{"SameResourceTwice",
-                [] { return rescomp::WriteResourceBlob({{kDialog, 1, "a"}, {kDialog, 1, "b"}}); }}),
+    ::testing::Values(BadBlob{"Empty", [] { return std::string(); }},
+                      BadBlob{"HeaderCutShort", [] { return SampleBlob().substr(0, 11); }},
+                      BadBlob{"WrongMagic", WithByte(0, 'X')}, BadBlob{"LaterVersion", WithByte(4, 2)},
+                      BadBlob{"MoreResourcesPromised", WithWord(8, 5)},
+                      BadBlob{"BytesAfterTheLast", WithWord(8, 3)},
+                      BadBlob{"ResourceRunsPastTheEnd", WithWord(20, 0xFFFFFFF0u)},
+                      BadBlob{"ReservedBitsSet", WithByte(18, 1)},
+                      BadBlob{"StringLongerThanItsList", Only({kStr, 1, Bytes({1, 0, 5, 0, 'a', 'b'})})},
+                      BadBlob{"FewerStringsThanCounted", Only({kStr, 1, Bytes({2, 0, 1, 0, 'a'})})},
+                      BadBlob{"StringListWithTrailingBytes", Only({kStr, 1, Bytes({1, 0, 1, 0, 'a', 'b'})})},
+                      BadBlob{"ShortModuleId", Only({kMdid, 1, "1234567"})},
+                      BadBlob{
+                          "SameResourceTwice",
+                          [] { return rescomp::WriteResourceBlob({{kDialog, 1, "a"}, {kDialog, 1, "b"}}); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every allocation the opening makes is made to fail in turn: each failure is a clean -1.
@@ -279,7 +279,8 @@ TEST(ResourceModules, OpenReadAndRemoveFromSeveralThreads) {
             for (int i = 0; i < 200; ++i) {
                 GSResModule m = Open(blob);
                 GS::UniString text;
-                if (!RSGetIndString_ParamAdapter(&text, 100, 2, m, 0, __FILE__, __LINE__) || text != U("second"))
+                if (!RSGetIndString_ParamAdapter(&text, 100, 2, m, 0, __FILE__, __LINE__) ||
+                    text != U("second"))
                     ++wrong[t];
                 RSRemoveModuleImageCache(m);
                 RS::ResModuleClosed(m);

@@ -19,7 +19,9 @@ void PutNative32(std::string& out, std::uint32_t v) {
     out.append(bytes, 4);
 }
 
-void Pad(std::string& out, std::size_t align) { out.append((align - out.size() % align) % align, '\0'); }
+void Pad(std::string& out, std::size_t align) {
+    out.append((align - out.size() % align) % align, '\0');
+}
 
 // One note as a linker lays it out; namesz and descsz may be overridden to break it.
 std::string Note(const std::string& name, std::uint32_t type, const std::string& desc, std::size_t align = 4,
@@ -48,7 +50,9 @@ struct Segment {
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const Segment& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Segment& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class NoteSegments : public ::testing::TestWithParam<Segment> {};
 
@@ -56,8 +60,8 @@ TEST_P(NoteSegments, AreSearchedSafely) {
     const Segment& s = GetParam();
     const unsigned char* desc = nullptr;
     std::size_t size = 0;
-    NoteSearch found = rs::FindNote(reinterpret_cast<const unsigned char*>(s.bytes.data()), s.bytes.size(), s.align,
-                                    rsformat::NoteName, rsformat::NoteType, desc, size);
+    NoteSearch found = rs::FindNote(reinterpret_cast<const unsigned char*>(s.bytes.data()), s.bytes.size(),
+                                    s.align, rsformat::NoteName, rsformat::NoteType, desc, size);
     EXPECT_EQ(static_cast<int>(found), static_cast<int>(s.expected));
     if (s.expected == NoteSearch::Found && found == NoteSearch::Found) {
         ASSERT_GE(reinterpret_cast<const char*>(desc), s.bytes.data());
@@ -83,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         Segment{"HeaderCutShort", kBuildId + kOurs.substr(0, 10), 4, NoteSearch::Malformed, ""},
         Segment{"NameRunsPastTheEnd", Note("NLRES", 1, "x", 4, 4000), 4, NoteSearch::Malformed, ""},
         Segment{"NameSizeOverflows", Note("NLRES", 1, "x", 4, 0xFFFFFFFFu), 4, NoteSearch::Malformed, ""},
-        Segment{"DescriptorRunsPastTheEnd", Note("NLRES", 1, "x", 4, -1, 0xFFFFFFF0u), 4, NoteSearch::Malformed,
-                ""},
+        Segment{"DescriptorRunsPastTheEnd", Note("NLRES", 1, "x", 4, -1, 0xFFFFFFF0u), 4,
+                NoteSearch::Malformed, ""},
         Segment{"BrokenNoteAfterOurs", kOurs + Note("GNU", 3, "x", 4, 4000), 4, NoteSearch::Malformed, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 

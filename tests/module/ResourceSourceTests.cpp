@@ -11,8 +11,8 @@
 
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -53,7 +53,8 @@ TEST(ResourceSource, TheAddOnsResourcesComeOutAsWritten) {
     ASSERT_TRUE(ReadDisk(dir + "/Nordlint.res.txt", text)) << dir;
     ParsedSource parsed;
     std::string error;
-    ASSERT_TRUE(rescomp::ParseResourceSource(text, "Nordlint.res.txt", dir, ReadDisk, parsed, error)) << error;
+    ASSERT_TRUE(rescomp::ParseResourceSource(text, "Nordlint.res.txt", dir, ReadDisk, parsed, error))
+        << error;
     EXPECT_EQ(parsed.inputs, std::vector<std::string>{dir + "/ModuleId.hpp"});
 
     std::string blob = rescomp::WriteResourceBlob(parsed.resources);
@@ -90,7 +91,8 @@ TEST(ResourceSource, ReadsEscapesHeadersAndFiles) {
     ASSERT_EQ(parsed.resources.size(), 3u);
     EXPECT_EQ(parsed.resources[0].type, rsformat::StringListType);
     EXPECT_EQ(parsed.resources[0].id, -5);
-    EXPECT_EQ(parsed.resources[0].bytes, rescomp::EncodeStringList({"a \"quoted\" \\ word", "line\nbreak\ttab"}));
+    EXPECT_EQ(parsed.resources[0].bytes,
+              rescomp::EncodeStringList({"a \"quoted\" \\ word", "line\nbreak\ttab"}));
     EXPECT_EQ(parsed.resources[1].bytes, rescomp::EncodeModuleId(0xABCDEF01u, 42));
     EXPECT_EQ(parsed.resources[2].type, rsformat::TypeCode('P', 'N', 'G', 'I'));
     EXPECT_EQ(parsed.resources[2].bytes, std::string("\x89PNG\0", 5));
@@ -104,13 +106,15 @@ struct BadSource {
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const BadSource& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadSource& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BadSources : public ::testing::TestWithParam<BadSource> {};
 
 TEST_P(BadSources, AreRefusedAtTheirLine) {
-    auto read = InMemory({{"res/half.hpp", "constexpr std::uint32_t NordlintDeveloperId = 1;\n"},
-                          {"res/f.bin", "bytes"}});
+    auto read = InMemory(
+        {{"res/half.hpp", "constexpr std::uint32_t NordlintDeveloperId = 1;\n"}, {"res/f.bin", "bytes"}});
     ParsedSource parsed;
     std::string error;
     EXPECT_FALSE(rescomp::ParseResourceSource(GetParam().text, "t.res.txt", "res", read, parsed, error));
@@ -129,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadSource{"Unterminated", "STR# 1\n  1 \"open\n", "t.res.txt:2: unterminated string"},
         BadSource{"UnknownEscape", "STR# 1\n  1 \"a\\qb\"\n", "t.res.txt:2: unknown escape \\q"},
         BadSource{"BadUtf8", "STR# 1\n  1 \"\xC3\x28\"\n", "t.res.txt:2: the text is not clean UTF-8"},
-        BadSource{"RawControlCharacter", "STR# 1\n  1 \"a\x01\"\n", "t.res.txt:2: the text is not clean UTF-8"},
+        BadSource{"RawControlCharacter", "STR# 1\n  1 \"a\x01\"\n",
+                  "t.res.txt:2: the text is not clean UTF-8"},
         BadSource{"UnquotedText", "STR# 1\n  1 text\n", "t.res.txt:2: expected: N \"TEXT\""},
         BadSource{"MissingHeader", "MDID 1 header \"none.hpp\"\n", "t.res.txt:1: cannot read 'res/none.hpp'"},
         BadSource{"HeaderWithoutAddOnId", "MDID 1 header \"half.hpp\"\n", "NordlintAddOnId"},
