@@ -297,4 +297,15 @@ typedef int32_t (*NlSetImportedFuncAddrs)(const NlHostTable* table);
 }
 #endif
 
+/* Offsets the host relies on, whoever compiled either side. */
+#ifdef __cplusplus
+#define NL_ABI_ASSERT(cond, what) static_assert(cond, what)
+#else
+#define NL_ABI_ASSERT(cond, what) _Static_assert(cond, what)
+#endif
+NL_ABI_ASSERT(offsetof(NlViewEvent, itemGuid) == 8, "the view's GUID sits 8 bytes into the event");
+NL_ABI_ASSERT(offsetof(NlNavigatorItem, name) == 0, "the view's name heads the navigator item");
+NL_ABI_ASSERT(sizeof(NlGuidBytes) == 16, "a GUID is sixteen bytes");
+NL_ABI_ASSERT(sizeof(NlMenuParams) == 8 && offsetof(NlMenuParams, menuResId) == 0, "menu id heads its record");
+
 #endif
