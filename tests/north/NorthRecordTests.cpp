@@ -120,6 +120,10 @@ TEST_F(NorthRecordWrite, FailuresKeepTheStoredRecord) {
 
     host->SetFault(NL_SEL_GET_ADDON_DATA, host::FaultMode::Once);
     EXPECT_EQ(ReadNorthState().mode, NorthMode::Cartographic) << "an unreadable record reads as the defaults";
+    // A host that hands over the data and still answers with an error: the handle is ours.
+    host->SetFault(NL_SEL_GET_ADDON_DATA, host::FaultMode::Once, host::ErrInjected, 0, /*served=*/true);
+    EXPECT_EQ(ReadNorthState().mode, NorthMode::Cartographic);
+    EXPECT_EQ(GS::OutstandingHandles(), handlesBefore);
     EXPECT_EQ(ReadNorthState().mode, NorthMode::True);
     EXPECT_EQ(GS::OutstandingHandles(), handlesBefore);
 }
