@@ -49,6 +49,18 @@ protected:
         std::snprintf(line, sizeof line, "NLT2 1 %.10f %.10f", convergence, cartographic);
         SetData(kRecord, std::string(line) + '\0');
     }
+    // Where an operation left the project: the north, the stored record (null: none) and the
+    // last report line, which is never an alert for a change that happened.
+    void ExpectOutcome(double north, const char* record, const char* report) {
+        EXPECT_NEAR(NorthDegrees(), north, 1e-9);
+        if (record == nullptr)
+            EXPECT_FALSE(Data(kRecord).has_value());
+        else
+            EXPECT_EQ(Data(kRecord), std::string(record) + '\0');
+        ASSERT_NE(LastReport(), nullptr);
+        EXPECT_EQ(LastReport()->text, report);
+        EXPECT_FALSE(LastReport()->alert);
+    }
     std::uint64_t Writes() {
         return host->CallCount(NL_SEL_SET_PLACE) + host->CallCount(NL_SEL_SET_GEO) +
                host->CallCount(NL_SEL_SET_ADDON_DATA) + host->CallCount(NL_SEL_SET_3D);
@@ -92,13 +104,7 @@ TEST_P(ToggleTable, SetsTheNorthTheRecordAndTheReportLine) {
     if (c.recordedTrue)
         Record(c.recordedConvergence, c.recordedCartographic);
     ToggleNorth(true);
-    EXPECT_NEAR(NorthDegrees(), c.expectNorth, 1e-9);
-    if (c.expectRecord == nullptr)
-        EXPECT_FALSE(Data(kRecord).has_value());
-    else
-        EXPECT_EQ(Data(kRecord), std::string(c.expectRecord) + '\0');
-    ASSERT_NE(LastReport(), nullptr);
-    EXPECT_EQ(LastReport()->text, c.expectReport);
+    ExpectOutcome(c.expectNorth, c.expectRecord, c.expectReport);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -173,14 +179,7 @@ TEST_P(SetTable, KeepsTheModeAndTurnsTheNorth) {
     if (c.recordedTrue)
         Record(7.8206, 90.0);
     SetCartographicNorth(c.angle);
-    EXPECT_NEAR(NorthDegrees(), c.expectNorth, 1e-9);
-    if (c.expectRecord == nullptr)
-        EXPECT_FALSE(Data(kRecord).has_value());
-    else
-        EXPECT_EQ(Data(kRecord), std::string(c.expectRecord) + '\0');
-    ASSERT_NE(LastReport(), nullptr);
-    EXPECT_EQ(LastReport()->text, c.expectReport);
-    EXPECT_FALSE(LastReport()->alert);
+    ExpectOutcome(c.expectNorth, c.expectRecord, c.expectReport);
 }
 
 INSTANTIATE_TEST_SUITE_P(
