@@ -19,9 +19,6 @@ constexpr std::int32_t kAddOnKind = 2;
 constexpr std::int32_t kTrueNorthMenuGroup = 5;
 constexpr std::int32_t kPaletteMenuGroup = 12;
 constexpr std::uint64_t kPaletteFlags = 1015;
-constexpr std::uint32_t kProjectEventMask = 0x90027;
-constexpr std::uint32_t kViewEventMask = 8;
-constexpr std::int32_t kViewMap = 2;
 
 } // namespace
 
@@ -55,8 +52,8 @@ std::int32_t StartUp() {
         err != NoError)
         return err;
     hostops::KeepLoaded(true);
-    hostops::CatchProjectEvents(kProjectEventMask, OnProjectEvent);
-    hostops::CatchViewEvents(kViewEventMask, kViewMap, OnViewEvent);
+    hostops::CatchProjectEvents(ProjectEventMask, OnProjectEvent);
+    hostops::CatchViewEvents(ViewOpenedEvent, ViewMapId, OnViewEvent);
     SetMenuItemChecked(TrueNorthMenuId, ReadNorthState().mode == NorthMode::True, 1);
     tolvo::update::startUpdateCheck();
     return NoError;

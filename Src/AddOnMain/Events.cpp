@@ -11,15 +11,6 @@
 namespace nordlint {
 namespace {
 
-constexpr std::int32_t kNewProject = 0x1;
-constexpr std::int32_t kNewProjectReset = 0x2;
-constexpr std::int32_t kProjectOpened = 0x4;
-constexpr std::int32_t kSharedChangesReceived = 0x10000;
-constexpr std::int32_t kProjectClosed = 0x20;
-constexpr std::int32_t kActiveWindowChanged = 0x80000;
-constexpr std::int32_t kViewOpened = 8;
-constexpr std::int32_t kViewMap = 2;
-
 void RefreshNorth() {
     SetMenuItemChecked(TrueNorthMenuId, ReadNorthState().mode == NorthMode::True, 1);
     RefreshPaletteIfVisible();
@@ -61,16 +52,16 @@ void SwitchWindow() {
 
 std::int32_t OnProjectEvent(std::int32_t eventCode) {
     switch (eventCode) {
-    case kNewProject:
-    case kNewProjectReset:
-    case kProjectOpened:
-    case kSharedChangesReceived:
+    case NewProjectEvent:
+    case NewProjectResetEvent:
+    case ProjectOpenedEvent:
+    case SharedChangesReceivedEvent:
         RefreshNorth();
         break;
-    case kProjectClosed:
+    case ProjectClosedEvent:
         ForgetProject();
         break;
-    case kActiveWindowChanged:
+    case ActiveWindowChangedEvent:
         SwitchWindow();
         break;
     default:
@@ -80,12 +71,12 @@ std::int32_t OnProjectEvent(std::int32_t eventCode) {
 }
 
 std::int32_t OnViewEvent(const NlViewEvent* event) {
-    if (event == nullptr || event->eventCode != kViewOpened)
+    if (event == nullptr || event->eventCode != ViewOpenedEvent)
         return 0;
     GS::Guid guid(event->itemGuid);
     NavigatorItem item;
     std::memset(&item, 0, sizeof item);
-    if (hostops::GetNavigatorItem(guid, kViewMap, item) != NoError)
+    if (hostops::GetNavigatorItem(guid, ViewMapId, item) != NoError)
         return 0;
     OpenedView view{ViewKeyOf(guid), NameOf(item)};
     OpenedViews[MakeWindowKey(item.window)] = view;
