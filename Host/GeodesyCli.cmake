@@ -3,4 +3,4 @@ add_library(nordlint_geodesy_cli STATIC
   ${CMAKE_CURRENT_LIST_DIR}/GeodesyCli.cpp
 )
 target_include_directories(nordlint_geodesy_cli PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(nordlint_geodesy_cli PUBLIC nordlint_geodesy)
+target_link_libraries(nordlint_geodesy_cli PUBLIC nordlint_geodesy nordlint_hosttext)

@@ -126,6 +126,7 @@ const SwitchName kSwitches[] = {
     {"sun-kind-reset", &HostSwitches::northChangeResetsSunKind},
     {"projection-flips", &HostSwitches::projectionKindFlips},
     {"sun-turns", &HostSwitches::sunTurnsWithNorth},
+    {"remove-missing-fails", &HostSwitches::removeMissingFails},
     {"dark", &HostSwitches::darkTheme},
     {"docked", &HostSwitches::dockedPalettes},
 };
@@ -169,7 +170,7 @@ const char* ScenarioRunner::HelpText() {
            "  view3d [kind=N] [sunkind=N] [a=DEG] [b=DEG] [sun=site] [date=…] [time=…] [summer=0|1]\n"
            "  teamwork locked | free\n"
            "  host SWITCH on|off     (geo-moves-north, sun-kind-reset, projection-flips,\n"
-           "                         sun-turns, dark, docked)\n"
+           "                         sun-turns, remove-missing-fails, dark, docked)\n"
            "  fail SELECTOR [CODE] always | once | nth=N | off\n"
            "  idle DURATION          (900ms, 15s, 2min: advances the host's clock)\n"
            "  menu ID                (choose a menu command)\n"

@@ -1,6 +1,7 @@
 #include "SimHost.hpp"
 
 #include "GS/MemoryHandle.hpp"
+#include "GS/MemoryManager.hpp"
 #include "GS/UniString.hpp"
 #include "SolarPosition.hpp"
 
@@ -92,7 +93,12 @@ std::int32_t SimHost::Dispatch(std::uint32_t selector, void* record) {
                 servedFault = f.code;
         }
     }
-    std::int32_t result = Serve(selector, record);
+    std::int32_t result = 0;
+    {
+        // What the host allocates while serving is its own memory, not the add-on's.
+        GS::MemoryManager::HostScope hostMemory;
+        result = Serve(selector, record);
+    }
     return servedFault != 0 ? servedFault : result;
 }
 
@@ -292,7 +298,7 @@ std::int32_t SimHost::Serve(std::uint32_t selector, void* record) {
             return ErrBadParameter;
         auto it = project->addOnData.find(std::u16string(c->name, c->name + c->nameLength));
         if (it == project->addOnData.end())
-            return ErrNotFound;
+            return NL_ERR_NO_ENTRY;
         GSHandle h = BMAllocateHandle(static_cast<std::int64_t>(it->second.bytes.size()), 0, 0);
         if (h == nullptr)
             return ErrNoMemory;
@@ -311,7 +317,8 @@ std::int32_t SimHost::Serve(std::uint32_t selector, void* record) {
             return ErrBadParameter;
         std::u16string name(c->name, c->name + c->nameLength);
         if (c->entry == nullptr) {
-            project->addOnData.erase(name);
+            if (project->addOnData.erase(name) == 0 && switches.removeMissingFails)
+                return NL_ERR_NO_ENTRY;
             return 0;
         }
         StoredAddOnData data;

@@ -25,6 +25,7 @@ struct HostSwitches {
     bool northChangeResetsSunKind = false; // a north change turns a site-following 3D sun to kind 0
     bool projectionKindFlips = false;      // every 3D read changes the projection kind afterwards
     bool sunTurnsWithNorth = false;        // a fixed 3D sun keeps its azimuth, so its project angle turns
+    bool removeMissingFails = false;      // removing an add-on data entry that is not there is an error
     bool darkTheme = false;
     bool dockedPalettes = false;
 };

@@ -25,6 +25,37 @@ extern "C" {
 /* Error codes the kit itself produces; every other non-zero code is the host's. */
 #define NL_ERR_UNAVAILABLE ((int32_t)0x81060387)     /* the host's table does not offer the operation */
 #define NL_ERR_NOT_INITIALISED ((int32_t)0x81060001) /* an entry point ran before the table came */
+/* The host's answer when the named add-on data entry does not exist. Any other non-zero code
+ * from reading an entry means the host could not say what it holds. */
+#define NL_ERR_NO_ENTRY ((int32_t)0x81060030)
+/* What every function the host calls answers when the add-on failed inside (out of memory, say):
+ * nothing it changed is left half done. */
+#define NL_ERR_ADDON_FAILED ((int32_t)0x81060050)
+
+/* The add-on kind the environment check returns. */
+#define NL_ADDON_KIND_NORMAL 2
+
+/* Project event codes, one per handler call; a subscription mask is their union. */
+#define NL_EVENT_NEW_PROJECT 0x1
+#define NL_EVENT_NEW_PROJECT_RESET 0x2
+#define NL_EVENT_PROJECT_OPENED 0x4
+#define NL_EVENT_PROJECT_CLOSED 0x20
+#define NL_EVENT_SHARED_CHANGES 0x10000
+#define NL_EVENT_WINDOW_CHANGED 0x80000
+
+/* View events: code 8 is a view opened from a navigator map; map 2 is the View Map. */
+#define NL_VIEW_EVENT_OPENED 8
+#define NL_NAVIGATOR_VIEW_MAP 2
+
+/* Messages the host sends a registered palette. */
+#define NL_PALETTE_CLOSE 1
+#define NL_PALETTE_HIDE 2         /* hide for a while */
+#define NL_PALETTE_SHOW_AGAIN 3   /* the while is over */
+#define NL_PALETTE_DISABLE 4
+#define NL_PALETTE_ENABLE 5
+#define NL_PALETTE_OPEN 6
+#define NL_PALETTE_IS_VISIBLE 7   /* param: one byte, 1 when visible */
+#define NL_PALETTE_QUERY 8        /* param: a 32-bit answer */
 
 /* Selectors. The first character sits in the most significant byte. */
 enum NlSelector {

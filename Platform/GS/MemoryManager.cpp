@@ -16,10 +16,25 @@ std::atomic<std::size_t> blocks{0};
 std::atomic<std::size_t> bytes{0};
 FailCountdown failure;
 
+// The add-on-only fault: a countdown for once and n-th, a flag for always.
+FailCountdown addOnFailure;
+std::atomic<bool> addOnAlwaysFails{false};
+std::atomic<std::uint64_t> addOnAllocations{0};
+thread_local int hostDepth = 0;
+
+bool AddOnAllocationRefused() {
+    if (hostDepth > 0)
+        return false;
+    addOnAllocations.fetch_add(1, std::memory_order_relaxed);
+    // Both are consulted so a countdown keeps counting while "always" is on.
+    bool counted = addOnFailure.Hit();
+    return counted || addOnAlwaysFails.load(std::memory_order_relaxed);
+}
+
 } // namespace
 
 void* MemoryManager::Allocate(std::size_t size) {
-    if (failure.Hit() || size > static_cast<std::size_t>(-1) - kHeader)
+    if (failure.Hit() || AddOnAllocationRefused() || size > static_cast<std::size_t>(-1) - kHeader)
         return nullptr;
     void* raw = std::malloc(size + kHeader);
     if (raw == nullptr)
@@ -43,5 +58,15 @@ void MemoryManager::Free(void* block) {
 std::size_t MemoryManager::OutstandingBlocks() { return blocks.load(); }
 std::size_t MemoryManager::OutstandingBytes() { return bytes.load(); }
 void MemoryManager::FailAllocationAfter(std::uint64_t n) { failure.Arm(n); }
+
+void MemoryManager::SetAllocationFault(Fault mode, std::uint64_t nth) {
+    addOnAlwaysFails.store(mode == Fault::Always);
+    addOnFailure.Arm(mode == Fault::Once ? 1 : mode == Fault::Nth ? nth : 0);
+}
+
+std::uint64_t MemoryManager::AllocationsOutsideHost() { return addOnAllocations.load(); }
+
+MemoryManager::HostScope::HostScope() { ++hostDepth; }
+MemoryManager::HostScope::~HostScope() { --hostDepth; }
 
 } // namespace GS

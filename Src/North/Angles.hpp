@@ -2,13 +2,9 @@
 #pragma once
 
 #include "GS/Allocator.hpp"
+#include "Geodesy/Degrees.hpp"
 
 namespace nordlint {
-
-constexpr double DegreesToRadians = 0.017453292519943295;
-
-inline double ToRadians(double degrees) { return degrees * DegreesToRadians; }
-inline double ToDegrees(double radians) { return radians / DegreesToRadians; }
 
 // Folds into [0, 359.999999999); values just below a full turn become 0 so that a north that
 // went round by rounding noise reads as 0, not 360.
