@@ -1,6 +1,7 @@
 // The two functions the module exports and the entry-point wrappers behind them. Kept apart
 // from the call wrapper so that in-process tests of the add-on's code need no entry points.
-#include "ApiKit.hpp"
+#include "APIKit/ApiKit.hpp"
+#include "APIKit/Boundary.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -21,35 +22,38 @@ void CopyInto(std::uint16_t* target, std::size_t capacity, const GS::UniString& 
     target[n] = 0;
 }
 
-std::int32_t EnvironmentEntry(NlEnvironment* environment) {
+std::int32_t EnvironmentEntry(NlEnvironment* environment) noexcept {
     if (!HasHostTable())
         return NL_ERR_NOT_INITIALISED;
-    EnvironmentInfo info;
-    std::int32_t kind = ::ReportAddOnInfo(info);
-    if (environment != nullptr) {
-        CopyInto(environment->name, NL_ENV_NAME_CHARS, info.name);
-        CopyInto(environment->description, NL_ENV_DESCRIPTION_CHARS, info.description);
-    }
-    return kind;
+    return GuardedCall([&] {
+        EnvironmentInfo info;
+        std::int32_t kind = ::ReportAddOnInfo(info);
+        // The host's record is written only once both texts are complete.
+        if (environment != nullptr) {
+            CopyInto(environment->name, NL_ENV_NAME_CHARS, info.name);
+            CopyInto(environment->description, NL_ENV_DESCRIPTION_CHARS, info.description);
+        }
+        return kind;
+    });
 }
 
-std::int32_t DeclareEntry() {
+std::int32_t DeclareEntry() noexcept {
     if (!HasHostTable())
         return NL_ERR_NOT_INITIALISED;
-    return ::DeclareInterface();
+    return GuardedCall([] { return ::DeclareInterface(); });
 }
 
-std::int32_t StartUpEntry(void* token) {
+std::int32_t StartUpEntry(void* token) noexcept {
     if (!HasHostTable())
         return NL_ERR_NOT_INITIALISED;
     SetHostToken(token);
-    return ::StartUp();
+    return GuardedCall([] { return ::StartUp(); });
 }
 
-std::int32_t ShutDownEntry() {
+std::int32_t ShutDownEntry() noexcept {
     if (!HasHostTable())
         return NL_ERR_NOT_INITIALISED;
-    std::int32_t result = ::ShutDown();
+    std::int32_t result = GuardedCall([] { return ::ShutDown(); });
     SetHostToken(nullptr);
     return result;
 }
@@ -57,7 +61,7 @@ std::int32_t ShutDownEntry() {
 } // namespace
 } // namespace apikit
 
-NL_MODULE_EXPORT std::int32_t GetExportedFuncAddrs(std::uint32_t abiVersion, NlEntryTable* entries) {
+NL_MODULE_EXPORT std::int32_t GetExportedFuncAddrs(std::uint32_t abiVersion, NlEntryTable* entries) noexcept {
     if (entries == nullptr || abiVersion != NL_ABI_VERSION)
         return NL_ERR_UNAVAILABLE;
     std::memset(entries, 0, sizeof *entries);
@@ -70,7 +74,7 @@ NL_MODULE_EXPORT std::int32_t GetExportedFuncAddrs(std::uint32_t abiVersion, NlE
     return 0;
 }
 
-NL_MODULE_EXPORT std::int32_t SetImportedFuncAddrs(const NlHostTable* table) {
+NL_MODULE_EXPORT std::int32_t SetImportedFuncAddrs(const NlHostTable* table) noexcept {
     // A table from a host built against another layout is refused rather than misread.
     if (table != nullptr && (table->size < sizeof(NlHostTable) || table->version != NL_ABI_VERSION))
         return NL_ERR_UNAVAILABLE;

@@ -1,9 +1,9 @@
 // The four entry points the host calls: check, interface registration, start and release.
 #include "APIKit/ApiKit.hpp"
-#include "Handlers.hpp"
+#include "AddOnMain/Handlers.hpp"
+#include "AddOnMain/MenuCheck.hpp"
+#include "AddOnMain/ResourceModule.hpp"
 #include "HostOps/HostOps.hpp"
-#include "ResourceModule.hpp"
-#include "MenuCheck.hpp"
 #include "North/NorthRecord.hpp"
 #include "Palette/PaletteControl.hpp"
 #include "Palette/PaletteIdentity.hpp"
@@ -15,7 +15,6 @@ using namespace nordlint;
 namespace {
 
 constexpr std::int16_t kAddOnInfoStrings = 32000;
-constexpr std::int32_t kAddOnKind = 2;
 constexpr std::int32_t kTrueNorthMenuGroup = 5;
 constexpr std::int32_t kPaletteMenuGroup = 12;
 constexpr std::uint64_t kPaletteFlags = 1015;
@@ -26,7 +25,7 @@ std::int32_t ReportAddOnInfo(apikit::EnvironmentInfo& environment) {
     RSGetIndString_ParamAdapter(&environment.name, kAddOnInfoStrings, 1, ResourceModule(), 0, "Src/AddOnMain", __LINE__);
     RSGetIndString_ParamAdapter(&environment.description, kAddOnInfoStrings, 2, ResourceModule(), 0, "Src/AddOnMain",
                                 __LINE__);
-    return kAddOnKind;
+    return NL_ADDON_KIND_NORMAL;
 }
 
 std::int32_t DeclareInterface() {
@@ -53,7 +52,7 @@ std::int32_t StartUp() {
         return err;
     hostops::KeepLoaded(true);
     hostops::CatchProjectEvents(ProjectEventMask, OnProjectEvent);
-    hostops::CatchViewEvents(ViewOpenedEvent, ViewMapId, OnViewEvent);
+    hostops::CatchViewEvents(NL_VIEW_EVENT_OPENED, NL_NAVIGATOR_VIEW_MAP, OnViewEvent);
     SetMenuItemChecked(TrueNorthMenuId, ReadNorthState().mode == NorthMode::True, 1);
     tolvo::update::startUpdateCheck();
     return NoError;

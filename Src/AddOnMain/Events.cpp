@@ -1,7 +1,8 @@
 // The host's project and view notifications.
-#include "Handlers.hpp"
+#include "APIKit/Boundary.hpp"
+#include "AddOnMain/Handlers.hpp"
+#include "AddOnMain/MenuCheck.hpp"
 #include "HostOps/HostOps.hpp"
-#include "MenuCheck.hpp"
 #include "North/NorthRecord.hpp"
 #include "North/ViewChoices.hpp"
 #include "Palette/PaletteControl.hpp"
@@ -48,43 +49,49 @@ void SwitchWindow() {
     RefreshPaletteIfVisible();
 }
 
-} // namespace
-
-std::int32_t OnProjectEvent(std::int32_t eventCode) {
+void ProjectEvent(std::int32_t eventCode) {
     switch (eventCode) {
-    case NewProjectEvent:
-    case NewProjectResetEvent:
-    case ProjectOpenedEvent:
-    case SharedChangesReceivedEvent:
+    case NL_EVENT_NEW_PROJECT:
+    case NL_EVENT_NEW_PROJECT_RESET:
+    case NL_EVENT_PROJECT_OPENED:
+    case NL_EVENT_SHARED_CHANGES:
         RefreshNorth();
         break;
-    case ProjectClosedEvent:
+    case NL_EVENT_PROJECT_CLOSED:
         ForgetProject();
         break;
-    case ActiveWindowChangedEvent:
+    case NL_EVENT_WINDOW_CHANGED:
         SwitchWindow();
         break;
     default:
         break;
     }
-    return 0;
 }
 
-std::int32_t OnViewEvent(const NlViewEvent* event) {
-    if (event == nullptr || event->eventCode != ViewOpenedEvent)
-        return 0;
+void ViewOpened(const NlViewEvent* event) {
+    if (event == nullptr || event->eventCode != NL_VIEW_EVENT_OPENED)
+        return;
     GS::Guid guid(event->itemGuid);
     NavigatorItem item;
     std::memset(&item, 0, sizeof item);
-    if (hostops::GetNavigatorItem(guid, ViewMapId, item) != NoError)
-        return 0;
+    if (hostops::GetNavigatorItem(guid, NL_NAVIGATOR_VIEW_MAP, item) != NoError)
+        return;
     OpenedView view{ViewKeyOf(guid), NameOf(item)};
     OpenedViews[MakeWindowKey(item.window)] = view;
     CurrentView.viewKey = view.viewKey;
     CurrentView.viewName = view.viewName;
     ApplyViewNorthChoice();
     RefreshPaletteIfVisible();
-    return 0;
+}
+
+} // namespace
+
+std::int32_t OnProjectEvent(std::int32_t eventCode) noexcept {
+    return apikit::GuardedHandler([&] { ProjectEvent(eventCode); });
+}
+
+std::int32_t OnViewEvent(const NlViewEvent* event) noexcept {
+    return apikit::GuardedHandler([&] { ViewOpened(event); });
 }
 
 } // namespace nordlint

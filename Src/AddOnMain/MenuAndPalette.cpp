@@ -1,6 +1,7 @@
 // The menu commands and the host's palette messages.
-#include "Handlers.hpp"
-#include "MenuCheck.hpp"
+#include "APIKit/Boundary.hpp"
+#include "AddOnMain/Handlers.hpp"
+#include "AddOnMain/MenuCheck.hpp"
 #include "North/NorthSwitch.hpp"
 #include "Palette/PaletteControl.hpp"
 
@@ -10,9 +11,11 @@ namespace nordlint {
 
 bool paletteHiddenByHost = false;
 
-std::int32_t OnMenuCommand(const NlMenuParams* params) {
+namespace {
+
+void MenuCommand(const NlMenuParams* params) {
     if (params == nullptr)
-        return 0;
+        return;
     switch (params->menuResId) {
     case TrueNorthMenuId:
         ToggleNorth(true);
@@ -26,15 +29,14 @@ std::int32_t OnMenuCommand(const NlMenuParams* params) {
     default:
         break;
     }
-    return 0;
 }
 
-std::int32_t OnPaletteControl(std::int32_t, std::int32_t message, intptr_t param) {
+void PaletteControl(std::int32_t message, intptr_t param) {
     switch (message) {
-    case 1: // close
+    case NL_PALETTE_CLOSE:
         ClosePalette();
         break;
-    case 2: // hide for a while
+    case NL_PALETTE_HIDE:
         if (thePalette != nullptr && PaletteIsVisible()) {
             paletteHiddenByHost = true;
             HidePalette();
@@ -42,28 +44,28 @@ std::int32_t OnPaletteControl(std::int32_t, std::int32_t message, intptr_t param
             paletteHiddenByHost = false;
         }
         break;
-    case 3: // the hiding is over
+    case NL_PALETTE_SHOW_AGAIN:
         if (paletteHiddenByHost && thePalette != nullptr && !PaletteIsVisible()) {
             ShowPalette();
             RefreshPalette();
         }
         break;
-    case 4:
+    case NL_PALETTE_DISABLE:
         if (thePalette != nullptr)
             DisablePaletteItems();
         break;
-    case 5:
+    case NL_PALETTE_ENABLE:
         if (thePalette != nullptr)
             EnablePaletteItems();
         break;
-    case 6:
+    case NL_PALETTE_OPEN:
         OpenPalette();
         break;
-    case 7: // is it visible? one byte
+    case NL_PALETTE_IS_VISIBLE: // one byte
         if (param != 0)
             *reinterpret_cast<std::uint8_t*>(param) = thePalette != nullptr && PaletteIsVisible() ? 1 : 0;
         break;
-    case 8:
+    case NL_PALETTE_QUERY:
         if (param != 0) {
             std::int32_t one = 1;
             std::memcpy(reinterpret_cast<void*>(param), &one, sizeof one);
@@ -72,7 +74,16 @@ std::int32_t OnPaletteControl(std::int32_t, std::int32_t message, intptr_t param
     default:
         break;
     }
-    return 0;
+}
+
+} // namespace
+
+std::int32_t OnMenuCommand(const NlMenuParams* params) noexcept {
+    return apikit::GuardedHandler([&] { MenuCommand(params); });
+}
+
+std::int32_t OnPaletteControl(std::int32_t, std::int32_t message, intptr_t param) noexcept {
+    return apikit::GuardedHandler([&] { PaletteControl(message, param); });
 }
 
 } // namespace nordlint

@@ -1,0 +1,172 @@
+// Out of memory at every allocation of every path the host can start: the n-th allocation of the
+// add-on is refused for n = 1, 2, … until a run gets through untouched. The host calls the
+// add-on only through the functions it was handed, so an exception that escaped one would end
+// this test program; each run must also leave north and record agreeing and nothing leaked.
+#include "APIKit/ApiKit.hpp"
+#include "APIKit/Boundary.hpp"
+#include "AddOnMain/Handlers.hpp"
+#include "GS/MemoryHandle.hpp"
+#include "GS/MemoryManager.hpp"
+#include "North/Angles.hpp"
+#include "North/NorthRecord.hpp"
+#include "North/NorthSwitch.hpp"
+#include "North/ViewChoices.hpp"
+#include "tests/support/HostFixture.hpp"
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+
+extern "C" std::int32_t GetExportedFuncAddrs(std::uint32_t abiVersion, NlEntryTable* entries);
+
+namespace nordlint {
+namespace {
+
+using testing::HostFixture;
+
+const char* const kRecord = "tolvo_Nordlint_Sever";
+const char* const kTable = "tolvo_Nordlint_Zobrazeni";
+const char* const kSunView = "AAAAAAAA-0000-0000-0000-000000000002";
+
+struct Outcome {
+    double north = 0.0;
+    std::optional<std::string> record;
+    bool operator==(const Outcome& o) const {
+        return std::fabs(north - o.north) < 1e-9 && record == o.record;
+    }
+};
+
+std::string Describe(const Outcome& o) {
+    return "north " + std::to_string(o.north) + ", record " + (o.record ? "\"" + o.record->substr(0, 33) + "\"" : "none");
+}
+
+struct SweepPath {
+    const char* name;
+    std::function<void()> arrange; // before the fault is armed
+    std::function<void()> act;     // what the host does
+};
+
+class MemorySweep : public HostFixture {
+protected:
+    void SetUp() override {
+        HostFixture::SetUp();
+        ASSERT_EQ(GetExportedFuncAddrs(NL_ABI_VERSION, &entries), 0);
+    }
+    void TearDown() override {
+        GS::MemoryManager::SetAllocationFault(GS::MemoryManager::Fault::Off);
+        ForgetViews();
+        HostFixture::TearDown();
+    }
+
+    // A started add-on in a fresh project at Prague, north 90°, with one sun-study view whose
+    // stored choice is true north.
+    void FreshSession() {
+        host->ForgetRegistrations();
+        host->NewProject();
+        ForgetViews();
+        SetPlace(50.0755, 14.4378, 90.0);
+        GS::Guid::Parse(kSunView, sun.guid);
+        sun.nameUtf8 = "Oslunění";
+        sun.window.typeCode = 4;
+        GS::Guid::Parse("BBBBBBBB-0000-0000-0000-000000000002", sun.window.database);
+        host->AddView(sun);
+        SetData(kTable, std::string("NLTV1\n") + kSunView + " 2\n" + std::string(1, '\0'));
+        ASSERT_EQ(entries.declareInterface(), 0);
+    }
+
+    void StartUp() { ASSERT_EQ(entries.startUp(host->Token()), 0); }
+
+    Outcome Now() {
+        Outcome o;
+        o.north = NorthDegrees();
+        o.record = Data(kRecord);
+        return o;
+    }
+
+    // The sweep itself: one clean run gives the complete outcome, then every allocation fails in turn.
+    void Sweep(const SweepPath& path) {
+        SCOPED_TRACE(path.name);
+        FreshSession();
+        path.arrange();
+        const Outcome before = Now();
+        path.act();
+        const Outcome complete = Now();
+        entries.shutDown();
+        ForgetViews();
+        // What a session holds once it ended; a faulted run must end with the same.
+        const std::size_t blocks = GS::MemoryManager::OutstandingBlocks();
+        const std::size_t handles = GS::OutstandingHandles();
+
+        for (std::uint64_t n = 1;; ++n) {
+            SCOPED_TRACE("allocation " + std::to_string(n));
+            FreshSession();
+            path.arrange();
+            const std::uint64_t allocations = GS::MemoryManager::AllocationsOutsideHost();
+            GS::MemoryManager::SetAllocationFault(GS::MemoryManager::Fault::Nth, n);
+            path.act();
+            GS::MemoryManager::SetAllocationFault(GS::MemoryManager::Fault::Off);
+            const bool hit = GS::MemoryManager::AllocationsOutsideHost() - allocations >= n;
+
+            const Outcome after = Now();
+            EXPECT_TRUE(after == before || after == complete)
+                << "north and record disagree: " << Describe(after) << "; before " << Describe(before)
+                << ", complete " << Describe(complete);
+            if (after.record) {
+                // Whatever is stored must describe the north the host holds.
+                NorthState s;
+                ASSERT_TRUE(ParseNorthRecord(GS::ByteString(after.record->c_str()), s));
+                EXPECT_NEAR(NormalizeAngle(s.cartographicNorth - s.convergence), after.north, 1e-9);
+            }
+            entries.shutDown();
+            ForgetViews();
+            EXPECT_EQ(GS::MemoryManager::OutstandingBlocks(), blocks) << "a block was not returned";
+            EXPECT_EQ(GS::OutstandingHandles(), handles) << "a handle was not released";
+            if (!hit)
+                break;
+            ASSERT_LT(n, 10000u) << "the path never ran clean";
+        }
+    }
+
+    NlEntryTable entries{};
+    host::ViewMapItem sun;
+};
+
+TEST_F(MemorySweep, EveryHostStartedPathSurvivesEveryFailedAllocation) {
+    auto started = [this] { StartUp(); };
+    const SweepPath paths[] = {
+        {"start-up", [] {}, [this] { entries.startUp(host->Token()); }},
+        {"shut-down", started, [this] { entries.shutDown(); }},
+        {"toggle to true north", started, [this] { host->SelectMenu(32500); }},
+        {"toggle back",
+         [this] {
+             StartUp();
+             host->SelectMenu(32500);
+         },
+         [this] { host->SelectMenu(32500); }},
+        {"view opened with a stored choice", started, [this] { host->OpenViewFromMap(sun.guid); }},
+        {"tab switch back to that view",
+         [this] {
+             StartUp();
+             host->OpenViewFromMap(sun.guid);
+             host->SelectMenu(32500); // back to cartographic by hand
+             host->OpenWindow(host::WindowRef{7, GS::Guid()});
+         },
+         [this] { host->SwitchToWindow(sun.window); }},
+        {"project opened", started, [this] { host->FireProjectEvent(NL_EVENT_PROJECT_OPENED); }},
+        {"project closed",
+         [this] {
+             StartUp();
+             host->OpenViewFromMap(sun.guid);
+         },
+         [this] { host->FireProjectEvent(NL_EVENT_PROJECT_CLOSED); }},
+        // The palette's angle field and compass run this behind the same kind of guard.
+        {"cartographic angle set", started, [] { apikit::GuardedHandler([] { SetCartographicNorth(100.0); }); }},
+    };
+    for (const SweepPath& path : paths)
+        Sweep(path);
+}
+
+} // namespace
+} // namespace nordlint
