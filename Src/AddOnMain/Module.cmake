@@ -1,6 +1,5 @@
 # The add-on module Nordlint.apx: the load hooks, the embedded resources and the entry points
 # over the add-on's code. It exports exactly the kit's two table functions.
-include(${PROJECT_SOURCE_DIR}/Resources/Resources.cmake)
 
 if(NOT DEFINED NORDLINT_ENTRY_SOURCES)
   set(NORDLINT_ENTRY_SOURCES ${CMAKE_CURRENT_LIST_DIR}/EntryPoints.cpp)

@@ -1,7 +1,7 @@
 // The resource library over blobs in memory and over module images: what a lookup finds, what
 // it refuses without touching its result, which blobs it will not open, and that all of its
 // memory comes back.
-#include "BlobWriter.hpp"
+#include "Resources/Compiler/BlobWriter.hpp"
 
 #include "GS/MemoryManager.hpp"
 #include "RS/RS.hpp"

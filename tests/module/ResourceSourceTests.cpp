@@ -1,8 +1,8 @@
 // The resource source as the resource compiler reads it: the add-on's own resources come out
 // exactly as written, and every malformed line is refused with its line number.
-#include "BlobWriter.hpp"
+#include "Resources/Compiler/BlobWriter.hpp"
 #include "ModulePaths.hpp"
-#include "ResourceSource.hpp"
+#include "Resources/Compiler/ResourceSource.hpp"
 
 #include "RS/RS.hpp"
 #include "Resources/ModuleId.hpp"

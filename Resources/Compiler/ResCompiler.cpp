@@ -1,8 +1,8 @@
 // nordlint-rescomp: compiles the resource source into a file that embeds the blob in the module
 // image. On ELF targets that is a C++ file holding an assembler note section; for Windows an
 // .rc script naming an RCDATA resource and the blob beside it.
-#include "BlobWriter.hpp"
-#include "ResourceSource.hpp"
+#include "Resources/Compiler/BlobWriter.hpp"
+#include "Resources/Compiler/ResourceSource.hpp"
 
 #include "RS/ResourceFormat.hpp"
 

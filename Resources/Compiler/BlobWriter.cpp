@@ -1,4 +1,4 @@
-#include "BlobWriter.hpp"
+#include "Resources/Compiler/BlobWriter.hpp"
 
 #include "RS/ResourceFormat.hpp"
 

@@ -1,4 +1,4 @@
-#include "ResourceSource.hpp"
+#include "Resources/Compiler/ResourceSource.hpp"
 
 #include "RS/ResourceFormat.hpp"
 
