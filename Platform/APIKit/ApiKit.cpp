@@ -1,4 +1,4 @@
-#include "ApiKit.hpp"
+#include "APIKit/ApiKit.hpp"
 
 #include <atomic>
 

@@ -2,7 +2,7 @@
 // entry points the add-on itself defines.
 #pragma once
 
-#include "HostAbi.h"
+#include "APIKit/HostAbi.h"
 
 #include "GS/UniString.hpp"
 

@@ -1,7 +1,7 @@
 // Standard containers whose memory comes from GS::MemoryManager.
 #pragma once
 
-#include "MemoryManager.hpp"
+#include "GS/MemoryManager.hpp"
 
 #include <functional>
 #include <map>

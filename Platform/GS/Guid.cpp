@@ -1,4 +1,4 @@
-#include "Guid.hpp"
+#include "GS/Guid.hpp"
 
 #include <cstring>
 

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "../APIKit/HostAbi.h"
-#include "PlatformExport.hpp"
-#include "UniString.hpp"
+#include "GS/PlatformExport.hpp"
+#include "GS/UniString.hpp"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "MemoryHandle.hpp"
+#include "GS/MemoryHandle.hpp"
 
-#include "MemoryManager.hpp"
+#include "GS/MemoryManager.hpp"
 
-#include "FailCountdown.hpp"
+#include "GS/FailCountdown.hpp"
 
 #include <atomic>
 #include <cstring>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "../APIKit/HostAbi.h"
-#include "PlatformExport.hpp"
+#include "GS/PlatformExport.hpp"
 
 #include <cstddef>
 #include <cstdint>

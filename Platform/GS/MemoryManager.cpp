@@ -1,6 +1,6 @@
-#include "MemoryManager.hpp"
+#include "GS/MemoryManager.hpp"
 
-#include "FailCountdown.hpp"
+#include "GS/FailCountdown.hpp"
 
 #include <atomic>
 #include <cstdlib>

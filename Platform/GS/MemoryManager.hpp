@@ -1,7 +1,7 @@
 // The host's heap. Every block is counted, so a test can prove that all of it came back.
 #pragma once
 
-#include "PlatformExport.hpp"
+#include "GS/PlatformExport.hpp"
 
 #include <cstddef>
 #include <cstdint>

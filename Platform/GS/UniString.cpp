@@ -1,4 +1,4 @@
-#include "UniString.hpp"
+#include "GS/UniString.hpp"
 
 #include <cstring>
 

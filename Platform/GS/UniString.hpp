@@ -1,8 +1,8 @@
 // Unicode text as the host keeps it: UTF-16 code units.
 #pragma once
 
-#include "Allocator.hpp"
-#include "PlatformExport.hpp"
+#include "GS/Allocator.hpp"
+#include "GS/PlatformExport.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "ModuleImage.hpp"
+#include "RS/ModuleImage.hpp"
 
-#include "NoteSegment.hpp"
-#include "ResourceFormat.hpp"
+#include "RS/NoteSegment.hpp"
+#include "RS/ResourceFormat.hpp"
 
 #include <cstdint>
 

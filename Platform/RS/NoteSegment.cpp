@@ -1,4 +1,4 @@
-#include "NoteSegment.hpp"
+#include "RS/NoteSegment.hpp"
 
 #include <cstring>
 

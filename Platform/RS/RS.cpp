@@ -1,7 +1,7 @@
-#include "RS.hpp"
+#include "RS/RS.hpp"
 
-#include "ModuleImage.hpp"
-#include "ResourceBlob.hpp"
+#include "RS/ModuleImage.hpp"
+#include "RS/ResourceBlob.hpp"
 
 #include <cstdio>
 #include <cstring>

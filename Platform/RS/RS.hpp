@@ -5,7 +5,7 @@
 #include "../GS/Allocator.hpp"
 #include "../GS/PlatformExport.hpp"
 #include "../GS/UniString.hpp"
-#include "ResourceFormat.hpp"
+#include "RS/ResourceFormat.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "ResourceBlob.hpp"
+#include "RS/ResourceBlob.hpp"
 
-#include "ResourceFormat.hpp"
+#include "RS/ResourceFormat.hpp"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "LibraryHooks.hpp"
+#include "AddOnMain/LibraryHooks.hpp"
 
 #if defined(_WIN32)
 #include <windows.h>

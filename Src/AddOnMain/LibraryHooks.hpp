@@ -3,7 +3,7 @@
 // reads the id through ResourceModule().
 #pragma once
 
-#include "ResourceModule.hpp"
+#include "AddOnMain/ResourceModule.hpp"
 
 namespace nordlint {
 

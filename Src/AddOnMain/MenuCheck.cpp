@@ -1,4 +1,4 @@
-#include "MenuCheck.hpp"
+#include "AddOnMain/MenuCheck.hpp"
 
 #include "HostOps/HostOps.hpp"
 

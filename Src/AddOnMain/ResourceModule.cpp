@@ -1,4 +1,4 @@
-#include "ResourceModule.hpp"
+#include "AddOnMain/ResourceModule.hpp"
 
 #include <atomic>
 

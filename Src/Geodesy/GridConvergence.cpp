@@ -1,6 +1,6 @@
-#include "Src/Geodesy/GridConvergence.hpp"
+#include "Geodesy/GridConvergence.hpp"
 
-#include "Src/Geodesy/KrovakTerms.hpp"
+#include "Geodesy/KrovakTerms.hpp"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
-#include "Src/Geodesy/Krovak.hpp"
+#include "Geodesy/Krovak.hpp"
 
-#include "Src/Geodesy/KrovakTerms.hpp"
+#include "Geodesy/KrovakTerms.hpp"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // Building blocks of the Křovák projection, shared by ProjectKrovak and by the convergence, which
 // projects two points of one meridian and so needs the longitude terms only once.
 
-#include "Src/Geodesy/Krovak.hpp"
+#include "Geodesy/Krovak.hpp"
 
 #include <cmath>
 

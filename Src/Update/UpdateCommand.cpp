@@ -1,4 +1,4 @@
-#include "UpdateCommand.hpp"
+#include "Update/UpdateCommand.hpp"
 
 namespace tolvo::update {
 

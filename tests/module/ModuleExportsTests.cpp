@@ -1,6 +1,6 @@
 // The module shows the host exactly the kit's two table functions. Its resources and all of
 // its code are reached through them or through its image, never through a symbol.
-#include "ModulePaths.hpp"
+#include "tests/module/ModulePaths.hpp"
 
 #include "APIKit/HostAbi.h"
 

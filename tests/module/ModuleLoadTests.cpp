@@ -1,6 +1,6 @@
 // The built module in the simulated host: loaded, started in the host's order, stopped, and
 // unloaded with every host memory block and handle given back.
-#include "ModulePaths.hpp"
+#include "tests/module/ModulePaths.hpp"
 
 #include "GS/MemoryHandle.hpp"
 #include "GS/MemoryManager.hpp"
