@@ -4,6 +4,7 @@
 #include "APIKit/ApiKit.hpp"
 #include "GS/MemoryHandle.hpp"
 #include "GS/MemoryManager.hpp"
+#include "Geodesy/Degrees.hpp"
 #include "Host/SimHost.hpp"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@
 
 namespace nordlint::testing {
 
-constexpr double kDeg = 0.017453292519943295;
+constexpr double kDeg = DegreesToRadians;
 
 class HostFixture : public ::testing::Test {
 protected:
