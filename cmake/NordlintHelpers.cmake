@@ -8,3 +8,26 @@ function(nordlint_add_test)
   gtest_discover_tests(${T_NAME} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "NORDLINT_BIN=${CMAKE_BINARY_DIR}/bin")
 endfunction()
+
+# nordlint_folder_library(NAME lib FOLDER Src/North [EXCLUDE file.cpp ...] [DEPS lib ...])
+# One library per folder of the add-on, built from every .cpp in it (the glob is checked again
+# at each build, so a new file needs no edit here). Its headers are reachable only as
+# "<Folder>/Name.hpp" through a staging folder that holds a link to this one folder, so code sees
+# exactly the folders of the libraries it links: a layer that includes one it must not depend on
+# does not compile.
+function(nordlint_folder_library)
+  cmake_parse_arguments(L "" "NAME;FOLDER" "EXCLUDE;DEPS" ${ARGN})
+  get_filename_component(leaf ${L_FOLDER} NAME)
+  set(stage ${CMAKE_BINARY_DIR}/include/${L_NAME})
+  file(MAKE_DIRECTORY ${stage})
+  if(NOT EXISTS ${stage}/${leaf})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${L_FOLDER} ${stage}/${leaf} SYMBOLIC)
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${L_FOLDER}/*.cpp)
+  foreach(excluded ${L_EXCLUDE})
+    list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/${L_FOLDER}/${excluded})
+  endforeach()
+  add_library(${L_NAME} STATIC ${sources})
+  target_include_directories(${L_NAME} PUBLIC ${stage})
+  target_link_libraries(${L_NAME} PUBLIC ${L_DEPS})
+endfunction()
