@@ -382,7 +382,8 @@ std::string Joined(const std::vector<std::string>& forms) {
     return text;
 }
 
-// The longest time the host's clock can still go: it counts nanoseconds in 64 bits.
+// "900ms", "15s", "2min" in nanoseconds; refused when the host's clock, 64 bits of nanoseconds
+// from `now`, could not take it.
 bool DurationNs(const std::string& text, std::int64_t now, std::int64_t& ns, std::string& error) {
     std::size_t unitAt = text.find_first_not_of("0123456789.");
     double amount = 0;
