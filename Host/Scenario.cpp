@@ -1,68 +1,151 @@
-#include "Scenario.hpp"
+#include "Host/Scenario.hpp"
 
-#include "Src/Geodesy/GridConvergence.hpp"
-#include "ScenarioText.hpp"
+#include "APIKit/HostAbi.h"
+#include "GS/MemoryManager.hpp"
+#include "Geodesy/Degrees.hpp"
+#include "Geodesy/GridConvergence.hpp"
+#include "Host/NumberText.hpp"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <cstdint>
 #include <fstream>
-#include <iostream>
+#include <limits>
+#include <optional>
+#include <ostream>
 #include <sstream>
+#include <string_view>
 
 namespace nordlint::host {
 namespace {
 
-constexpr double kDeg = 0.017453292519943295;
+using Words = std::vector<ScenarioWord>;
+
 const char* const kViewTableName = "tolvo_Nordlint_Zobrazeni";
 
-bool ParseNumber(const std::string& text, double& value) {
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return end != nullptr && *end == '\0' && std::isfinite(value);
+// Keywords and numbers are bare words; a quoted word is always text.
+bool Is(const ScenarioWord& word, std::string_view keyword) {
+    return !word.quoted && word.text == keyword;
 }
 
-bool ParseInteger(const std::string& text, long long& value) {
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    int base = (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) ? 16 : 10;
-    value = std::strtoll(text.c_str(), &end, base);
-    return end != nullptr && *end == '\0';
+std::string Shown(const ScenarioWord& word) {
+    return word.quoted ? QuoteBytes(word.text) : "'" + word.text + "'";
 }
 
-// "key=value" into its two halves.
-bool SplitAssignment(const std::string& word, std::string& key, std::string& value) {
-    auto eq = word.find('=');
-    if (eq == std::string::npos || eq == 0)
+std::string Decimal(long long value) {
+    char b[24];
+    std::to_chars_result r = std::to_chars(b, b + sizeof b, value);
+    return std::string(b, r.ptr);
+}
+
+std::string ZeroPadded(unsigned value, std::size_t width) {
+    std::string digits = Decimal(value);
+    return digits.size() < width ? std::string(width - digits.size(), '0') + digits : digits;
+}
+
+std::string Hex(unsigned long long value, std::size_t width) {
+    char b[24];
+    std::to_chars_result r = std::to_chars(b, b + sizeof b, value, 16);
+    std::string digits(b, r.ptr);
+    for (char& c : digits)
+        if (c >= 'a' && c <= 'f')
+            c = static_cast<char>(c - 'a' + 'A');
+    return "0x" + (digits.size() < width ? std::string(width - digits.size(), '0') : std::string()) + digits;
+}
+
+std::string IntegerRange(long long min, long long max) {
+    return "an integer " + Decimal(min) + ".." + Decimal(max);
+}
+
+bool ReadInteger(const ScenarioWord& word, long long min, long long max, long long& value,
+                 bool allowHex = false) {
+    return !word.quoted && ParseInteger(word.text, min, max, value, allowHex);
+}
+
+template <class T> bool ReadInteger(std::string_view text, T& field) {
+    long long v = 0;
+    if (!ParseInteger(text, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), v))
         return false;
-    key = word.substr(0, eq);
-    value = word.substr(eq + 1);
+    field = static_cast<T>(v);
     return true;
 }
 
-int DecimalsOf(const std::string& number) {
-    auto dot = number.find('.');
-    return dot == std::string::npos ? 0 : static_cast<int>(number.size() - dot - 1);
+bool ReadReal(std::string_view text, double min, double max, double& value) {
+    double v = 0;
+    if (!ParseReal(text, v) || v < min || v > max)
+        return false;
+    value = v;
+    return true;
 }
 
-std::string Fixed(double value, int decimals) {
-    char b[64];
-    std::snprintf(b, sizeof b, "%.*f", decimals, value);
-    std::string s = b;
-    // "-0.00" and "0.00" are the same angle.
-    if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos)
-        s.erase(0, 1);
-    return s;
+bool ReadReal(std::string_view text, double& value) {
+    return ReadReal(text, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), value);
 }
 
-bool ParseDate(const std::string& text, NlDateTime& dt) {
-    int y, m, d;
-    char tail;
-    if (std::sscanf(text.c_str(), "%d-%d-%d%c", &y, &m, &d, &tail) != 3 || m < 1 || m > 12 || d < 1 || d > 31)
+bool ReadAngle(std::string_view text, double& radians) {
+    double degrees = 0;
+    if (!ReadReal(text, degrees))
+        return false;
+    radians = ToRadians(degrees);
+    return true;
+}
+
+bool ReadFlag(std::string_view text, std::uint8_t& flag) {
+    if (text != "0" && text != "1")
+        return false;
+    flag = text == "1" ? 1 : 0;
+    return true;
+}
+
+// A degree value an expectation compares with: plain decimals, as many as the comparison keeps.
+constexpr int kMostDecimals = 12;
+const char* const kExpectedDegrees = "a number of degrees with at most 12 decimals, no exponent";
+
+bool ReadExpectedDegrees(std::string_view text, double& degrees, int& decimals) {
+    if (text.find_first_of("eE") != std::string_view::npos || !ReadReal(text, degrees))
+        return false;
+    std::size_t dot = text.find('.');
+    decimals = dot == std::string_view::npos ? 0 : static_cast<int>(text.size() - dot - 1);
+    return decimals <= kMostDecimals;
+}
+
+// One part of a date or time: digits only, no sign.
+bool ReadDigits(std::string_view text, std::size_t maxDigits, long long min, long long max,
+                long long& value) {
+    if (text.empty() || text.size() > maxDigits ||
+        text.find_first_not_of("0123456789") != std::string_view::npos)
+        return false;
+    return ParseInteger(text, min, max, value);
+}
+
+std::vector<std::string_view> SplitAt(std::string_view text, char separator) {
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        std::size_t at = text.find(separator, start);
+        parts.push_back(
+            text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+        if (at == std::string_view::npos)
+            return parts;
+        start = at + 1;
+    }
+}
+
+long long DaysInMonth(long long year, long long month) {
+    static const long long days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}
+
+const char* const kDateExpected = "YYYY-MM-DD, a day of the years 1..9999";
+const char* const kTimeExpected = "HH:MM or HH:MM:SS from 00:00 to 23:59:59";
+
+bool ReadDate(std::string_view text, NlDateTime& dt) {
+    std::vector<std::string_view> parts = SplitAt(text, '-');
+    long long y = 0, m = 0, d = 0;
+    if (parts.size() != 3 || !ReadDigits(parts[0], 4, 1, 9999, y) || !ReadDigits(parts[1], 2, 1, 12, m) ||
+        !ReadDigits(parts[2], 2, 1, 31, d) || d > DaysInMonth(y, m))
         return false;
     dt.year = static_cast<std::uint16_t>(y);
     dt.month = static_cast<std::uint16_t>(m);
@@ -70,11 +153,11 @@ bool ParseDate(const std::string& text, NlDateTime& dt) {
     return true;
 }
 
-bool ParseTime(const std::string& text, NlDateTime& dt) {
-    int h, mi, s = 0;
-    char tail;
-    int n = std::sscanf(text.c_str(), "%d:%d:%d%c", &h, &mi, &s, &tail);
-    if ((n != 2 && n != 3) || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59)
+bool ReadTime(std::string_view text, NlDateTime& dt) {
+    std::vector<std::string_view> parts = SplitAt(text, ':');
+    long long h = 0, mi = 0, s = 0;
+    if ((parts.size() != 2 && parts.size() != 3) || !ReadDigits(parts[0], 2, 0, 23, h) ||
+        !ReadDigits(parts[1], 2, 0, 59, mi) || (parts.size() == 3 && !ReadDigits(parts[2], 2, 0, 59, s)))
         return false;
     dt.hour = static_cast<std::uint16_t>(h);
     dt.minute = static_cast<std::uint16_t>(mi);
@@ -83,10 +166,9 @@ bool ParseTime(const std::string& text, NlDateTime& dt) {
 }
 
 std::string DateTimeText(const NlDateTime& dt, std::uint8_t flag) {
-    char b[64];
-    std::snprintf(b, sizeof b, "%04u-%02u-%02u %02u:%02u:%02u summer=%u", dt.year, dt.month, dt.day, dt.hour,
-                  dt.minute, dt.second, flag);
-    return b;
+    return ZeroPadded(dt.year, 4) + "-" + ZeroPadded(dt.month, 2) + "-" + ZeroPadded(dt.day, 2) + " " +
+           ZeroPadded(dt.hour, 2) + ":" + ZeroPadded(dt.minute, 2) + ":" + ZeroPadded(dt.second, 2) +
+           " summer=" + Decimal(flag);
 }
 
 std::string GuidText(const GS::Guid& g) {
@@ -94,27 +176,182 @@ std::string GuidText(const GS::Guid& g) {
     return std::string(b.data(), b.size());
 }
 
-// "TYPE:GUID" as scenario files name a window.
-bool ParseWindow(const std::string& text, WindowRef& window) {
-    auto colon = text.find(':');
-    long long type = 0;
-    if (colon == std::string::npos || !ParseInteger(text.substr(0, colon), type) || type < INT32_MIN || type > INT32_MAX)
-        return false;
-    window.typeCode = static_cast<std::int32_t>(type);
-    return GS::Guid::Parse(text.substr(colon + 1).c_str(), window.database);
+bool ReadGuid(const ScenarioWord& word, GS::Guid& guid) {
+    return !word.quoted && GS::Guid::Parse(word.text.c_str(), guid);
 }
 
-bool ParseSelector(const std::string& text, std::uint32_t& selector) {
-    if (text.size() != 4)
+// "TYPE:GUID" as scenario files name a window.
+bool ReadWindow(std::string_view text, WindowRef& window) {
+    std::size_t colon = text.find(':');
+    return colon != std::string_view::npos && ReadInteger(text.substr(0, colon), window.typeCode) &&
+           GS::Guid::Parse(std::string(text.substr(colon + 1)).c_str(), window.database);
+}
+
+bool ReadSelector(const ScenarioWord& word, std::uint32_t& selector) {
+    if (word.quoted || word.text.size() != 4)
         return false;
     selector = 0;
-    for (char c : text) {
+    for (char c : word.text) {
         if (c < 0x21 || c > 0x7E)
             return false;
         selector = (selector << 8) | static_cast<std::uint8_t>(c);
     }
     return true;
 }
+
+// always | once | nth=N | off. False for another word; `badCount` when N is not a call number.
+bool ReadFaultMode(const ScenarioWord& word, FaultMode& mode, std::uint64_t& nth, bool& badCount) {
+    badCount = false;
+    if (Is(word, "always"))
+        mode = FaultMode::Always;
+    else if (Is(word, "once"))
+        mode = FaultMode::Once;
+    else if (Is(word, "off"))
+        mode = FaultMode::Off;
+    else if (!word.quoted && word.text.rfind("nth=", 0) == 0) {
+        long long n = 0;
+        badCount =
+            !ParseInteger(std::string_view(word.text).substr(4), 1, std::numeric_limits<long long>::max(), n);
+        mode = FaultMode::Nth;
+        nth = static_cast<std::uint64_t>(n);
+        return !badCount;
+    } else
+        return false;
+    return true;
+}
+
+// ---- key=value settings: one reader for every command that takes them -------------------------
+
+template <class Target> struct Setting {
+    const char* key;
+    const char* value;    // how --help writes the value
+    const char* expected; // what a bad value is told it should be
+    bool (*apply)(Target&, std::string_view);
+};
+
+template <class Target, std::size_t N> std::string SettingsUsage(const Setting<Target> (&table)[N]) {
+    std::string usage;
+    for (const auto& s : table)
+        usage += std::string(usage.empty() ? "" : " ") + "[" + s.key + "=" + s.value + "]";
+    return usage;
+}
+
+// Reads the "key=value" words from `from` on into `target`: every key known and given once. The
+// values are applied in the table's order, so "view3d sun=site date=…" computes the sun for the
+// new date. The caller passes a copy, so that a bad word changes nothing. "" or what is wrong.
+template <class Target, std::size_t N>
+std::string ApplySettings(const Words& w, std::size_t from, const char* what,
+                          const Setting<Target> (&table)[N], Target& target) {
+    std::array<std::optional<std::string>, N> values;
+    for (std::size_t i = from; i < w.size(); ++i) {
+        const std::string& word = w[i].text;
+        std::size_t eq = word.find('=');
+        if (w[i].quoted || eq == std::string::npos || eq == 0)
+            return "expected key=value, got " + Shown(w[i]);
+        std::string key = word.substr(0, eq);
+        std::size_t k = 0;
+        while (k < N && key != table[k].key)
+            ++k;
+        if (k == N) {
+            std::string known;
+            for (const auto& s : table)
+                known += std::string(known.empty() ? "" : ", ") + s.key;
+            return "unknown " + std::string(what) + " setting '" + key + "' (known: " + known + ")";
+        }
+        if (values[k])
+            return "'" + key + "' is given twice";
+        values[k] = word.substr(eq + 1);
+    }
+    for (std::size_t k = 0; k < N; ++k)
+        if (values[k] && !table[k].apply(target, *values[k]))
+            return "bad " + std::string(table[k].key) + " '" + *values[k] + "' (expected " +
+                   table[k].expected + ")";
+    return {};
+}
+
+const char* const kAnyDegrees = "a number of degrees";
+const char* const kAnyNumber = "a number";
+const char* const kFlag = "0 or 1";
+
+const Setting<NlPlaceRecord> kPlaceSettings[] = {
+    {"lat", "DEG", "degrees -90..90",
+     [](NlPlaceRecord& p, std::string_view t) { return ReadReal(t, -90, 90, p.latitude); }},
+    {"lon", "DEG", "degrees -180..180",
+     [](NlPlaceRecord& p, std::string_view t) { return ReadReal(t, -180, 180, p.longitude); }},
+    {"north", "DEG", kAnyDegrees, [](NlPlaceRecord& p, std::string_view t) { return ReadAngle(t, p.north); }},
+    {"date", "YYYY-MM-DD", kDateExpected,
+     [](NlPlaceRecord& p, std::string_view t) { return ReadDate(t, p.dateTime); }},
+    {"time", "HH:MM[:SS]", kTimeExpected,
+     [](NlPlaceRecord& p, std::string_view t) { return ReadTime(t, p.dateTime); }},
+    {"summer", "0|1", kFlag,
+     [](NlPlaceRecord& p, std::string_view t) { return ReadFlag(t, p.dateTimeFlag); }},
+};
+
+const Setting<NlGeoLocation> kGeoSettings[] = {
+    {"north", "DEG", kAnyDegrees, [](NlGeoLocation& g, std::string_view t) { return ReadAngle(t, g.north); }},
+    {"dirx", "X", kAnyNumber, [](NlGeoLocation& g, std::string_view t) { return ReadReal(t, g.directionX); }},
+    {"diry", "Y", kAnyNumber, [](NlGeoLocation& g, std::string_view t) { return ReadReal(t, g.directionY); }},
+};
+
+struct View3dEdit {
+    NlProjection3D view;
+    bool anglesGiven = false;
+    bool sunAtSite = false;
+};
+
+const Setting<View3dEdit> kView3dSettings[] = {
+    {"kind", "N", "an integer 0..255",
+     [](View3dEdit& e, std::string_view t) { return ReadInteger(t, e.view.projectionKind); }},
+    {"sunkind", "N", "an integer -2147483648..2147483647",
+     [](View3dEdit& e, std::string_view t) { return ReadInteger(t, e.view.sunKind); }},
+    {"a", "DEG", kAnyDegrees,
+     [](View3dEdit& e, std::string_view t) { return e.anglesGiven = ReadAngle(t, e.view.sunAngleA); }},
+    {"b", "DEG", kAnyDegrees,
+     [](View3dEdit& e, std::string_view t) { return e.anglesGiven = ReadAngle(t, e.view.sunAngleB); }},
+    {"date", "YYYY-MM-DD", kDateExpected,
+     [](View3dEdit& e, std::string_view t) { return ReadDate(t, e.view.dateTime); }},
+    {"time", "HH:MM[:SS]", kTimeExpected,
+     [](View3dEdit& e, std::string_view t) { return ReadTime(t, e.view.dateTime); }},
+    {"summer", "0|1", kFlag,
+     [](View3dEdit& e, std::string_view t) { return ReadFlag(t, e.view.dateTimeFlag); }},
+    // Last, so that the sun is computed for the date and time of the same line.
+    {"sun", "site", "site: the host's sun for the place at the view's date and time",
+     [](View3dEdit& e, std::string_view t) { return e.sunAtSite = t == "site"; }},
+};
+
+struct SunWanted {
+    std::optional<std::string> a, b; // as written: the comparison keeps their decimals
+    std::optional<std::int32_t> kind;
+};
+
+bool ReadWantedDegrees(std::optional<std::string>& wanted, std::string_view text) {
+    double degrees = 0;
+    int decimals = 0;
+    if (!ReadExpectedDegrees(text, degrees, decimals))
+        return false;
+    wanted = std::string(text);
+    return true;
+}
+
+const Setting<SunWanted> kSunExpectations[] = {
+    {"a", "DEG", kExpectedDegrees,
+     [](SunWanted& s, std::string_view t) { return ReadWantedDegrees(s.a, t); }},
+    {"b", "DEG", kExpectedDegrees,
+     [](SunWanted& s, std::string_view t) { return ReadWantedDegrees(s.b, t); }},
+    {"kind", "N", "an integer -2147483648..2147483647",
+     [](SunWanted& s, std::string_view t) {
+         std::int32_t kind = 0;
+         if (!ReadInteger(t, kind))
+             return false;
+         s.kind = kind;
+         return true;
+     }},
+};
+
+const Setting<StoredAddOnData> kDataSettings[] = {
+    {"version", "N", "an integer -2147483648..2147483647",
+     [](StoredAddOnData& d, std::string_view t) { return ReadInteger(t, d.dataVersion); }},
+};
 
 struct SwitchName {
     const char* name;
@@ -131,58 +368,167 @@ const SwitchName kSwitches[] = {
     {"docked", &HostSwitches::dockedPalettes},
 };
 
+std::string SwitchNames() {
+    std::string names;
+    for (const auto& s : kSwitches)
+        names += std::string(names.empty() ? "" : ", ") + s.name;
+    return names;
+}
+
+std::string Joined(const std::vector<std::string>& forms) {
+    std::string text;
+    for (const auto& f : forms)
+        text += (text.empty() ? "" : " | ") + f;
+    return text;
+}
+
+// "900ms", "15s", "2min" in nanoseconds; refused when the host's clock, 64 bits of nanoseconds
+// from `now`, could not take it.
+bool DurationNs(const std::string& text, std::int64_t now, std::int64_t& ns, std::string& error) {
+    std::size_t unitAt = text.find_first_not_of("0123456789.");
+    double amount = 0;
+    if (unitAt == 0 || unitAt == std::string::npos ||
+        !ParseReal(std::string_view(text).substr(0, unitAt), amount)) {
+        error = "bad duration '" + text + "' (for example 900ms, 15s, 2min)";
+        return false;
+    }
+    std::string unit = text.substr(unitAt);
+    double scale = unit == "ms" ? 1e6 : unit == "s" ? 1e9 : unit == "min" ? 60e9 : 0;
+    if (scale == 0) {
+        error = "bad duration unit '" + unit + "' (ms, s or min)";
+        return false;
+    }
+    const double exact = amount * scale;
+    const double twoTo63 = 9223372036854775808.0;
+    long long rounded = exact < twoTo63 ? std::llround(exact) : -1;
+    if (rounded < 0 || rounded > std::numeric_limits<std::int64_t>::max() - now) {
+        error = "duration '" + text + "' runs the host's clock past its end";
+        return false;
+    }
+    ns = rounded;
+    return true;
+}
+
+// One command form for --help, with its note from a fixed column on, wrapped.
+std::string HelpLines(const std::string& head, const std::string& note) {
+    constexpr std::size_t column = 25, width = 100, room = width - column;
+    std::string text, line = head;
+    if (!note.empty() && line.size() + 1 > column) {
+        text += line + "\n";
+        line.clear();
+    }
+    for (std::size_t start = 0; start < note.size();) {
+        line.resize(column, ' ');
+        std::size_t end = note.size();
+        if (end - start > room) {
+            end = note.rfind(' ', start + room);
+            if (end == std::string::npos || end <= start)
+                end = std::min(note.find(' ', start + room), note.size());
+        }
+        text += line + note.substr(start, end - start) + "\n";
+        line.clear();
+        start = end + 1;
+    }
+    return line.empty() ? text : text + line + "\n";
+}
+
 } // namespace
+
+// ---- the tables ------------------------------------------------------------------------------
+
+const std::vector<ScenarioRunner::Expectation>& ScenarioRunner::Expectations() {
+    static const std::vector<Expectation> table = {
+        {"report", "\"TEXT\"", &ScenarioRunner::ExpectReport},
+        {"north", "DEG", &ScenarioRunner::ExpectNorth},
+        {"data", "NAME \"TEXT\"|none", &ScenarioRunner::ExpectData},
+        {"menu", "ID checked|unchecked", &ScenarioRunner::ExpectMenu},
+        {"sun", SettingsUsage(kSunExpectations), &ScenarioRunner::ExpectSun},
+        {"viewtable", "\"TEXT\"|none", &ScenarioRunner::ExpectViewTable},
+    };
+    return table;
+}
+
+const ScenarioRunner::Printable ScenarioRunner::printables[] = {
+    {"place", &ScenarioRunner::PrintPlace},   {"data", &ScenarioRunner::PrintData},
+    {"report", &ScenarioRunner::PrintReport}, {"menus", &ScenarioRunner::PrintMenus},
+    {"geo", &ScenarioRunner::PrintGeo},       {"view3d", &ScenarioRunner::PrintView3d},
+    {"views", &ScenarioRunner::PrintViews},   {"convergence", &ScenarioRunner::PrintConvergence},
+};
+
+const std::vector<ScenarioRunner::Command>& ScenarioRunner::Commands() {
+    static const std::vector<Command> table = [] {
+        std::vector<Form> expectForms;
+        std::vector<std::string> printNames;
+        for (const auto& e : Expectations())
+            expectForms.push_back({std::string(e.what) + " " + e.usage, ""});
+        for (const auto& p : printables)
+            printNames.push_back(p.what);
+        const std::string modes = "always|once|nth=N|off";
+        return std::vector<Command>{
+            {"project", {{"new | close | save FILE | open FILE", ""}}, &ScenarioRunner::DoProject},
+            {"place", {{SettingsUsage(kPlaceSettings), ""}}, &ScenarioRunner::DoPlace},
+            {"geo", {{SettingsUsage(kGeoSettings), ""}}, &ScenarioRunner::DoGeo},
+            {"view3d", {{SettingsUsage(kView3dSettings), ""}}, &ScenarioRunner::DoView3d},
+            {"teamwork", {{"locked | free", ""}}, &ScenarioRunner::DoTeamwork},
+            {"host", {{"SWITCH on|off", "(" + SwitchNames() + ")"}}, &ScenarioRunner::DoHost},
+            {"fail",
+             {{"SELECTOR [CODE] " + modes,
+               "(the host operation SELECTOR, e.g. SADT, answers CODE, by default "
+               "an injected error)"},
+              {"memory " + modes, "(the host's memory manager refuses the add-on's allocations)"}},
+             &ScenarioRunner::DoFail},
+            {"idle",
+             {{"DURATION", "(900ms, 15s, 2min: advances the host's clock)"}},
+             &ScenarioRunner::DoIdle},
+            {"menu", {{"ID", "(choose a menu command)"}}, &ScenarioRunner::DoMenu},
+            {"palette-message",
+             {{"CODE", "(the host sends the palette a message)"}},
+             &ScenarioRunner::DoPaletteMessage},
+            {"view",
+             {{"add GUID \"NAME\" window=TYPE:GUID", ""}, {"open GUID", ""}},
+             &ScenarioRunner::DoView},
+            {"window", {{"open TYPE:GUID", ""}, {"switch TYPE:GUID", ""}}, &ScenarioRunner::DoWindow},
+            {"viewtable",
+             {{"set \"TEXT\" " + SettingsUsage(kDataSettings), ""}},
+             &ScenarioRunner::DoViewTable},
+            {"data", {{"set NAME \"TEXT\" " + SettingsUsage(kDataSettings), ""}}, &ScenarioRunner::DoData},
+            {"say", {{"TEXT...", "(prints a narration line into the transcript)"}}, &ScenarioRunner::DoSay},
+            {"print", {{Joined(printNames), ""}}, &ScenarioRunner::DoPrint},
+            {"expect", expectForms, &ScenarioRunner::DoExpect},
+        };
+    }();
+    return table;
+}
+
+const char* ScenarioRunner::HelpText() {
+    static const std::string text = [] {
+        std::string t =
+            "Scenario files: UTF-8 text, one command per line (LF, CRLF or CR ends a line), '#' starts a\n"
+            "comment, words are separated by spaces or tabs. A \"double-quoted word\" may hold spaces and\n"
+            "\\n \\r \\t \\0 \\\\ \\\"; it is always text, never a keyword or a number:\n"
+            "\"none\" is the text none. Numbers use '.' whatever the locale; DEG is in degrees. An unknown\n"
+            "or malformed line stops the run with exit status 2, naming the file and line.\n";
+        for (const Command& c : Commands())
+            for (const Form& f : c.forms)
+                t += HelpLines("  " + std::string(c.name) + " " + f.usage, f.note);
+        return t;
+    }();
+    return text.c_str();
+}
+
+// ---- running ---------------------------------------------------------------------------------
 
 ScenarioRunner::ScenarioRunner(SimHost& h, AddOnModule* module, std::ostream& o, std::ostream& e)
     : host(h), addOn(module), out(o), err(e) {
-    commands = {
-        {"project", &ScenarioRunner::DoProject},
-        {"place", &ScenarioRunner::DoPlace},
-        {"teamwork", &ScenarioRunner::DoTeamwork},
-        {"fail", &ScenarioRunner::DoFail},
-        {"idle", &ScenarioRunner::DoIdle},
-        {"print", &ScenarioRunner::DoPrint},
-        {"expect", &ScenarioRunner::DoExpect},
-        {"menu", &ScenarioRunner::DoMenu},
-        {"geo", &ScenarioRunner::DoGeo},
-        {"view3d", &ScenarioRunner::DoView3d},
-        {"host", &ScenarioRunner::DoHost},
-        {"palette-message", &ScenarioRunner::DoPaletteMessage},
-        {"view", &ScenarioRunner::DoView},
-        {"window", &ScenarioRunner::DoWindow},
-        {"viewtable", &ScenarioRunner::DoViewTable},
-        {"data", &ScenarioRunner::DoViewTable},
-        {"say", &ScenarioRunner::DoSay},
-    };
     host.SetReportSink([this](const ReportLine& line) {
         out << (line.alert ? "report (alert): " : "report: ") << line.text << "\n";
     });
 }
 
-ScenarioRunner::~ScenarioRunner() { host.SetReportSink(nullptr); }
-
-const char* ScenarioRunner::HelpText() {
-    return "Scenario files: UTF-8 text, one command per line, '#' starts a comment, words separated by\n"
-           "spaces; a \"double-quoted word\" may hold spaces and \\n \\r \\t \\0 \\\\ \\\".\n"
-           "  project new | close | save FILE | open FILE\n"
-           "  place [lat=DEG] [lon=DEG] [north=DEG] [date=YYYY-MM-DD] [time=HH:MM[:SS]] [summer=0|1]\n"
-           "  geo [north=DEG] [dirx=X] [diry=Y]\n"
-           "  view3d [kind=N] [sunkind=N] [a=DEG] [b=DEG] [sun=site] [date=…] [time=…] [summer=0|1]\n"
-           "  teamwork locked | free\n"
-           "  host SWITCH on|off     (geo-moves-north, sun-kind-reset, projection-flips,\n"
-           "                         sun-turns, remove-missing-fails, dark, docked)\n"
-           "  fail SELECTOR [CODE] always | once | nth=N | off\n"
-           "  idle DURATION          (900ms, 15s, 2min: advances the host's clock)\n"
-           "  menu ID                (choose a menu command)\n"
-           "  palette-message CODE   (the host sends the palette a message)\n"
-           "  view add GUID \"NAME\" window=TYPE:GUID | view open GUID\n"
-           "  window open TYPE:GUID | window switch TYPE:GUID\n"
-           "  viewtable set \"TEXT\" [version=N] | data set NAME \"TEXT\" [version=N]\n"
-           "  say TEXT...            (prints a narration line into the transcript)\n"
-           "  print place | data | report | menus | geo | view3d | views | convergence\n"
-           "  expect report \"TEXT\" | north DEG | data NAME \"TEXT\" | data NAME none\n"
-           "  expect menu ID checked|unchecked | sun [a=DEG] [b=DEG] [kind=N]\n"
-           "  expect viewtable \"TEXT\" | viewtable none\n";
+ScenarioRunner::~ScenarioRunner() {
+    if (memoryFaultSet)
+        GS::MemoryManager::SetAllocationFault(GS::MemoryManager::Fault::Off);
+    host.SetReportSink(nullptr);
 }
 
 int ScenarioRunner::RunFile(const std::string& path) {
@@ -199,11 +545,21 @@ int ScenarioRunner::RunFile(const std::string& path) {
 int ScenarioRunner::RunText(const std::string& text, const std::string& sourceName) {
     source = sourceName;
     expectFailed = false;
-    std::istringstream in(text);
-    std::string line;
+    int status = RunLines(text);
+    // Whatever ended the run, the add-on is stopped and checked for leaks with its memory back.
+    if (memoryFaultSet) {
+        GS::MemoryManager::SetAllocationFault(GS::MemoryManager::Fault::Off);
+        memoryFaultSet = false;
+    }
+    current = nullptr;
+    return status;
+}
+
+int ScenarioRunner::RunLines(const std::string& text) {
     lineNo = 0;
-    while (std::getline(in, line)) {
+    for (const std::string& line : SplitScenarioLines(text)) {
         ++lineNo;
+        current = nullptr;
         Words words;
         std::string error;
         if (!SplitScenarioLine(line, words, error)) {
@@ -212,20 +568,33 @@ int ScenarioRunner::RunText(const std::string& text, const std::string& sourceNa
         }
         if (words.empty())
             continue;
-        auto it = commands.find(words[0]);
-        if (it == commands.end()) {
-            Fail("unknown command '" + words[0] + "'");
+        for (const Command& c : Commands())
+            if (Is(words[0], c.name))
+                current = &c;
+        if (current == nullptr) {
+            Fail("unknown command " + Shown(words[0]));
             return 2;
         }
-        if (!(this->*(it->second))(words))
+        Step step = (this->*(current->run))(words);
+        if (step == Step::Usage) {
+            std::vector<std::string> forms;
+            for (const Form& f : current->forms)
+                forms.push_back(f.usage);
+            Fail("usage: " + std::string(current->name) + " " + Joined(forms));
+        }
+        if (step != Step::Next)
             return 2;
     }
     return expectFailed ? 1 : 0;
 }
 
-bool ScenarioRunner::Fail(const std::string& message) {
+ScenarioRunner::Step ScenarioRunner::Fail(const std::string& message) {
     err << source << ":" << lineNo << ": " << message << "\n";
-    return false;
+    return Step::Stop;
+}
+
+ScenarioRunner::Step ScenarioRunner::FailForm(std::size_t form) {
+    return Fail("usage: " + std::string(current->name) + " " + current->forms.at(form).usage);
 }
 
 void ScenarioRunner::Expect(bool held, const std::string& expected, const std::string& found) {
@@ -235,293 +604,396 @@ void ScenarioRunner::Expect(bool held, const std::string& expected, const std::s
     out << source << ":" << lineNo << ": expect failed: expected " << expected << ", found " << found << "\n";
 }
 
-bool ScenarioRunner::NeedProject() {
+bool ScenarioRunner::NoProject() {
     if (host.IsProjectOpen())
-        return true;
-    return Fail("no project is open");
+        return false;
+    Fail("no project is open");
+    return true;
 }
 
-bool ScenarioRunner::DoSay(const Words& w) {
+// ---- commands --------------------------------------------------------------------------------
+
+ScenarioRunner::Step ScenarioRunner::DoSay(const Words& w) {
     out << "#";
     for (std::size_t i = 1; i < w.size(); ++i)
-        out << " " << w[i];
+        out << " " << w[i].text;
     out << "\n";
-    return true;
+    return Step::Next;
 }
 
-bool ScenarioRunner::DoProject(const Words& w) {
+ScenarioRunner::Step ScenarioRunner::DoProject(const Words& w) {
     std::string error;
-    if (w.size() == 2 && w[1] == "new") {
+    if (w.size() == 2 && Is(w[1], "new")) {
         host.NewProject();
-    } else if (w.size() == 2 && w[1] == "close") {
+    } else if (w.size() == 2 && Is(w[1], "close")) {
         host.CloseProject();
-    } else if (w.size() == 3 && w[1] == "save") {
-        if (!host.SaveProject(w[2], error))
+    } else if (w.size() == 3 && Is(w[1], "save")) {
+        if (!host.SaveProject(w[2].text, error))
             return Fail(error);
-    } else if (w.size() == 3 && w[1] == "open") {
-        if (!host.OpenProject(w[2], error))
+    } else if (w.size() == 3 && Is(w[1], "open")) {
+        if (!host.OpenProject(w[2].text, error))
             return Fail(error);
     } else {
-        return Fail("usage: project new | close | save FILE | open FILE");
+        return Step::Usage;
     }
-    return true;
+    return Step::Next;
 }
 
-bool ScenarioRunner::DoPlace(const Words& w) {
-    if (!NeedProject())
-        return false;
+ScenarioRunner::Step ScenarioRunner::DoPlace(const Words& w) {
+    if (w.size() < 2)
+        return Step::Usage;
+    if (NoProject())
+        return Step::Stop;
     NlPlaceRecord& place = host.CurrentProject().place;
     NlPlaceRecord next = place;
-    if (w.size() < 2)
-        return Fail("usage: place [lat=DEG] [lon=DEG] [north=DEG] [date=…] [time=…] [summer=0|1]");
-    for (std::size_t i = 1; i < w.size(); ++i) {
-        std::string key, value;
-        double v = 0;
-        if (!SplitAssignment(w[i], key, value))
-            return Fail("expected key=value, got '" + w[i] + "'");
-        if (key == "date" || key == "time") {
-            if (!(key == "date" ? ParseDate(value, next.dateTime) : ParseTime(value, next.dateTime)))
-                return Fail("bad " + key + " '" + value + "'");
-            continue;
-        }
-        if (!ParseNumber(value, v))
-            return Fail("bad number '" + value + "'");
-        if (key == "lat")
-            next.latitude = v;
-        else if (key == "lon")
-            next.longitude = v;
-        else if (key == "north")
-            next.north = v * kDeg;
-        else if (key == "summer")
-            next.dateTimeFlag = v != 0 ? 1 : 0;
-        else
-            return Fail("unknown place setting '" + key + "'");
-    }
+    std::string error = ApplySettings(w, 1, "place", kPlaceSettings, next);
+    if (!error.empty())
+        return Fail(error);
     // Changed as the user would in the host's own dialog: the geo-location follows the north.
     if (next.north != place.north)
         host.CurrentProject().geo.north = next.north;
     place = next;
     SimHost::ComputeSun(place, place.sunAngleA, place.sunAngleB);
-    return true;
+    return Step::Next;
 }
 
-bool ScenarioRunner::DoGeo(const Words& w) {
-    if (!NeedProject())
-        return false;
+ScenarioRunner::Step ScenarioRunner::DoGeo(const Words& w) {
+    if (w.size() < 2)
+        return Step::Usage;
+    if (NoProject())
+        return Step::Stop;
     NlGeoLocation geo = host.CurrentProject().geo;
-    if (w.size() < 2)
-        return Fail("usage: geo [north=DEG] [dirx=X] [diry=Y]");
-    for (std::size_t i = 1; i < w.size(); ++i) {
-        std::string key, value;
-        double v = 0;
-        if (!SplitAssignment(w[i], key, value) || !ParseNumber(value, v))
-            return Fail("expected key=NUMBER, got '" + w[i] + "'");
-        if (key == "north")
-            geo.north = v * kDeg;
-        else if (key == "dirx")
-            geo.directionX = v;
-        else if (key == "diry")
-            geo.directionY = v;
-        else
-            return Fail("unknown geo-location setting '" + key + "'");
-    }
+    std::string error = ApplySettings(w, 1, "geo-location", kGeoSettings, geo);
+    if (!error.empty())
+        return Fail(error);
     host.CurrentProject().geo = geo;
-    return true;
+    return Step::Next;
 }
 
-bool ScenarioRunner::DoView3d(const Words& w) {
-    if (!NeedProject())
-        return false;
-    NlProjection3D v = host.CurrentProject().view3d;
+ScenarioRunner::Step ScenarioRunner::DoView3d(const Words& w) {
     if (w.size() < 2)
-        return Fail("usage: view3d [kind=N] [sunkind=N] [a=DEG] [b=DEG] [date=…] [time=…] [summer=0|1]");
-    for (std::size_t i = 1; i < w.size(); ++i) {
-        std::string key, value;
-        double d = 0;
-        if (!SplitAssignment(w[i], key, value))
-            return Fail("expected key=value, got '" + w[i] + "'");
-        if (key == "date" || key == "time") {
-            if (!(key == "date" ? ParseDate(value, v.dateTime) : ParseTime(value, v.dateTime)))
-                return Fail("bad " + key + " '" + value + "'");
-            continue;
-        }
-        if (key == "sun" && value == "site") {
-            // The sun the host computes for the site at the 3D view's date and time.
-            NlPlaceRecord at = host.CurrentProject().place;
-            at.dateTime = v.dateTime;
-            at.dateTimeFlag = v.dateTimeFlag;
-            SimHost::ComputeSun(at, v.sunAngleA, v.sunAngleB);
-            continue;
-        }
-        if (!ParseNumber(value, d))
-            return Fail("bad number '" + value + "'");
-        if (key == "kind")
-            v.projectionKind = static_cast<std::uint8_t>(d);
-        else if (key == "sunkind")
-            v.sunKind = static_cast<std::int32_t>(d);
-        else if (key == "a")
-            v.sunAngleA = d * kDeg;
-        else if (key == "b")
-            v.sunAngleB = d * kDeg;
-        else if (key == "summer")
-            v.dateTimeFlag = d != 0 ? 1 : 0;
-        else
-            return Fail("unknown 3D setting '" + key + "'");
+        return Step::Usage;
+    if (NoProject())
+        return Step::Stop;
+    View3dEdit edit;
+    edit.view = host.CurrentProject().view3d;
+    std::string error = ApplySettings(w, 1, "3D", kView3dSettings, edit);
+    if (!error.empty())
+        return Fail(error);
+    if (edit.sunAtSite && edit.anglesGiven)
+        return Fail("sun=site and a=, b= exclude each other");
+    if (edit.sunAtSite) {
+        // The sun the host computes for the site at the 3D view's date and time.
+        NlPlaceRecord at = host.CurrentProject().place;
+        at.dateTime = edit.view.dateTime;
+        at.dateTimeFlag = edit.view.dateTimeFlag;
+        SimHost::ComputeSun(at, edit.view.sunAngleA, edit.view.sunAngleB);
     }
-    host.CurrentProject().view3d = v;
-    return true;
+    host.CurrentProject().view3d = edit.view;
+    return Step::Next;
 }
 
-bool ScenarioRunner::DoTeamwork(const Words& w) {
-    if (!NeedProject())
-        return false;
-    if (w.size() != 2 || (w[1] != "locked" && w[1] != "free"))
-        return Fail("usage: teamwork locked | free");
-    host.CurrentProject().locationLocked = w[1] == "locked";
-    return true;
+ScenarioRunner::Step ScenarioRunner::DoTeamwork(const Words& w) {
+    if (w.size() != 2 || (!Is(w[1], "locked") && !Is(w[1], "free")))
+        return Step::Usage;
+    if (NoProject())
+        return Step::Stop;
+    host.CurrentProject().locationLocked = Is(w[1], "locked");
+    return Step::Next;
 }
 
-bool ScenarioRunner::DoHost(const Words& w) {
-    if (w.size() != 3 || (w[2] != "on" && w[2] != "off"))
-        return Fail("usage: host SWITCH on|off");
+ScenarioRunner::Step ScenarioRunner::DoHost(const Words& w) {
+    if (w.size() != 3 || (!Is(w[2], "on") && !Is(w[2], "off")))
+        return Step::Usage;
     for (const auto& s : kSwitches)
-        if (w[1] == s.name) {
-            host.switches.*(s.flag) = w[2] == "on";
-            return true;
+        if (Is(w[1], s.name)) {
+            host.switches.*(s.flag) = Is(w[2], "on");
+            return Step::Next;
         }
-    return Fail("unknown host switch '" + w[1] + "'");
+    return Fail("unknown host switch " + Shown(w[1]) + " (known: " + SwitchNames() + ")");
 }
 
-bool ScenarioRunner::DoFail(const Words& w) {
+ScenarioRunner::Step ScenarioRunner::DoFail(const Words& w) {
+    FaultMode mode = FaultMode::Off;
+    std::uint64_t nth = 0;
+    bool badCount = false;
+    if (w.size() >= 2 && Is(w[1], "memory")) {
+        if (w.size() != 3)
+            return FailForm(1);
+        if (!ReadFaultMode(w[2], mode, nth, badCount))
+            return badCount ? Fail("bad call number " + Shown(w[2]) + " (expected nth=N, N from 1)")
+                            : FailForm(1);
+        using Fault = GS::MemoryManager::Fault;
+        Fault fault = mode == FaultMode::Always ? Fault::Always
+                      : mode == FaultMode::Once ? Fault::Once
+                      : mode == FaultMode::Nth  ? Fault::Nth
+                                                : Fault::Off;
+        GS::MemoryManager::SetAllocationFault(fault, nth);
+        memoryFaultSet = true;
+        return Step::Next;
+    }
     std::uint32_t selector = 0;
-    if (w.size() < 3 || w.size() > 4 || !ParseSelector(w[1], selector))
-        return Fail("usage: fail SELECTOR [CODE] always|once|nth=N|off");
+    if (w.size() < 3 || w.size() > 4)
+        return FailForm(0);
+    if (!ReadSelector(w[1], selector))
+        return Fail("bad selector " + Shown(w[1]) + " (expected four printable characters, e.g. SADT)");
     std::int32_t code = ErrInjected;
     if (w.size() == 4) {
         long long c = 0;
-        if (!ParseInteger(w[2], c) || c == 0 || c < INT32_MIN || c > UINT32_MAX)
-            return Fail("bad error code '" + w[2] + "'");
+        if (!ReadInteger(w[2], std::numeric_limits<std::int32_t>::min(),
+                         std::numeric_limits<std::uint32_t>::max(), c, true) ||
+            c == 0)
+            return Fail("bad error code " + Shown(w[2]) +
+                        " (expected a non-zero 32-bit integer, decimal or 0x hexadecimal)");
         code = static_cast<std::int32_t>(static_cast<std::uint32_t>(c));
     }
-    const std::string& mode = w.back();
-    if (mode == "always")
-        host.SetFault(selector, FaultMode::Always, code);
-    else if (mode == "once")
-        host.SetFault(selector, FaultMode::Once, code);
-    else if (mode == "off")
-        host.SetFault(selector, FaultMode::Off, code);
-    else if (mode.rfind("nth=", 0) == 0) {
-        long long n = 0;
-        if (!ParseInteger(mode.substr(4), n) || n < 1)
-            return Fail("bad call number in '" + mode + "'");
-        host.SetFault(selector, FaultMode::Nth, code, static_cast<std::uint64_t>(n));
-    } else {
-        return Fail("usage: fail SELECTOR [CODE] always|once|nth=N|off");
-    }
-    return true;
+    if (!ReadFaultMode(w.back(), mode, nth, badCount))
+        return badCount ? Fail("bad call number " + Shown(w.back()) + " (expected nth=N, N from 1)")
+                        : FailForm(0);
+    host.SetFault(selector, mode, code, nth);
+    return Step::Next;
 }
 
-bool ScenarioRunner::DoIdle(const Words& w) {
-    if (w.size() != 2)
-        return Fail("usage: idle DURATION");
-    const std::string& d = w[1];
-    std::size_t unitAt = d.find_first_not_of("0123456789.");
-    double amount = 0;
-    if (unitAt == 0 || unitAt == std::string::npos || !ParseNumber(d.substr(0, unitAt), amount))
-        return Fail("bad duration '" + d + "' (for example 900ms, 15s, 2min)");
-    std::string unit = d.substr(unitAt);
-    double scale = unit == "ms" ? 1e6 : unit == "s" ? 1e9 : unit == "min" ? 60e9 : 0;
-    if (scale == 0)
-        return Fail("bad duration unit '" + unit + "'");
-    host.Advance(static_cast<std::int64_t>(amount * scale));
+ScenarioRunner::Step ScenarioRunner::DoIdle(const Words& w) {
+    if (w.size() != 2 || w[1].quoted)
+        return Step::Usage;
+    std::int64_t ns = 0;
+    std::string error;
+    if (!DurationNs(w[1].text, host.NowNs(), ns, error))
+        return Fail(error);
+    host.Advance(ns);
     host.RunPendingCommands();
-    return true;
+    return Step::Next;
 }
 
-bool ScenarioRunner::DoMenu(const Words& w) {
+ScenarioRunner::Step ScenarioRunner::DoMenu(const Words& w) {
+    if (w.size() != 2)
+        return Step::Usage;
     long long id = 0;
-    if (w.size() != 2 || !ParseInteger(w[1], id) || id < INT16_MIN || id > INT16_MAX)
-        return Fail("usage: menu ID");
+    if (!ReadInteger(w[1], INT16_MIN, INT16_MAX, id))
+        return Fail("bad menu id " + Shown(w[1]) + " (expected " + IntegerRange(INT16_MIN, INT16_MAX) + ")");
     if (!host.SelectMenu(static_cast<std::int16_t>(id)))
-        return Fail("no menu command " + w[1] + " is registered");
-    return true;
+        return Fail("no menu command " + w[1].text + " is registered");
+    return Step::Next;
 }
 
-bool ScenarioRunner::DoPaletteMessage(const Words& w) {
+ScenarioRunner::Step ScenarioRunner::DoPaletteMessage(const Words& w) {
+    if (w.size() != 2)
+        return Step::Usage;
     long long code = 0;
-    if (w.size() != 2 || !ParseInteger(w[1], code) || code < INT32_MIN || code > INT32_MAX)
-        return Fail("usage: palette-message CODE");
-    // Messages 7 and 8 ask a question; the host passes room for the answer.
+    if (!ReadInteger(w[1], INT32_MIN, INT32_MAX, code))
+        return Fail("bad palette message " + Shown(w[1]) + " (expected " +
+                    IntegerRange(INT32_MIN, INT32_MAX) + ")");
+    // These two ask a question; the host passes room for the answer.
+    const bool visible = code == NL_PALETTE_IS_VISIBLE, query = code == NL_PALETTE_QUERY;
     std::int32_t answer = 0;
-    if (!host.SendPaletteMessage(static_cast<std::int32_t>(code), code == 7 || code == 8 ? reinterpret_cast<intptr_t>(&answer) : 0))
+    if (!host.SendPaletteMessage(static_cast<std::int32_t>(code),
+                                 visible || query ? reinterpret_cast<intptr_t>(&answer) : 0))
         return Fail("no palette is registered");
-    if (code == 7)
-        out << "palette-message 7: " << static_cast<int>(*reinterpret_cast<std::uint8_t*>(&answer)) << "\n";
-    else if (code == 8)
-        out << "palette-message 8: " << answer << "\n";
-    return true;
+    if (visible)
+        out << "palette-message " << Decimal(code) << ": "
+            << Decimal(*reinterpret_cast<std::uint8_t*>(&answer)) << "\n";
+    else if (query)
+        out << "palette-message " << Decimal(code) << ": " << Decimal(answer) << "\n";
+    return Step::Next;
 }
 
-bool ScenarioRunner::DoView(const Words& w) {
-    if (!NeedProject())
-        return false;
-    if (w.size() == 5 && w[1] == "add") {
+ScenarioRunner::Step ScenarioRunner::DoView(const Words& w) {
+    if (w.size() >= 2 && Is(w[1], "add")) {
+        if (w.size() != 5)
+            return FailForm(0);
+        if (NoProject())
+            return Step::Stop;
         ViewMapItem item;
-        std::string key, value;
-        if (!GS::Guid::Parse(w[2].c_str(), item.guid))
-            return Fail("bad view GUID '" + w[2] + "'");
-        item.nameUtf8 = w[3];
-        if (!SplitAssignment(w[4], key, value) || key != "window" || !ParseWindow(value, item.window))
-            return Fail("expected window=TYPE:GUID, got '" + w[4] + "'");
+        if (!ReadGuid(w[2], item.guid))
+            return Fail("bad view GUID " + Shown(w[2]));
+        item.nameUtf8 = w[3].text;
+        const std::string& window = w[4].text;
+        if (w[4].quoted || window.rfind("window=", 0) != 0 ||
+            !ReadWindow(std::string_view(window).substr(7), item.window))
+            return Fail("expected window=TYPE:GUID, got " + Shown(w[4]));
         host.AddView(item);
-        return true;
+        return Step::Next;
     }
-    if (w.size() == 3 && w[1] == "open") {
+    if (w.size() >= 2 && Is(w[1], "open")) {
+        if (w.size() != 3)
+            return FailForm(1);
+        if (NoProject())
+            return Step::Stop;
         GS::Guid guid;
-        if (!GS::Guid::Parse(w[2].c_str(), guid))
-            return Fail("bad view GUID '" + w[2] + "'");
+        if (!ReadGuid(w[2], guid))
+            return Fail("bad view GUID " + Shown(w[2]));
         if (!host.OpenViewFromMap(guid))
-            return Fail("the View Map has no view " + w[2]);
-        return true;
+            return Fail("the View Map has no view " + w[2].text);
+        return Step::Next;
     }
-    return Fail("usage: view add GUID \"NAME\" window=TYPE:GUID | view open GUID");
+    return Step::Usage;
 }
 
-bool ScenarioRunner::DoWindow(const Words& w) {
-    if (!NeedProject())
-        return false;
+ScenarioRunner::Step ScenarioRunner::DoWindow(const Words& w) {
+    const bool open = w.size() >= 2 && Is(w[1], "open");
+    if (!open && !(w.size() >= 2 && Is(w[1], "switch")))
+        return Step::Usage;
     WindowRef window;
-    if (w.size() != 3 || (w[1] != "open" && w[1] != "switch") || !ParseWindow(w[2], window))
-        return Fail("usage: window open TYPE:GUID | window switch TYPE:GUID");
-    if (w[1] == "open")
+    if (w.size() != 3 || w[2].quoted)
+        return FailForm(open ? 0 : 1);
+    if (!ReadWindow(w[2].text, window))
+        return Fail("bad window " + Shown(w[2]) + " (expected TYPE:GUID)");
+    if (NoProject())
+        return Step::Stop;
+    if (open)
         host.OpenWindow(window);
     else if (!host.SwitchToWindow(window))
-        return Fail("window " + w[2] + " is not open");
-    return true;
+        return Fail("window " + w[2].text + " is not open");
+    return Step::Next;
 }
 
-// viewtable set "TEXT" [version=N]   and   data set NAME "TEXT" [version=N]
-bool ScenarioRunner::DoViewTable(const Words& w) {
-    if (!NeedProject())
-        return false;
-    bool isData = w[0] == "data";
-    std::size_t at = isData ? 3 : 2;
-    if (w.size() < at + 1 || w.size() > at + 2 || w[1] != "set")
-        return Fail(isData ? "usage: data set NAME \"TEXT\" [version=N]" : "usage: viewtable set \"TEXT\" [version=N]");
+ScenarioRunner::Step ScenarioRunner::StoreData(const std::string& name, const Words& w, std::size_t textAt) {
+    if (NoProject())
+        return Step::Stop;
     StoredAddOnData data;
     data.dataVersion = 1;
     data.platformSign = 0x5757;
-    data.bytes = w[at] + std::string(1, '\0');
-    if (w.size() == at + 2) {
-        std::string key, value;
-        long long v = 0;
-        if (!SplitAssignment(w[at + 1], key, value) || key != "version" || !ParseInteger(value, v))
-            return Fail("expected version=N, got '" + w[at + 1] + "'");
-        data.dataVersion = static_cast<std::int32_t>(v);
-    }
-    host.CurrentProject().addOnData[Utf8ToUtf16(isData ? w[2] : kViewTableName)] = data;
-    return true;
+    data.bytes = w[textAt].text + std::string(1, '\0');
+    std::string error = ApplySettings(w, textAt + 1, "stored data", kDataSettings, data);
+    if (!error.empty())
+        return Fail(error);
+    host.CurrentProject().addOnData[Utf8ToUtf16(name)] = data;
+    return Step::Next;
 }
+
+// viewtable set "TEXT" [version=N]
+ScenarioRunner::Step ScenarioRunner::DoViewTable(const Words& w) {
+    if (w.size() < 3 || w.size() > 4 || !Is(w[1], "set"))
+        return Step::Usage;
+    return StoreData(kViewTableName, w, 2);
+}
+
+// data set NAME "TEXT" [version=N]
+ScenarioRunner::Step ScenarioRunner::DoData(const Words& w) {
+    if (w.size() < 4 || w.size() > 5 || !Is(w[1], "set"))
+        return Step::Usage;
+    return StoreData(w[2].text, w, 3);
+}
+
+ScenarioRunner::Step ScenarioRunner::DoPrint(const Words& w) {
+    if (w.size() != 2)
+        return Step::Usage;
+    for (const auto& p : printables)
+        if (Is(w[1], p.what)) {
+            (this->*(p.print))();
+            return Step::Next;
+        }
+    return Fail("cannot print " + Shown(w[1]) + " (" + current->forms[0].usage + ")");
+}
+
+// ---- expectations ----------------------------------------------------------------------------
+
+ScenarioRunner::Step ScenarioRunner::DoExpect(const Words& w) {
+    if (w.size() < 2)
+        return Step::Usage;
+    for (const auto& e : Expectations())
+        if (Is(w[1], e.what)) {
+            Step step = (this->*(e.check))(w);
+            return step == Step::Usage ? Fail("usage: expect " + std::string(e.what) + " " + e.usage) : step;
+        }
+    return Step::Usage;
+}
+
+ScenarioRunner::Step ScenarioRunner::ExpectReport(const Words& w) {
+    if (w.size() != 3)
+        return Step::Usage;
+    const auto& report = host.Report();
+    std::string found = report.empty() ? "no report line" : "\"" + report.back().text + "\"";
+    Expect(!report.empty() && report.back().text == w[2].text, "report \"" + w[2].text + "\"", found);
+    return Step::Next;
+}
+
+ScenarioRunner::Step ScenarioRunner::ExpectNorth(const Words& w) {
+    if (w.size() != 3)
+        return Step::Usage;
+    double expected = 0;
+    int decimals = 0;
+    if (w[2].quoted || !ReadExpectedDegrees(w[2].text, expected, decimals))
+        return Fail("bad north " + Shown(w[2]) + " (expected " + kExpectedDegrees + ")");
+    if (NoProject())
+        return Step::Stop;
+    std::string found = FormatFixed(ToDegrees(host.CurrentProject().place.north), decimals);
+    Expect(found == FormatFixed(expected, decimals), "north " + w[2].text, found);
+    return Step::Next;
+}
+
+// A bare none means no entry; a quoted "none" is the text none.
+ScenarioRunner::Step ScenarioRunner::ExpectStored(const std::string& name, const std::string& what,
+                                                  const ScenarioWord& text) {
+    if (NoProject())
+        return Step::Stop;
+    const auto& all = host.CurrentProject().addOnData;
+    auto it = all.find(Utf8ToUtf16(name));
+    std::string found = it == all.end() ? "none" : QuoteBytes(it->second.bytes);
+    if (Is(text, "none")) {
+        Expect(it == all.end(), what + " none", found);
+    } else {
+        const std::string want = text.text + std::string(1, '\0');
+        Expect(it != all.end() && it->second.bytes == want, QuoteBytes(want), found);
+    }
+    return Step::Next;
+}
+
+ScenarioRunner::Step ScenarioRunner::ExpectData(const Words& w) {
+    if (w.size() != 4)
+        return Step::Usage;
+    return ExpectStored(w[2].text, "data", w[3]);
+}
+
+ScenarioRunner::Step ScenarioRunner::ExpectViewTable(const Words& w) {
+    if (w.size() != 3)
+        return Step::Usage;
+    return ExpectStored(kViewTableName, "viewtable", w[2]);
+}
+
+ScenarioRunner::Step ScenarioRunner::ExpectMenu(const Words& w) {
+    if (w.size() != 4 || (!Is(w[3], "checked") && !Is(w[3], "unchecked")))
+        return Step::Usage;
+    long long id = 0;
+    if (!ReadInteger(w[2], INT16_MIN, INT16_MAX, id))
+        return Fail("bad menu id " + Shown(w[2]) + " (expected " + IntegerRange(INT16_MIN, INT16_MAX) + ")");
+    auto it = host.Menus().find(static_cast<std::int16_t>(id));
+    std::string found = it == host.Menus().end()                             ? "no such menu"
+                        : (it->second.itemFlags & NL_MENU_FLAG_CHECKED) != 0 ? "checked"
+                                                                             : "unchecked";
+    Expect(found == w[3].text, "menu " + w[2].text + " " + w[3].text, found);
+    return Step::Next;
+}
+
+ScenarioRunner::Step ScenarioRunner::ExpectSun(const Words& w) {
+    if (w.size() < 3)
+        return Step::Usage;
+    SunWanted wanted;
+    std::string error = ApplySettings(w, 2, "sun", kSunExpectations, wanted);
+    if (!error.empty())
+        return Fail(error);
+    if (NoProject())
+        return Step::Stop;
+    const NlProjection3D& v = host.CurrentProject().view3d;
+    auto angle = [&](const char* key, const std::optional<std::string>& text, double radians) {
+        if (!text)
+            return;
+        double degrees = 0;
+        int decimals = 0;
+        ReadExpectedDegrees(*text, degrees, decimals);
+        std::string found = FormatFixed(ToDegrees(radians), decimals);
+        Expect(found == FormatFixed(degrees, decimals), std::string("sun ") + key + "=" + *text,
+               std::string(key) + "=" + found);
+    };
+    angle("a", wanted.a, v.sunAngleA);
+    angle("b", wanted.b, v.sunAngleB);
+    if (wanted.kind)
+        Expect(v.sunKind == *wanted.kind, "sun kind=" + Decimal(*wanted.kind), "kind=" + Decimal(v.sunKind));
+    return Step::Next;
+}
+
+// ---- printing --------------------------------------------------------------------------------
 
 void ScenarioRunner::PrintConvergence() {
     if (!host.IsProjectOpen()) {
@@ -530,8 +1002,9 @@ void ScenarioRunner::PrintConvergence() {
     }
     const NlPlaceRecord& p = host.CurrentProject().place;
     double c = GridConvergence(p.latitude, p.longitude);
-    out << "convergence: " << (std::isnan(c) ? std::string("nan (outside 47.7-51.1 N, 12.0-22.6 E)") : Fixed(c, 4))
-        << " at " << Fixed(p.latitude, 6) << " N " << Fixed(p.longitude, 6) << " E\n";
+    out << "convergence: "
+        << (std::isnan(c) ? std::string("nan (outside 47.7-51.1 N, 12.0-22.6 E)") : FormatFixed(c, 4))
+        << " at " << FormatFixed(p.latitude, 6) << " N " << FormatFixed(p.longitude, 6) << " E\n";
 }
 
 void ScenarioRunner::PrintPlace() {
@@ -540,9 +1013,10 @@ void ScenarioRunner::PrintPlace() {
         return;
     }
     const NlPlaceRecord& p = host.CurrentProject().place;
-    out << "place: lat=" << Fixed(p.latitude, 6) << " lon=" << Fixed(p.longitude, 6)
-        << " north=" << Fixed(p.north / kDeg, 4) << " time=" << DateTimeText(p.dateTime, p.dateTimeFlag)
-        << " locked=" << (host.CurrentProject().locationLocked ? 1 : 0) << "\n";
+    out << "place: lat=" << FormatFixed(p.latitude, 6) << " lon=" << FormatFixed(p.longitude, 6)
+        << " north=" << FormatFixed(ToDegrees(p.north), 4)
+        << " time=" << DateTimeText(p.dateTime, p.dateTimeFlag)
+        << " locked=" << (host.CurrentProject().locationLocked ? "1" : "0") << "\n";
 }
 
 void ScenarioRunner::PrintGeo() {
@@ -551,8 +1025,8 @@ void ScenarioRunner::PrintGeo() {
         return;
     }
     const NlGeoLocation& g = host.CurrentProject().geo;
-    out << "geo: north=" << Fixed(g.north / kDeg, 4) << " dir=" << Fixed(g.directionX, 6) << ","
-        << Fixed(g.directionY, 6);
+    out << "geo: north=" << FormatFixed(ToDegrees(g.north), 4) << " dir=" << FormatFixed(g.directionX, 6)
+        << "," << FormatFixed(g.directionY, 6);
     for (int i = 0; i < NL_GEO_STRING_COUNT; ++i) {
         std::u16string s(reinterpret_cast<const char16_t*>(g.strings[i]));
         out << " " << QuoteBytes(Utf16ToUtf8(s));
@@ -566,8 +1040,8 @@ void ScenarioRunner::PrintView3d() {
         return;
     }
     const NlProjection3D& v = host.CurrentProject().view3d;
-    out << "view3d: kind=" << static_cast<int>(v.projectionKind) << " sunkind=" << v.sunKind
-        << " a=" << Fixed(v.sunAngleA / kDeg, 4) << " b=" << Fixed(v.sunAngleB / kDeg, 4)
+    out << "view3d: kind=" << Decimal(v.projectionKind) << " sunkind=" << Decimal(v.sunKind)
+        << " a=" << FormatFixed(ToDegrees(v.sunAngleA), 4) << " b=" << FormatFixed(ToDegrees(v.sunAngleB), 4)
         << " time=" << DateTimeText(v.dateTime, v.dateTimeFlag) << "\n";
 }
 
@@ -579,12 +1053,10 @@ void ScenarioRunner::PrintData() {
     const auto& all = host.CurrentProject().addOnData;
     if (all.empty())
         out << "data: none\n";
-    for (const auto& [name, d] : all) {
-        char sign[16];
-        std::snprintf(sign, sizeof sign, "0x%04X", static_cast<unsigned>(d.platformSign));
-        out << "data " << Utf16ToUtf8(name) << ": version=" << d.dataVersion << " sign=" << sign << " "
-            << QuoteBytes(d.bytes) << "\n";
-    }
+    for (const auto& [name, d] : all)
+        out << "data " << Utf16ToUtf8(name) << ": version=" << Decimal(d.dataVersion)
+            << " sign=" << Hex(static_cast<std::uint32_t>(d.platformSign), 4) << " " << QuoteBytes(d.bytes)
+            << "\n";
 }
 
 void ScenarioRunner::PrintReport() {
@@ -597,13 +1069,10 @@ void ScenarioRunner::PrintReport() {
 void ScenarioRunner::PrintMenus() {
     if (host.Menus().empty())
         out << "menus: none\n";
-    for (const auto& [id, m] : host.Menus()) {
-        char flags[16];
-        std::snprintf(flags, sizeof flags, "0x%X", m.itemFlags);
-        out << "menu " << id << " group=" << m.groupCode << " flags=" << flags
-            << ((m.itemFlags & NL_MENU_FLAG_CHECKED) != 0 ? " checked" : " unchecked") << " " << QuoteBytes(m.text)
-            << "\n";
-    }
+    for (const auto& [id, m] : host.Menus())
+        out << "menu " << Decimal(id) << " group=" << Decimal(m.groupCode) << " flags=" << Hex(m.itemFlags, 1)
+            << ((m.itemFlags & NL_MENU_FLAG_CHECKED) != 0 ? " checked" : " unchecked") << " "
+            << QuoteBytes(m.text) << "\n";
 }
 
 void ScenarioRunner::PrintViews() {
@@ -613,111 +1082,14 @@ void ScenarioRunner::PrintViews() {
     }
     const Project& p = host.CurrentProject();
     for (const auto& v : p.viewMap)
-        out << "view " << GuidText(v.guid) << " " << QuoteBytes(v.nameUtf8) << " window=" << v.window.typeCode << ":"
-            << GuidText(v.window.database) << "\n";
+        out << "view " << GuidText(v.guid) << " " << QuoteBytes(v.nameUtf8)
+            << " window=" << Decimal(v.window.typeCode) << ":" << GuidText(v.window.database) << "\n";
     if (p.hasActiveWindow)
-        out << "active window " << p.activeWindow.typeCode << ":" << GuidText(p.activeWindow.database) << "\n";
+        out << "active window " << Decimal(p.activeWindow.typeCode) << ":"
+            << GuidText(p.activeWindow.database) << "\n";
     auto it = p.addOnData.find(Utf8ToUtf16(kViewTableName));
-    out << "viewtable: " << (it == p.addOnData.end() ? std::string("none") : QuoteBytes(it->second.bytes)) << "\n";
-}
-
-bool ScenarioRunner::DoPrint(const Words& w) {
-    if (w.size() != 2)
-        return Fail("usage: print place|data|report|menus|geo|view3d|views|convergence");
-    const std::string& what = w[1];
-    if (what == "place")
-        PrintPlace();
-    else if (what == "data")
-        PrintData();
-    else if (what == "report")
-        PrintReport();
-    else if (what == "menus")
-        PrintMenus();
-    else if (what == "geo")
-        PrintGeo();
-    else if (what == "view3d")
-        PrintView3d();
-    else if (what == "views")
-        PrintViews();
-    else if (what == "convergence")
-        PrintConvergence();
-    else
-        return Fail("cannot print '" + what + "'");
-    return true;
-}
-
-bool ScenarioRunner::DoExpect(const Words& w) {
-    if (w.size() < 2)
-        return Fail("usage: expect report|north|data|menu|sun|viewtable …");
-    const std::string& what = w[1];
-    if (what == "report" && w.size() == 3) {
-        std::string found = host.Report().empty() ? "no report line" : "\"" + host.Report().back().text + "\"";
-        Expect(!host.Report().empty() && host.Report().back().text == w[2], "report \"" + w[2] + "\"", found);
-        return true;
-    }
-    if (what == "north" && w.size() == 3) {
-        double expected = 0;
-        if (!ParseNumber(w[2], expected))
-            return Fail("bad number '" + w[2] + "'");
-        if (!NeedProject())
-            return false;
-        int decimals = DecimalsOf(w[2]);
-        std::string found = Fixed(host.CurrentProject().place.north / kDeg, decimals);
-        Expect(found == Fixed(expected, decimals), "north " + w[2], found);
-        return true;
-    }
-    if ((what == "data" && w.size() == 4) || (what == "viewtable" && w.size() == 3)) {
-        if (!NeedProject())
-            return false;
-        std::string name = what == "data" ? w[2] : kViewTableName;
-        const std::string& text = w.back();
-        const auto& all = host.CurrentProject().addOnData;
-        auto it = all.find(Utf8ToUtf16(name));
-        std::string found = it == all.end() ? "none" : QuoteBytes(it->second.bytes);
-        if (text == "none" && w.back() == "none")
-            Expect(it == all.end(), what + " none", found);
-        else
-            Expect(it != all.end() && it->second.bytes == text + std::string(1, '\0'),
-                   QuoteBytes(text + std::string(1, '\0')), found);
-        return true;
-    }
-    if (what == "menu" && w.size() == 4 && (w[3] == "checked" || w[3] == "unchecked")) {
-        long long id = 0;
-        if (!ParseInteger(w[2], id))
-            return Fail("bad menu id '" + w[2] + "'");
-        auto it = host.Menus().find(static_cast<std::int16_t>(id));
-        std::string found = it == host.Menus().end()                                  ? "no such menu"
-                            : (it->second.itemFlags & NL_MENU_FLAG_CHECKED) != 0 ? "checked"
-                                                                                      : "unchecked";
-        Expect(found == w[3], "menu " + w[2] + " " + w[3], found);
-        return true;
-    }
-    if (what == "sun" && w.size() >= 3) {
-        if (!NeedProject())
-            return false;
-        const NlProjection3D& v = host.CurrentProject().view3d;
-        for (std::size_t i = 2; i < w.size(); ++i) {
-            std::string key, value;
-            double expected = 0;
-            if (!SplitAssignment(w[i], key, value) || !ParseNumber(value, expected))
-                return Fail("expected a=DEG, b=DEG or kind=N, got '" + w[i] + "'");
-            int decimals = DecimalsOf(value);
-            std::string found;
-            if (key == "a")
-                found = Fixed(v.sunAngleA / kDeg, decimals);
-            else if (key == "b")
-                found = Fixed(v.sunAngleB / kDeg, decimals);
-            else if (key == "kind")
-                found = std::to_string(v.sunKind);
-            else
-                return Fail("unknown sun value '" + key + "'");
-            std::string want = key == "kind" ? value : Fixed(expected, decimals);
-            Expect(found == want, "sun " + key + "=" + value, key + "=" + found);
-        }
-        return true;
-    }
-    return Fail("usage: expect report \"TEXT\" | north DEG | data NAME \"TEXT\"|none | menu ID checked|unchecked | "
-                "sun a=… b=… kind=… | viewtable \"TEXT\"|none");
+    out << "viewtable: " << (it == p.addOnData.end() ? std::string("none") : QuoteBytes(it->second.bytes))
+        << "\n";
 }
 
 } // namespace nordlint::host

@@ -1,11 +1,11 @@
 // Plays scenario files against the simulated host and prints a transcript.
 #pragma once
 
-#include "SimHost.hpp"
+#include "Host/ScenarioText.hpp"
+#include "Host/SimHost.hpp"
 
-#include <functional>
+#include <cstddef>
 #include <iosfwd>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -18,37 +18,78 @@ public:
     // `addOn` may be null: then only host commands are available.
     ScenarioRunner(SimHost& host, AddOnModule* addOn, std::ostream& out, std::ostream& err);
     ~ScenarioRunner();
+    ScenarioRunner(const ScenarioRunner&) = delete;
+    ScenarioRunner& operator=(const ScenarioRunner&) = delete;
 
     // 0: all expectations held; 1: an expectation failed; 2: the run stopped on a bad line.
+    // A memory fault the run set is off again when it returns.
     int RunFile(const std::string& path);
     int RunText(const std::string& text, const std::string& sourceName);
 
+    // Every command with its usage, from the same tables the runner reads lines with.
     static const char* HelpText();
 
 private:
-    using Words = std::vector<std::string>;
-    using Command = bool (ScenarioRunner::*)(const Words&);
+    using Words = std::vector<ScenarioWord>;
+    // Usage: the line does not fit the command; its usage text from the table says so.
+    enum class Step { Next, Stop, Usage };
+    using Handler = Step (ScenarioRunner::*)(const Words&);
 
-    bool Fail(const std::string& message); // a malformed or impossible command: stops the run
+    struct Form {
+        std::string usage; // what may follow the command's name
+        std::string note;  // shown beside it in --help
+    };
+    struct Command {
+        const char* name;
+        std::vector<Form> forms;
+        Handler run;
+    };
+    struct Expectation {
+        const char* what;
+        std::string usage;
+        Handler check;
+    };
+    struct Printable {
+        const char* what;
+        void (ScenarioRunner::*print)();
+    };
+    static const std::vector<Command>& Commands();
+    static const std::vector<Expectation>& Expectations();
+    static const Printable printables[];
+
+    int RunLines(const std::string& text);
+    Step Fail(const std::string& message); // a malformed or impossible command: stops the run
+    Step FailForm(std::size_t form);       // the usage of one form of the current command
     void Expect(bool held, const std::string& expected, const std::string& found);
-    bool NeedProject();
+    bool NoProject();
 
-    bool DoSay(const Words& w);
-    bool DoProject(const Words& w);
-    bool DoPlace(const Words& w);
-    bool DoTeamwork(const Words& w);
-    bool DoFail(const Words& w);
-    bool DoIdle(const Words& w);
-    bool DoPrint(const Words& w);
-    bool DoExpect(const Words& w);
-    bool DoMenu(const Words& w);
-    bool DoGeo(const Words& w);
-    bool DoView3d(const Words& w);
-    bool DoHost(const Words& w);
-    bool DoPaletteMessage(const Words& w);
-    bool DoView(const Words& w);
-    bool DoWindow(const Words& w);
-    bool DoViewTable(const Words& w);
+    Step DoSay(const Words& w);
+    Step DoProject(const Words& w);
+    Step DoPlace(const Words& w);
+    Step DoGeo(const Words& w);
+    Step DoView3d(const Words& w);
+    Step DoTeamwork(const Words& w);
+    Step DoHost(const Words& w);
+    Step DoFail(const Words& w);
+    Step DoIdle(const Words& w);
+    Step DoMenu(const Words& w);
+    Step DoPaletteMessage(const Words& w);
+    Step DoView(const Words& w);
+    Step DoWindow(const Words& w);
+    Step DoViewTable(const Words& w);
+    Step DoData(const Words& w);
+    Step DoPrint(const Words& w);
+    Step DoExpect(const Words& w);
+
+    Step StoreData(const std::string& name, const Words& w, std::size_t textAt);
+    Step ExpectStored(const std::string& name, const std::string& what, const ScenarioWord& text);
+
+    Step ExpectReport(const Words& w);
+    Step ExpectNorth(const Words& w);
+    Step ExpectData(const Words& w);
+    Step ExpectMenu(const Words& w);
+    Step ExpectSun(const Words& w);
+    Step ExpectViewTable(const Words& w);
 
     void PrintPlace();
     void PrintData();
@@ -63,10 +104,11 @@ private:
     AddOnModule* addOn;
     std::ostream& out;
     std::ostream& err;
-    std::map<std::string, Command> commands;
     std::string source;
     int lineNo = 0;
+    const Command* current = nullptr;
     bool expectFailed = false;
+    bool memoryFaultSet = false;
 };
 
 } // namespace nordlint::host

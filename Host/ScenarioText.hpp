@@ -1,4 +1,4 @@
-// Splitting a scenario line into words.
+// Splitting a scenario text into lines and a line into words.
 #pragma once
 
 #include <string>
@@ -6,10 +6,22 @@
 
 namespace nordlint::host {
 
+struct ScenarioWord {
+    std::string text;
+    // Written in double quotes: always text, never a keyword or a number, so "none" is not none.
+    bool quoted = false;
+
+    bool operator==(const ScenarioWord& o) const { return text == o.text && quoted == o.quoted; }
+    bool operator!=(const ScenarioWord& o) const { return !(*this == o); }
+};
+
+// LF, CRLF and a lone CR each end a line, so a file from any system counts its lines alike.
+std::vector<std::string> SplitScenarioLines(const std::string& text);
+
 // Words are separated by spaces or tabs; '#' at the start of a word begins a comment; a word in
 // double quotes may hold spaces and the escapes \n \r \t \0 \\ \". False with a message when
-// the line is malformed (an open quote, an unknown escape, a quote inside a word).
-bool SplitScenarioLine(const std::string& line, std::vector<std::string>& words, std::string& error);
+// the line is malformed (an open quote, an unknown escape, a quote inside a word, a NUL byte).
+bool SplitScenarioLine(const std::string& line, std::vector<ScenarioWord>& words, std::string& error);
 
 // The reverse for printing stored bytes: printable ASCII and UTF-8 as they are, the rest as
 // the escapes above or \xHH, in double quotes.
