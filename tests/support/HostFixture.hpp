@@ -27,6 +27,7 @@ protected:
         host::SimHost::Options options;
         options.profileDir = profile.string();
         host = std::make_unique<host::SimHost>(options);
+        host->MakeCurrent(); // the add-on's registration calls carry no token
         apikit::InstallHostForTesting(host->Table(), host->Token());
         host->NewProject();
     }
