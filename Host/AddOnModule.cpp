@@ -1,4 +1,4 @@
-#include "AddOnModule.hpp"
+#include "Host/AddOnModule.hpp"
 
 #include "GS/MemoryHandle.hpp"
 #include "GS/MemoryManager.hpp"
@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <ostream>
 #include <sstream>
 
@@ -15,7 +16,6 @@
 namespace nordlint::host {
 namespace {
 
-constexpr std::int32_t kAddOnKind = 2;
 constexpr GSResID kModuleIdResource = 32500;
 
 std::string Utf8Of(const std::uint16_t* text, std::size_t capacity) {
@@ -69,7 +69,21 @@ bool AddOnModule::Load(const std::string& modulePath, SimHost& simHost, std::str
         error = "a module is already loaded (" + path + ")";
         return false;
     }
-    path = modulePath;
+    // The loader would look a bare name up among the system's libraries and take "" for the
+    // host program itself; a module is a file, named from the current folder.
+    if (modulePath.empty()) {
+        error = "the module path is empty";
+        lastError = error;
+        return false;
+    }
+    std::error_code ec;
+    const std::filesystem::path resolved = std::filesystem::absolute(modulePath, ec);
+    if (ec) {
+        error = modulePath + ": cannot be resolved against the current folder: " + ec.message();
+        lastError = error;
+        return false;
+    }
+    path = resolved.string();
     host = &simHost;
     baseline = Baseline{GS::MemoryManager::OutstandingBlocks(), GS::MemoryManager::OutstandingBytes(),
                         GS::OutstandingHandles()};
@@ -100,6 +114,8 @@ bool AddOnModule::Load(const std::string& modulePath, SimHost& simHost, std::str
     if (entries.size < sizeof entries || entries.reportAddOnInfo == nullptr ||
         entries.declareInterface == nullptr || entries.startUp == nullptr || entries.shutDown == nullptr)
         return Refuse("handed over an incomplete entry table", error);
+    // Calls without a token reach the host that handed the module its table.
+    host->MakeCurrent();
     if (std::int32_t code = setTable(host->Table()); code != 0)
         return Refuse("refused the host's function table: code " + CodeText(code), error);
 
@@ -126,9 +142,9 @@ bool AddOnModule::Start(std::ostream& transcript) {
     std::int32_t kind = entries.reportAddOnInfo(&environment);
     transcript << "addon: " << Utf8Of(environment.name, NL_ENV_NAME_CHARS) << " \u2014 "
                << Utf8Of(environment.description, NL_ENV_DESCRIPTION_CHARS) << "\n";
-    if (kind != kAddOnKind)
-        return StartFailed(transcript,
-                           "the environment check answered " + CodeText(kind) + ", not add-on kind 2");
+    if (kind != NL_ADDON_KIND_NORMAL)
+        return StartFailed(transcript, "the environment check answered " + CodeText(kind) +
+                                           ", not add-on kind " + std::to_string(NL_ADDON_KIND_NORMAL));
 
     if (std::int32_t code = entries.declareInterface(); code != 0)
         return StartFailed(transcript, "the interface registration failed with code " + CodeText(code));

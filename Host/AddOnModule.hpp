@@ -3,8 +3,8 @@
 #pragma once
 
 #include "APIKit/HostAbi.h"
+#include "Host/SimHost.hpp"
 #include "RS/RS.hpp"
-#include "SimHost.hpp"
 
 #include <cstddef>
 #include <iosfwd>
@@ -24,8 +24,10 @@ public:
     static std::string DefaultModulePath();
 
     // Opens the module, checks that it is an add-on (the two table functions, a module id in
-    // MDID 32500), exchanges the tables and files the host's registrations under its id.
-    // On failure nothing stays loaded and `error` says why.
+    // MDID 32500), makes `host` the current host, exchanges the tables and files the host's
+    // registrations under its id. A relative path is taken from the current folder, a bare
+    // name too (never from the system's library folders); an empty path is refused. Path()
+    // is the resolved one. On failure nothing stays loaded and `error` says why.
     bool Load(const std::string& path, SimHost& host, std::string& error);
 
     // The host's start sequence: environment check (its name line goes to `transcript`),

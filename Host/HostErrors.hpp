@@ -11,6 +11,8 @@ constexpr std::int32_t ErrNoProject = static_cast<std::int32_t>(0x81060010u);
 constexpr std::int32_t ErrLocked = static_cast<std::int32_t>(0x81060020u);
 constexpr std::int32_t ErrNotFound = static_cast<std::int32_t>(0x81060030u);
 constexpr std::int32_t ErrNoMemory = static_cast<std::int32_t>(0x81060040u);
+// A call from a thread other than the host's main thread (posting a command excepted).
+constexpr std::int32_t ErrWrongThread = static_cast<std::int32_t>(0x81060070u);
 constexpr std::int32_t ErrInjected = static_cast<std::int32_t>(0x810600FFu); // default for injected faults
 
 } // namespace nordlint::host

@@ -1,9 +1,9 @@
 // nordlint-host: the simulated host application.
-#include "AddOnModule.hpp"
-#include "Demo.hpp"
-#include "GeodesyCli.hpp"
-#include "Scenario.hpp"
-#include "SimHost.hpp"
+#include "Host/AddOnModule.hpp"
+#include "Host/Demo.hpp"
+#include "Host/GeodesyCli.hpp"
+#include "Host/Scenario.hpp"
+#include "Host/SimHost.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -35,7 +35,8 @@ const char* kUsage =
     "\n"
     "Options:\n"
     "  --profile DIR           where the host keeps add-on preferences (default: a per-user folder)\n"
-    "  --module PATH           the add-on module to load (default: Nordlint.apx next to this program)\n"
+    "  --module PATH           the add-on module to load (default: Nordlint.apx next to this program);\n"
+    "                          a relative path or a bare file name is taken from the current folder\n"
     "  --no-module             run the host alone: only host commands work in scenarios\n"
     "\n";
 
@@ -93,10 +94,18 @@ int main(int argc, char** argv) {
     bool modulePathGiven = false;
     std::size_t i = 0;
     for (; i < args.size(); ++i) {
-        if (args[i] == "--profile" && i + 1 < args.size()) {
+        if ((args[i] == "--profile" || args[i] == "--module") && i + 1 == args.size()) {
+            std::cerr << "nordlint-host: " << args[i] << " needs a value\n" << kUsage;
+            return 2;
+        }
+        if (args[i] == "--profile") {
             session.options.profileDir = args[++i];
-        } else if (args[i] == "--module" && i + 1 < args.size()) {
+        } else if (args[i] == "--module") {
             session.modulePath = args[++i];
+            if (session.modulePath.empty()) {
+                std::cerr << "nordlint-host: --module needs the path of a module file, not an empty one\n";
+                return 2;
+            }
             modulePathGiven = true;
         } else if (args[i] == "--no-module") {
             session.withModule = false;

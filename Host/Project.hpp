@@ -45,7 +45,8 @@ struct Project {
     static Project Default();
 };
 
-// Plain-text project file. False with a message when the file cannot be written or read.
+// Plain-text project file. False with a message when the file cannot be written or read; a
+// file with any malformed line is refused whole, the message naming the line.
 bool SaveProjectFile(const Project& project, const std::string& path, std::string& error);
 bool LoadProjectFile(const std::string& path, Project& project, std::string& error);
 

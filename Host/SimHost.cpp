@@ -1,53 +1,83 @@
-#include "SimHost.hpp"
+#include "Host/SimHost.hpp"
 
+#include "Clock/Clock.hpp"
 #include "GS/MemoryHandle.hpp"
 #include "GS/MemoryManager.hpp"
 #include "GS/UniString.hpp"
-#include "SolarPosition.hpp"
+#include "Geodesy/Degrees.hpp"
+#include "Host/SolarPosition.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
 namespace nordlint::host {
 namespace {
 
-constexpr double kDeg = 0.017453292519943295;
-constexpr std::int32_t kViewMap = 2;
-constexpr std::int32_t kViewOpenedEvent = 8;
-constexpr std::int32_t kProjectNew = 0x1;
-constexpr std::int32_t kProjectOpened = 0x4;
-constexpr std::int32_t kProjectClosed = 0x20;
-constexpr std::int32_t kWindowChanged = 0x80000;
+std::atomic<SimHost*> currentHost{nullptr};
 
-// Serves every call: the add-on may call without a token during interface registration, when
-// only one host is running.
-SimHost* currentHost = nullptr;
-
-template <typename T> T* As(void* record) { return static_cast<T*>(record); }
+template <typename T> T* As(void* record) {
+    return static_cast<T*>(record);
+}
 
 } // namespace
 
+// Only posting a command may come from another thread: the update check's worker does that.
+const SimHost::Operation SimHost::kOperations[] = {
+    {NL_SEL_GET_PLACE, true, false, &SimHost::GetPlace},
+    {NL_SEL_SET_PLACE, true, false, &SimHost::SetPlace},
+    {NL_SEL_CAN_CHANGE_PLACE, true, false, &SimHost::CanChangePlace},
+    {NL_SEL_GET_GEO, true, false, &SimHost::GetGeo},
+    {NL_SEL_SET_GEO, true, false, &SimHost::SetGeo},
+    {NL_SEL_CALC_SUN, true, false, &SimHost::CalcSun},
+    {NL_SEL_GET_3D, true, false, &SimHost::Get3D},
+    {NL_SEL_SET_3D, true, false, &SimHost::Set3D},
+    {NL_SEL_GET_WINDOW, true, false, &SimHost::GetWindow},
+    {NL_SEL_GET_NAV_ITEM, true, false, &SimHost::GetNavigatorItem},
+    {NL_SEL_GET_MENU_FLAGS, false, false, &SimHost::GetMenuFlags},
+    {NL_SEL_SET_MENU_FLAGS, false, false, &SimHost::SetMenuFlags},
+    {NL_SEL_REPORT, false, false, &SimHost::WriteReport},
+    {NL_SEL_GET_ADDON_DATA, true, false, &SimHost::GetAddOnData},
+    {NL_SEL_SET_ADDON_DATA, true, false, &SimHost::SetAddOnData},
+    {NL_SEL_GET_PREFS, false, false, &SimHost::GetPreferences},
+    {NL_SEL_SET_PREFS, false, false, &SimHost::SetPreferences},
+    {NL_SEL_POST_COMMAND, false, true, &SimHost::PostCommand},
+    {NL_SEL_REGISTER_MENU, false, false, &SimHost::RegisterMenu},
+    {NL_SEL_INSTALL_MENU, false, false, &SimHost::InstallMenu},
+    {NL_SEL_DECLARE_COMMAND, false, false, &SimHost::DeclareCommand},
+    {NL_SEL_INSTALL_COMMAND, false, false, &SimHost::InstallCommand},
+    {NL_SEL_REGISTER_PALETTE, false, false, &SimHost::RegisterPalette},
+    {NL_SEL_UNREGISTER_PALETTE, false, false, &SimHost::UnregisterPalette},
+    {NL_SEL_KEEP_LOADED, false, false, &SimHost::KeepLoaded},
+    {NL_SEL_PROJECT_EVENTS, false, false, &SimHost::SubscribeProjectEvents},
+    {NL_SEL_VIEW_EVENTS, false, false, &SimHost::SubscribeViewEvents},
+};
+
+const SimHost::Operation* SimHost::FindOperation(std::uint32_t selector) {
+    for (const Operation& op : kOperations)
+        if (op.selector == selector)
+            return &op;
+    return nullptr;
+}
+
 SimHost::SimHost() : SimHost(Options{}) {}
 
-SimHost::SimHost(Options opts) : options(std::move(opts)) {
+SimHost::SimHost(Options opts)
+    : options(std::move(opts)), mainThread(std::this_thread::get_id()),
+      preferences(options.profileDir.empty() ? DefaultProfileDir() : options.profileDir, options.addOnKey) {
     if (options.profileDir.empty())
         options.profileDir = DefaultProfileDir();
     table.size = sizeof table;
     table.version = NL_ABI_VERSION;
     table.call = &SimHost::TableCall;
-    currentHost = this;
+    nlclock::BeginSimulation();
 }
 
 SimHost::~SimHost() {
-    // Handles of commands that never ran belong to the host.
-    for (auto& q : queue)
-        BMKillHandle(q.parameters);
-    if (currentHost == this)
-        currentHost = nullptr;
+    SimHost* self = this;
+    currentHost.compare_exchange_strong(self, nullptr);
+    nlclock::EndSimulation();
 }
 
 std::string SimHost::DefaultProfileDir() {
@@ -64,21 +94,35 @@ std::string SimHost::DefaultProfileDir() {
 
 void SimHost::SetAddOnKey(const std::string& key) {
     options.addOnKey = key;
-    prefsLoaded = false;
+    preferences.SetAddOnKey(key);
+}
+
+void SimHost::MakeCurrent() {
+    currentHost.store(this);
+}
+
+SimHost* SimHost::Current() {
+    return currentHost.load();
 }
 
 std::int32_t SimHost::TableCall(void* token, std::uint32_t selector, void* record) {
-    SimHost* host = token != nullptr ? static_cast<SimHost*>(token) : currentHost;
+    SimHost* host = token != nullptr ? static_cast<SimHost*>(token) : currentHost.load();
     if (host == nullptr)
         return NL_ERR_UNAVAILABLE;
     return host->Dispatch(selector, record);
 }
 
 std::int32_t SimHost::Dispatch(std::uint32_t selector, void* record) {
+    const Operation* op = FindOperation(selector);
+    const bool onMainThread = std::this_thread::get_id() == mainThread.load();
     std::int32_t servedFault = 0;
     {
         std::lock_guard<std::mutex> lock(callMutex);
         ++callCounts[selector];
+        if (!onMainThread && (op == nullptr || !op->anyThread)) {
+            ++refusedCalls;
+            return ErrWrongThread;
+        }
         auto it = faults.find(selector);
         if (it != faults.end() && it->second.mode != FaultMode::Off) {
             Fault& f = it->second;
@@ -93,16 +137,19 @@ std::int32_t SimHost::Dispatch(std::uint32_t selector, void* record) {
                 servedFault = f.code;
         }
     }
-    std::int32_t result = 0;
-    {
+    std::int32_t result = NL_ERR_UNAVAILABLE;
+    if (op != nullptr && op->needsProject && !project) {
+        result = ErrNoProject;
+    } else if (op != nullptr) {
         // What the host allocates while serving is its own memory, not the add-on's.
         GS::MemoryManager::HostScope hostMemory;
-        result = Serve(selector, record);
+        result = (this->*op->serve)(record);
     }
     return servedFault != 0 ? servedFault : result;
 }
 
-void SimHost::SetFault(std::uint32_t selector, FaultMode mode, std::int32_t code, std::uint64_t nth, bool served) {
+void SimHost::SetFault(std::uint32_t selector, FaultMode mode, std::int32_t code, std::uint64_t nth,
+                       bool served) {
     std::lock_guard<std::mutex> lock(callMutex);
     faults[selector] = Fault{mode, code, nth, 0, served};
 }
@@ -126,9 +173,17 @@ std::uint64_t SimHost::TotalCalls() const {
     return n;
 }
 
+std::uint64_t SimHost::RefusedCalls() const {
+    std::lock_guard<std::mutex> lock(callMutex);
+    return refusedCalls;
+}
+
+std::int64_t SimHost::NowNs() const {
+    return nlclock::NowNs();
+}
+
 void SimHost::Advance(std::int64_t ns) {
-    if (ns > 0)
-        nowNs += ns;
+    nlclock::Advance(ns);
 }
 
 void SimHost::ComputeSun(const NlPlaceRecord& place, double& sunAngleA, double& sunAngleB) {
@@ -146,11 +201,11 @@ void SimHost::ComputeSun(const NlPlaceRecord& place, double& sunAngleA, double& 
     SolarPosition sun = ComputeSolarPosition(q);
     // Azimuth runs clockwise from true north; the project measures counter-clockwise from X,
     // where true north lies at the project north angle.
-    double a = std::fmod(place.north - sun.azimuth * kDeg, 2.0 * M_PI);
+    double a = std::fmod(place.north - ToRadians(sun.azimuth), 2.0 * Pi);
     if (a < 0)
-        a += 2.0 * M_PI;
+        a += 2.0 * Pi;
     sunAngleA = a;
-    sunAngleB = sun.elevation * kDeg;
+    sunAngleB = ToRadians(sun.elevation);
 }
 
 void SimHost::NorthChanged(double previousNorth) {
@@ -171,272 +226,269 @@ void SimHost::NorthChanged(double previousNorth) {
     ComputeSun(at, p.view3d.sunAngleA, p.view3d.sunAngleB);
 }
 
-std::int32_t SimHost::Serve(std::uint32_t selector, void* record) {
-    auto needProject = [&]() { return project.has_value(); };
-    switch (selector) {
-    case NL_SEL_GET_PLACE:
-        if (!needProject())
-            return ErrNoProject;
-        *As<NlPlaceRecord>(record) = project->place;
-        return 0;
-    case NL_SEL_SET_PLACE: {
-        if (!needProject())
-            return ErrNoProject;
-        if (project->locationLocked)
-            return ErrLocked;
-        const NlPlaceRecord& in = *As<NlPlaceRecord>(record);
+// The operations. Those marked in the table as needing a project only run with one open.
+
+std::int32_t SimHost::GetPlace(void* record) {
+    *As<NlPlaceRecord>(record) = project->place;
+    return 0;
+}
+
+std::int32_t SimHost::SetPlace(void* record) {
+    if (project->locationLocked)
+        return ErrLocked;
+    const NlPlaceRecord& in = *As<NlPlaceRecord>(record);
+    const double previousNorth = project->place.north;
+    project->place = in;
+    // The host keeps the geo-location's north with the place; the direction is its own.
+    project->geo.north = in.north;
+    if (in.north != previousNorth)
+        NorthChanged(previousNorth);
+    return 0;
+}
+
+std::int32_t SimHost::CanChangePlace(void*) {
+    return project->locationLocked ? ErrLocked : 0;
+}
+
+std::int32_t SimHost::GetGeo(void* record) {
+    *As<NlGeoLocation>(record) = project->geo;
+    return 0;
+}
+
+std::int32_t SimHost::SetGeo(void* record) {
+    if (project->locationLocked)
+        return ErrLocked;
+    project->geo = *As<NlGeoLocation>(record);
+    if (switches.geoWriteMovesPlaceNorth && project->place.north != project->geo.north) {
         const double previousNorth = project->place.north;
-        project->place = in;
-        // The host keeps the geo-location's north with the place; the direction is its own.
-        project->geo.north = in.north;
-        if (in.north != previousNorth)
-            NorthChanged(previousNorth);
-        return 0;
+        project->place.north = project->geo.north;
+        NorthChanged(previousNorth);
     }
-    case NL_SEL_CAN_CHANGE_PLACE:
-        if (!needProject())
-            return ErrNoProject;
-        return project->locationLocked ? ErrLocked : 0;
-    case NL_SEL_GET_GEO:
-        if (!needProject())
-            return ErrNoProject;
-        *As<NlGeoLocation>(record) = project->geo;
-        return 0;
-    case NL_SEL_SET_GEO: {
-        if (!needProject())
-            return ErrNoProject;
-        if (project->locationLocked)
-            return ErrLocked;
-        project->geo = *As<NlGeoLocation>(record);
-        if (switches.geoWriteMovesPlaceNorth && project->place.north != project->geo.north) {
-            const double previousNorth = project->place.north;
-            project->place.north = project->geo.north;
-            NorthChanged(previousNorth);
-        }
-        return 0;
-    }
-    case NL_SEL_CALC_SUN: {
-        if (!needProject())
-            return ErrNoProject;
-        auto* place = As<NlPlaceRecord>(record);
-        ComputeSun(*place, place->sunAngleA, place->sunAngleB);
-        return 0;
-    }
-    case NL_SEL_GET_3D:
-        if (!needProject())
-            return ErrNoProject;
-        *As<NlProjection3D>(record) = project->view3d;
-        if (switches.projectionKindFlips)
-            project->view3d.projectionKind = project->view3d.projectionKind == 1 ? 2 : 1;
-        return 0;
-    case NL_SEL_SET_3D: {
-        if (!needProject())
-            return ErrNoProject;
-        auto* set = As<NlSet3D>(record);
-        if (set->settings == nullptr)
-            return ErrBadParameter;
-        project->view3d = *set->settings;
-        return 0;
-    }
-    case NL_SEL_GET_WINDOW:
-        if (!needProject())
-            return ErrNoProject;
-        if (!project->hasActiveWindow)
-            return ErrNotFound;
-        std::memset(record, 0, sizeof(NlWindowIdentity));
-        As<NlWindowIdentity>(record)->typeCode = project->activeWindow.typeCode;
-        As<NlWindowIdentity>(record)->databaseGuid = project->activeWindow.database.ToBytes();
-        return 0;
-    case NL_SEL_GET_NAV_ITEM: {
-        if (!needProject())
-            return ErrNoProject;
-        auto* q = As<NlNavigatorQuery>(record);
-        if (q->item == nullptr || q->navigatorMap != kViewMap)
-            return ErrBadParameter;
-        GS::Guid wanted(q->guid);
-        for (const auto& v : project->viewMap) {
-            if (v.guid != wanted)
-                continue;
-            std::memset(q->item, 0, sizeof *q->item);
-            std::u16string name = Utf8ToUtf16(v.nameUtf8);
-            for (std::size_t i = 0; i < name.size() && i + 1 < NL_NAV_NAME_CHARS; ++i)
-                q->item->name[i] = name[i];
-            q->item->guid = v.guid.ToBytes();
-            q->item->window.typeCode = v.window.typeCode;
-            q->item->window.databaseGuid = v.window.database.ToBytes();
-            return 0;
-        }
+    return 0;
+}
+
+std::int32_t SimHost::CalcSun(void* record) {
+    auto* place = As<NlPlaceRecord>(record);
+    ComputeSun(*place, place->sunAngleA, place->sunAngleB);
+    return 0;
+}
+
+std::int32_t SimHost::Get3D(void* record) {
+    *As<NlProjection3D>(record) = project->view3d;
+    if (switches.projectionKindFlips)
+        project->view3d.projectionKind = project->view3d.projectionKind == 1 ? 2 : 1;
+    return 0;
+}
+
+std::int32_t SimHost::Set3D(void* record) {
+    auto* set = As<NlSet3D>(record);
+    if (set->settings == nullptr)
+        return ErrBadParameter;
+    project->view3d = *set->settings;
+    return 0;
+}
+
+std::int32_t SimHost::GetWindow(void* record) {
+    if (!project->hasActiveWindow)
         return ErrNotFound;
-    }
-    case NL_SEL_GET_MENU_FLAGS:
-    case NL_SEL_SET_MENU_FLAGS: {
-        auto* m = As<NlMenuItemFlags>(record);
-        auto it = menus.find(m->menuResId);
-        if (it == menus.end() || m->itemIndex != 1)
-            return ErrNotFound;
-        if (selector == NL_SEL_GET_MENU_FLAGS)
-            m->flags = it->second.itemFlags;
-        else
-            it->second.itemFlags = m->flags;
+    std::memset(record, 0, sizeof(NlWindowIdentity));
+    As<NlWindowIdentity>(record)->typeCode = project->activeWindow.typeCode;
+    As<NlWindowIdentity>(record)->databaseGuid = project->activeWindow.database.ToBytes();
+    return 0;
+}
+
+std::int32_t SimHost::GetNavigatorItem(void* record) {
+    auto* q = As<NlNavigatorQuery>(record);
+    if (q->item == nullptr || q->navigatorMap != NL_NAVIGATOR_VIEW_MAP)
+        return ErrBadParameter;
+    GS::Guid wanted(q->guid);
+    for (const auto& v : project->viewMap) {
+        if (v.guid != wanted)
+            continue;
+        std::memset(q->item, 0, sizeof *q->item);
+        std::u16string name = Utf8ToUtf16(v.nameUtf8);
+        for (std::size_t i = 0; i < name.size() && i + 1 < NL_NAV_NAME_CHARS; ++i)
+            q->item->name[i] = name[i];
+        q->item->guid = v.guid.ToBytes();
+        q->item->window.typeCode = v.window.typeCode;
+        q->item->window.databaseGuid = v.window.database.ToBytes();
         return 0;
     }
-    case NL_SEL_REPORT: {
-        auto* r = As<NlReport>(record);
-        if (r->text == nullptr && r->length != 0)
-            return ErrBadParameter;
-        ReportLine line{Utf16ToUtf8(std::u16string(r->text, r->text + r->length)), r->alert != 0};
-        report.push_back(line);
-        if (reportSink)
-            reportSink(report.back());
-        return 0;
-    }
-    case NL_SEL_GET_ADDON_DATA: {
-        if (!needProject())
-            return ErrNoProject;
-        auto* c = As<NlAddOnDataCall>(record);
-        if (c->entry == nullptr || (c->name == nullptr && c->nameLength != 0))
-            return ErrBadParameter;
-        auto it = project->addOnData.find(std::u16string(c->name, c->name + c->nameLength));
-        if (it == project->addOnData.end())
+    return ErrNotFound;
+}
+
+std::int32_t SimHost::GetMenuFlags(void* record) {
+    auto* m = As<NlMenuItemFlags>(record);
+    auto it = menus.find(m->menuResId);
+    if (it == menus.end() || m->itemIndex != 1)
+        return ErrNotFound;
+    m->flags = it->second.itemFlags;
+    return 0;
+}
+
+std::int32_t SimHost::SetMenuFlags(void* record) {
+    auto* m = As<NlMenuItemFlags>(record);
+    auto it = menus.find(m->menuResId);
+    if (it == menus.end() || m->itemIndex != 1)
+        return ErrNotFound;
+    it->second.itemFlags = m->flags;
+    return 0;
+}
+
+std::int32_t SimHost::WriteReport(void* record) {
+    auto* r = As<NlReport>(record);
+    if (r->text == nullptr && r->length != 0)
+        return ErrBadParameter;
+    ReportLine line{Utf16ToUtf8(std::u16string(r->text, r->text + r->length)), r->alert != 0};
+    report.push_back(line);
+    if (reportSink)
+        reportSink(report.back());
+    return 0;
+}
+
+std::int32_t SimHost::GetAddOnData(void* record) {
+    auto* c = As<NlAddOnDataCall>(record);
+    if (c->entry == nullptr || (c->name == nullptr && c->nameLength != 0))
+        return ErrBadParameter;
+    auto it = project->addOnData.find(std::u16string(c->name, c->name + c->nameLength));
+    if (it == project->addOnData.end())
+        return NL_ERR_NO_ENTRY;
+    GSHandle h = BMAllocateHandle(static_cast<std::int64_t>(it->second.bytes.size()), 0, 0);
+    if (h == nullptr)
+        return ErrNoMemory;
+    if (!it->second.bytes.empty())
+        std::memcpy(*h, it->second.bytes.data(), it->second.bytes.size());
+    c->entry->dataVersion = it->second.dataVersion;
+    c->entry->platformSign = it->second.platformSign;
+    c->entry->handle = h;
+    return 0;
+}
+
+std::int32_t SimHost::SetAddOnData(void* record) {
+    auto* c = As<NlAddOnDataCall>(record);
+    if (c->name == nullptr && c->nameLength != 0)
+        return ErrBadParameter;
+    std::u16string name(c->name, c->name + c->nameLength);
+    if (c->entry == nullptr) {
+        if (project->addOnData.erase(name) == 0 && switches.removeMissingFails)
             return NL_ERR_NO_ENTRY;
-        GSHandle h = BMAllocateHandle(static_cast<std::int64_t>(it->second.bytes.size()), 0, 0);
-        if (h == nullptr)
-            return ErrNoMemory;
-        if (!it->second.bytes.empty())
-            std::memcpy(*h, it->second.bytes.data(), it->second.bytes.size());
-        c->entry->dataVersion = it->second.dataVersion;
-        c->entry->platformSign = it->second.platformSign;
-        c->entry->handle = h;
         return 0;
     }
-    case NL_SEL_SET_ADDON_DATA: {
-        if (!needProject())
-            return ErrNoProject;
-        auto* c = As<NlAddOnDataCall>(record);
-        if (c->name == nullptr && c->nameLength != 0)
-            return ErrBadParameter;
-        std::u16string name(c->name, c->name + c->nameLength);
-        if (c->entry == nullptr) {
-            if (project->addOnData.erase(name) == 0 && switches.removeMissingFails)
-                return NL_ERR_NO_ENTRY;
-            return 0;
-        }
-        StoredAddOnData data;
-        data.dataVersion = c->entry->dataVersion;
-        data.platformSign = c->entry->platformSign;
-        if (c->entry->handle != nullptr)
-            data.bytes.assign(*c->entry->handle, static_cast<std::size_t>(BMGetHandleSize(c->entry->handle)));
-        project->addOnData[name] = std::move(data);
+    StoredAddOnData data;
+    data.dataVersion = c->entry->dataVersion;
+    data.platformSign = c->entry->platformSign;
+    if (c->entry->handle != nullptr)
+        data.bytes.assign(*c->entry->handle, static_cast<std::size_t>(BMGetHandleSize(c->entry->handle)));
+    project->addOnData[name] = std::move(data);
+    return 0;
+}
+
+std::int32_t SimHost::GetPreferences(void* record) {
+    auto* p = As<NlPreferences>(record);
+    const std::optional<PreferenceStore::Block>& kept = preferences.Current();
+    if (!kept) {
+        p->version = 0;
+        p->size = 0;
         return 0;
     }
-    case NL_SEL_GET_PREFS: {
-        LoadPreferences();
-        auto* p = As<NlPreferences>(record);
-        if (!hasPrefs) {
-            p->version = 0;
-            p->size = 0;
-            return 0;
-        }
-        p->version = prefsVersion;
-        if (p->buffer == nullptr) {
-            p->size = static_cast<std::uint32_t>(prefsBytes.size());
-            return 0;
-        }
-        std::size_t n = std::min<std::size_t>(p->size, prefsBytes.size());
-        std::memcpy(p->buffer, prefsBytes.data(), n);
-        p->size = static_cast<std::uint32_t>(n);
+    p->version = kept->version;
+    if (p->buffer == nullptr) {
+        p->size = static_cast<std::uint32_t>(kept->bytes.size());
         return 0;
     }
-    case NL_SEL_SET_PREFS: {
-        LoadPreferences();
-        auto* p = As<NlPreferences>(record);
-        if (p->buffer == nullptr && p->size != 0)
-            return ErrBadParameter;
-        bool oldHas = hasPrefs;
-        std::int32_t oldVersion = prefsVersion;
-        std::string oldBytes = prefsBytes;
-        hasPrefs = true;
-        prefsVersion = p->version;
-        prefsBytes.assign(static_cast<const char*>(p->buffer), p->size);
-        std::string error;
-        if (!StorePreferences(error)) {
-            // A block the host could not keep is not reported as kept.
-            hasPrefs = oldHas;
-            prefsVersion = oldVersion;
-            prefsBytes = oldBytes;
-            return ErrBadParameter;
-        }
-        return 0;
-    }
-    case NL_SEL_POST_COMMAND: {
-        auto* c = As<NlPostCommand>(record);
-        if (c->target.developerId != moduleId.developerId || c->target.localId != moduleId.localId)
-            return ErrNotFound;
-        std::lock_guard<std::mutex> lock(queueMutex);
-        queue.push_back(QueuedCommand{c->commandCode, c->commandVersion, c->parameters, c->silent != 0});
-        return 0;
-    }
-    case NL_SEL_REGISTER_MENU: {
-        auto* m = As<NlMenuRegistration>(record);
-        MenuEntry& e = menus[m->menuResId];
-        e.resId = m->menuResId;
-        e.secondResId = m->secondResId;
-        e.groupCode = m->menuGroupCode;
-        e.registrationFlags = m->flags;
-        return 0;
-    }
-    case NL_SEL_INSTALL_MENU: {
-        auto* m = As<NlMenuHandlerInstall>(record);
-        auto it = menus.find(m->menuResId);
-        if (it == menus.end())
-            return ErrNotFound;
-        it->second.handler = m->handler;
-        return 0;
-    }
-    case NL_SEL_DECLARE_COMMAND: {
-        auto* d = As<NlCommandDeclaration>(record);
-        for (auto& c : commands)
-            if (c.code == d->commandCode && c.version == d->commandVersion)
-                return 0;
-        commands.push_back(CommandEntry{d->commandCode, d->commandVersion, true, nullptr});
-        return 0;
-    }
-    case NL_SEL_INSTALL_COMMAND: {
-        auto* i = As<NlCommandHandlerInstall>(record);
-        for (auto& c : commands)
-            if (c.code == i->commandCode && c.version == i->commandVersion) {
-                c.handler = i->handler;
-                return 0;
-            }
+    std::size_t n = std::min<std::size_t>(p->size, kept->bytes.size());
+    std::memcpy(p->buffer, kept->bytes.data(), n);
+    p->size = static_cast<std::uint32_t>(n);
+    return 0;
+}
+
+std::int32_t SimHost::SetPreferences(void* record) {
+    auto* p = As<NlPreferences>(record);
+    if (p->buffer == nullptr && p->size != 0)
+        return ErrBadParameter;
+    PreferenceStore::Block block;
+    block.version = p->version;
+    if (p->size != 0)
+        block.bytes.assign(static_cast<const char*>(p->buffer), p->size);
+    std::string error;
+    // A block the host could not keep is not reported as kept.
+    return preferences.Store(std::move(block), error) ? 0 : ErrBadParameter;
+}
+
+std::int32_t SimHost::PostCommand(void* record) {
+    auto* c = As<NlPostCommand>(record);
+    if (c->target.developerId != moduleId.developerId || c->target.localId != moduleId.localId)
         return ErrNotFound;
-    }
-    case NL_SEL_REGISTER_PALETTE: {
-        auto* r = As<NlPaletteRegistration>(record);
-        if (r->handler == nullptr)
-            return ErrBadParameter;
-        palettes[r->refId] = PaletteEntry{r->refId, r->handler, r->flags, GS::Guid(r->guid)};
-        return 0;
-    }
-    case NL_SEL_UNREGISTER_PALETTE: {
-        auto* r = As<NlPaletteRegistration>(record);
-        return palettes.erase(r->refId) == 1 ? 0 : ErrNotFound;
-    }
-    case NL_SEL_KEEP_LOADED:
-        keepLoaded = As<NlKeepLoaded>(record)->keep != 0;
-        return 0;
-    case NL_SEL_PROJECT_EVENTS: {
-        auto* s = As<NlProjectEventSubscription>(record);
-        projectEvents = Subscription{s->mask, 0, s->handler, nullptr};
-        return 0;
-    }
-    case NL_SEL_VIEW_EVENTS: {
-        auto* s = As<NlViewEventSubscription>(record);
-        viewEvents = Subscription{s->mask, s->navigatorMap, nullptr, s->handler};
-        return 0;
-    }
-    default:
-        return NL_ERR_UNAVAILABLE;
-    }
+    queue.Post(QueuedCommand{c->commandCode, c->commandVersion, c->parameters, c->silent != 0});
+    return 0;
+}
+
+std::int32_t SimHost::RegisterMenu(void* record) {
+    auto* m = As<NlMenuRegistration>(record);
+    MenuEntry& e = menus[m->menuResId];
+    e.resId = m->menuResId;
+    e.secondResId = m->secondResId;
+    e.groupCode = m->menuGroupCode;
+    e.registrationFlags = m->flags;
+    return 0;
+}
+
+std::int32_t SimHost::InstallMenu(void* record) {
+    auto* m = As<NlMenuHandlerInstall>(record);
+    auto it = menus.find(m->menuResId);
+    if (it == menus.end())
+        return ErrNotFound;
+    it->second.handler = m->handler;
+    return 0;
+}
+
+std::int32_t SimHost::DeclareCommand(void* record) {
+    auto* d = As<NlCommandDeclaration>(record);
+    for (auto& c : commands)
+        if (c.code == d->commandCode && c.version == d->commandVersion)
+            return 0;
+    commands.push_back(CommandEntry{d->commandCode, d->commandVersion, true, nullptr});
+    return 0;
+}
+
+std::int32_t SimHost::InstallCommand(void* record) {
+    auto* i = As<NlCommandHandlerInstall>(record);
+    for (auto& c : commands)
+        if (c.code == i->commandCode && c.version == i->commandVersion) {
+            c.handler = i->handler;
+            return 0;
+        }
+    return ErrNotFound;
+}
+
+std::int32_t SimHost::RegisterPalette(void* record) {
+    auto* r = As<NlPaletteRegistration>(record);
+    if (r->handler == nullptr)
+        return ErrBadParameter;
+    palettes[r->refId] = PaletteEntry{r->refId, r->handler, r->flags, GS::Guid(r->guid)};
+    return 0;
+}
+
+std::int32_t SimHost::UnregisterPalette(void* record) {
+    auto* r = As<NlPaletteRegistration>(record);
+    return palettes.erase(r->refId) == 1 ? 0 : ErrNotFound;
+}
+
+std::int32_t SimHost::KeepLoaded(void* record) {
+    keepLoaded = As<NlKeepLoaded>(record)->keep != 0;
+    return 0;
+}
+
+std::int32_t SimHost::SubscribeProjectEvents(void* record) {
+    auto* s = As<NlProjectEventSubscription>(record);
+    projectEvents = Subscription{s->mask, 0, s->handler, nullptr};
+    return 0;
+}
+
+std::int32_t SimHost::SubscribeViewEvents(void* record) {
+    auto* s = As<NlViewEventSubscription>(record);
+    viewEvents = Subscription{s->mask, s->navigatorMap, nullptr, s->handler};
+    return 0;
 }
 
 void SimHost::ForgetRegistrations() {
@@ -446,14 +498,12 @@ void SimHost::ForgetRegistrations() {
     projectEvents = Subscription{};
     viewEvents = Subscription{};
     keepLoaded = false;
-    std::lock_guard<std::mutex> lock(queueMutex);
-    for (auto& q : queue)
-        BMKillHandle(q.parameters);
-    queue.clear();
+    queue.Clear();
 }
 
 void SimHost::FireProjectEvent(std::int32_t code) {
-    if (projectEvents.projectHandler != nullptr && (projectEvents.mask & static_cast<std::uint32_t>(code)) != 0)
+    if (projectEvents.projectHandler != nullptr &&
+        (projectEvents.mask & static_cast<std::uint32_t>(code)) != 0)
         projectEvents.projectHandler(code);
 }
 
@@ -464,14 +514,14 @@ void SimHost::NewProject() {
     ComputeSun(project->place, project->place.sunAngleA, project->place.sunAngleB);
     NlPlaceRecord at = project->place;
     ComputeSun(at, project->view3d.sunAngleA, project->view3d.sunAngleB);
-    FireProjectEvent(kProjectNew);
+    FireProjectEvent(NL_EVENT_NEW_PROJECT);
 }
 
 void SimHost::CloseProject() {
     if (!project)
         return;
     project.reset();
-    FireProjectEvent(kProjectClosed);
+    FireProjectEvent(NL_EVENT_PROJECT_CLOSED);
 }
 
 bool SimHost::SaveProject(const std::string& path, std::string& error) const {
@@ -489,7 +539,7 @@ bool SimHost::OpenProject(const std::string& path, std::string& error) {
     if (project)
         CloseProject();
     project = std::move(loaded);
-    FireProjectEvent(kProjectOpened);
+    FireProjectEvent(NL_EVENT_PROJECT_OPENED);
     return true;
 }
 
@@ -515,7 +565,7 @@ void SimHost::ActivateWindow(const WindowRef& window) {
     project->hasActiveWindow = true;
     project->activeWindow = window;
     if (changed)
-        FireProjectEvent(kWindowChanged);
+        FireProjectEvent(NL_EVENT_WINDOW_CHANGED);
 }
 
 bool SimHost::OpenViewFromMap(const GS::Guid& view) {
@@ -529,11 +579,11 @@ bool SimHost::OpenViewFromMap(const GS::Guid& view) {
         return false;
     WindowRef window = item->window;
     // The real host reports the view first and then brings its window to the front.
-    if (viewEvents.viewHandler != nullptr && (viewEvents.mask & kViewOpenedEvent) != 0 &&
-        viewEvents.navigatorMap == kViewMap) {
+    if (viewEvents.viewHandler != nullptr && (viewEvents.mask & NL_VIEW_EVENT_OPENED) != 0 &&
+        viewEvents.navigatorMap == NL_NAVIGATOR_VIEW_MAP) {
         NlViewEvent e;
         std::memset(&e, 0, sizeof e);
-        e.eventCode = kViewOpenedEvent;
+        e.eventCode = NL_VIEW_EVENT_OPENED;
         e.itemGuid = view.ToBytes();
         viewEvents.viewHandler(&e);
     }
@@ -582,15 +632,8 @@ bool SimHost::SendPaletteMessage(std::int32_t message, intptr_t param) {
 
 std::size_t SimHost::RunPendingCommands() {
     std::size_t ran = 0;
-    for (;;) {
-        QueuedCommand c;
-        {
-            std::lock_guard<std::mutex> lock(queueMutex);
-            if (queue.empty())
-                break;
-            c = queue.front();
-            queue.pop_front();
-        }
+    QueuedCommand c;
+    while (queue.Take(c)) {
         for (const auto& entry : commands)
             if (entry.code == c.code && entry.version == c.version && entry.handler != nullptr) {
                 std::int32_t result = 0;
@@ -604,60 +647,7 @@ std::size_t SimHost::RunPendingCommands() {
 }
 
 std::size_t SimHost::PendingCommands() const {
-    std::lock_guard<std::mutex> lock(queueMutex);
-    return queue.size();
-}
-
-std::string SimHost::PreferencesPath() const { return options.profileDir + "/" + options.addOnKey + ".prefs"; }
-
-void SimHost::LoadPreferences() {
-    if (prefsLoaded)
-        return;
-    prefsLoaded = true;
-    hasPrefs = false;
-    std::ifstream in(PreferencesPath(), std::ios::binary);
-    if (!in)
-        return;
-    char magic[4];
-    std::int32_t version = 0;
-    std::uint32_t size = 0;
-    in.read(magic, 4);
-    in.read(reinterpret_cast<char*>(&version), sizeof version);
-    in.read(reinterpret_cast<char*>(&size), sizeof size);
-    if (!in || std::memcmp(magic, "NLPF", 4) != 0 || size > (1u << 20))
-        return; // a damaged file counts as no block
-    std::string bytes(size, '\0');
-    in.read(bytes.data(), size);
-    if (!in)
-        return;
-    hasPrefs = true;
-    prefsVersion = version;
-    prefsBytes = std::move(bytes);
-}
-
-bool SimHost::StorePreferences(std::string& error) const {
-    std::error_code ec;
-    std::filesystem::create_directories(options.profileDir, ec);
-    // Written aside and renamed, so a crash never leaves half a block behind.
-    std::string path = PreferencesPath(), temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        std::uint32_t size = static_cast<std::uint32_t>(prefsBytes.size());
-        out.write("NLPF", 4);
-        out.write(reinterpret_cast<const char*>(&prefsVersion), sizeof prefsVersion);
-        out.write(reinterpret_cast<const char*>(&size), sizeof size);
-        out.write(prefsBytes.data(), static_cast<std::streamsize>(prefsBytes.size()));
-        if (!out) {
-            error = "cannot write " + temp;
-            return false;
-        }
-    }
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    return queue.Size();
 }
 
 } // namespace nordlint::host

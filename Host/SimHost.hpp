@@ -3,16 +3,19 @@
 #pragma once
 
 #include "APIKit/HostAbi.h"
-#include "HostErrors.hpp"
-#include "Project.hpp"
+#include "Host/CommandQueue.hpp"
+#include "Host/HostErrors.hpp"
+#include "Host/PreferenceStore.hpp"
+#include "Host/Project.hpp"
 
+#include <atomic>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace nordlint::host {
@@ -21,11 +24,11 @@ enum class FaultMode { Off, Always, Once, Nth };
 
 // Where the real host may act one way or another; the add-on must cope with both.
 struct HostSwitches {
-    bool geoWriteMovesPlaceNorth = true;  // SGEO also turns the place north
+    bool geoWriteMovesPlaceNorth = true;   // SGEO also turns the place north
     bool northChangeResetsSunKind = false; // a north change turns a site-following 3D sun to kind 0
     bool projectionKindFlips = false;      // every 3D read changes the projection kind afterwards
     bool sunTurnsWithNorth = false;        // a fixed 3D sun keeps its azimuth, so its project angle turns
-    bool removeMissingFails = false;      // removing an add-on data entry that is not there is an error
+    bool removeMissingFails = false;       // removing an add-on data entry that is not there is an error
     bool darkTheme = false;
     bool dockedPalettes = false;
 };
@@ -73,6 +76,7 @@ public:
         std::string addOnKey = "addon";
     };
 
+    // While a host lives, the clock runs on simulated time (shared by every living host).
     SimHost();
     explicit SimHost(Options options);
     ~SimHost();
@@ -81,6 +85,19 @@ public:
 
     const NlHostTable* Table() const { return &table; }
     void* Token() { return this; }
+
+    // The host that answers calls made without a token (interface registration comes before
+    // the add-on has one). Loading a module makes its host current; none is current otherwise,
+    // and such calls then answer NL_ERR_UNAVAILABLE.
+    void MakeCurrent();
+    bool IsCurrent() const { return Current() == this; }
+    static SimHost* Current();
+
+    // Calls from any thread but this one are refused with ErrWrongThread and counted, except
+    // posting a command. The thread that constructed the host, unless set otherwise.
+    void SetMainThread(std::thread::id id) { mainThread.store(id); }
+    std::thread::id MainThread() const { return mainThread.load(); }
+    std::uint64_t RefusedCalls() const;
 
     static std::string DefaultProfileDir();
     const std::string& ProfileDir() const { return options.profileDir; }
@@ -98,23 +115,25 @@ public:
     // Windows and the View Map.
     bool AddView(const ViewMapItem& item);
     bool OpenViewFromMap(const GS::Guid& view);
-    bool OpenWindow(const WindowRef& window);  // opened some other way: no view event
+    bool OpenWindow(const WindowRef& window); // opened some other way: no view event
     bool SwitchToWindow(const WindowRef& window);
 
     // Report.
     const std::vector<ReportLine>& Report() const { return report; }
     void SetReportSink(std::function<void(const ReportLine&)> sink) { reportSink = std::move(sink); }
 
-    // Faults and call counts.
+    // Faults and call counts. Every call is counted under its selector, refused ones too; a
+    // fault only sees the calls the host accepted from its main thread.
     // `served`: the host carries the call out and then still answers with the code.
-    void SetFault(std::uint32_t selector, FaultMode mode, std::int32_t code = ErrInjected, std::uint64_t nth = 0,
-                  bool served = false);
+    void SetFault(std::uint32_t selector, FaultMode mode, std::int32_t code = ErrInjected,
+                  std::uint64_t nth = 0, bool served = false);
     void ClearFaults();
     std::uint64_t CallCount(std::uint32_t selector) const;
     std::uint64_t TotalCalls() const;
 
-    // Clock (nanoseconds, monotonic, only moved by Advance).
-    std::int64_t NowNs() const { return nowNs; }
+    // The clock the add-on reads too (nanoseconds, monotonic, only moved by Advance). Advance
+    // returns when every wait it ended has returned.
+    std::int64_t NowNs() const;
     void Advance(std::int64_t ns);
 
     HostSwitches switches;
@@ -148,32 +167,59 @@ private:
         std::uint64_t seen = 0;
         bool served = false;
     };
-    struct QueuedCommand {
-        std::uint32_t code;
-        std::int32_t version;
-        NlHandle parameters;
-        bool silent;
+    // One row of the host's table: the selector, what it needs and the member that serves it.
+    struct Operation {
+        std::uint32_t selector;
+        bool needsProject;
+        bool anyThread;
+        std::int32_t (SimHost::*serve)(void* record);
     };
+    static const Operation kOperations[];
+    static const Operation* FindOperation(std::uint32_t selector);
 
     static std::int32_t TableCall(void* token, std::uint32_t selector, void* record);
-    std::int32_t Serve(std::uint32_t selector, void* record);
     void NorthChanged(double previousNorth);
     void ActivateWindow(const WindowRef& window);
-    void LoadPreferences();
-    bool StorePreferences(std::string& error) const;
-    std::string PreferencesPath() const;
+
+    std::int32_t GetPlace(void* record);
+    std::int32_t SetPlace(void* record);
+    std::int32_t CanChangePlace(void* record);
+    std::int32_t GetGeo(void* record);
+    std::int32_t SetGeo(void* record);
+    std::int32_t CalcSun(void* record);
+    std::int32_t Get3D(void* record);
+    std::int32_t Set3D(void* record);
+    std::int32_t GetWindow(void* record);
+    std::int32_t GetNavigatorItem(void* record);
+    std::int32_t GetMenuFlags(void* record);
+    std::int32_t SetMenuFlags(void* record);
+    std::int32_t WriteReport(void* record);
+    std::int32_t GetAddOnData(void* record);
+    std::int32_t SetAddOnData(void* record);
+    std::int32_t GetPreferences(void* record);
+    std::int32_t SetPreferences(void* record);
+    std::int32_t PostCommand(void* record);
+    std::int32_t RegisterMenu(void* record);
+    std::int32_t InstallMenu(void* record);
+    std::int32_t DeclareCommand(void* record);
+    std::int32_t InstallCommand(void* record);
+    std::int32_t RegisterPalette(void* record);
+    std::int32_t UnregisterPalette(void* record);
+    std::int32_t KeepLoaded(void* record);
+    std::int32_t SubscribeProjectEvents(void* record);
+    std::int32_t SubscribeViewEvents(void* record);
 
     Options options;
     NlHostTable table{};
+    std::atomic<std::thread::id> mainThread;
     std::optional<Project> project;
     std::vector<ReportLine> report;
     std::function<void(const ReportLine&)> reportSink;
 
-    mutable std::mutex callMutex; // counters and faults: the post-command call comes from any thread
+    mutable std::mutex callMutex; // counters and faults: a call may come from any thread
     std::map<std::uint32_t, std::uint64_t> callCounts;
     std::map<std::uint32_t, Fault> faults;
-
-    std::int64_t nowNs = 0;
+    std::uint64_t refusedCalls = 0;
 
     std::map<std::int16_t, MenuEntry> menus;
     std::map<std::int32_t, PaletteEntry> palettes;
@@ -182,13 +228,8 @@ private:
     bool keepLoaded = false;
     NlModuleId moduleId{0, 0};
 
-    mutable std::mutex queueMutex;
-    std::deque<QueuedCommand> queue;
-
-    bool prefsLoaded = false;
-    bool hasPrefs = false;
-    std::int32_t prefsVersion = 0;
-    std::string prefsBytes;
+    CommandQueue queue;
+    PreferenceStore preferences;
 };
 
 } // namespace nordlint::host

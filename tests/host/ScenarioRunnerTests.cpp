@@ -112,7 +112,7 @@ TEST(ScenarioRunner, ReadsValuesUpToTheEdgesOfTheirRanges) {
                     "place lat=-90 lon=180 date=2024-02-29 time=23:59:59 summer=0\n"
                     "view3d kind=255 sunkind=-2147483648 date=9999-12-31 time=0:00\n"
                     "viewtable set \"x\" version=2147483647\n"
-                    "idle 153722867min\n"
+                    "idle 153722807min\n" // from the clock's origin an hour in
                     "print place\nprint view3d\nprint data\n"),
               0)
         << s.err.str();

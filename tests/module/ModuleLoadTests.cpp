@@ -11,12 +11,16 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace nordlint::testing {
 namespace {
@@ -193,6 +197,125 @@ INSTANTIATE_TEST_SUITE_P(
                       Foreign{"NotAnImage", SourceDir() + "/Resources/Nordlint.res.txt", "cannot be loaded"},
                       Foreign{"NoTableFunctions", BinDir() + "/libnordlint_platform.so", "does not export"},
                       Foreign{"BrokenResources", NORDLINT_FOREIGN_MODULE, "no usable resources"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A module is a file: a relative path or a bare name is taken from the current folder, never
+// looked up among the system's libraries (or the program's own folder), and an empty path is
+// refused before the loader can take it for the host program itself. The current folder here
+// is one of the test's own, with a copy of the module in it.
+struct PathCase {
+    const char* name;
+    const char* given;
+    bool loads;
+    const char* said; // in the error when it does not load
+};
+
+void PrintTo(const PathCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ModulePathFromHere : public ModuleLoad, public ::testing::WithParamInterface<PathCase> {
+protected:
+    void SetUp() override {
+        ModuleLoad::SetUp();
+        if (HasFatalFailure())
+            return;
+        here = profile / "here";
+        std::filesystem::create_directories(here);
+        std::filesystem::copy_file(ModulePath(), here / "Nordlint.apx");
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(here);
+    }
+    void TearDown() override {
+        if (!previous.empty())
+            std::filesystem::current_path(previous);
+        ModuleLoad::TearDown();
+    }
+    std::filesystem::path previous, here;
+};
+
+TEST_P(ModulePathFromHere, IsResolvedAgainstTheCurrentFolder) {
+    const PathCase& c = GetParam();
+    AddOnModule addOn;
+    std::string error;
+    const bool loaded = addOn.Load(c.given, *host, error);
+    ASSERT_EQ(loaded, c.loads) << error;
+    if (loaded) {
+        EXPECT_EQ(std::filesystem::weakly_canonical(addOn.Path()),
+                  std::filesystem::weakly_canonical(here / "Nordlint.apx"));
+        EXPECT_TRUE(StillMapped((here / "Nordlint.apx").string()))
+            << "the copy in the current folder is loaded";
+        EXPECT_FALSE(StillMapped(ModulePath())) << "not the one next to the program";
+        EXPECT_TRUE(addOn.Stop(error)) << error;
+    } else {
+        EXPECT_NE(error.find(c.said), std::string::npos) << error;
+        EXPECT_FALSE(addOn.IsLoaded());
+    }
+    EXPECT_EQ(Counters::Now(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ModulePathFromHere,
+    ::testing::Values(PathCase{"BareName", "Nordlint.apx", true, ""},
+                      PathCase{"DotSlash", "./Nordlint.apx", true, ""},
+                      PathCase{"UpAndDown", "../here/Nordlint.apx", true, ""},
+                      PathCase{"SystemLibraryName", "libm.so.6", false, "/here/libm.so.6: cannot be loaded"},
+                      PathCase{"HostLibraryName", "libnordlint_platform.so", false, "cannot be loaded"},
+                      PathCase{"Empty", "", false, "the module path is empty"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What a person sees from nordlint-host itself.
+struct CliCase {
+    const char* name;
+    std::vector<std::string> args; // "SCENARIO" stands for a one-line scenario file
+    int status;
+    const char* said; // on standard error; empty: nothing needs saying
+};
+
+void PrintTo(const CliCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HostModuleOption : public ModuleLoad, public ::testing::WithParamInterface<CliCase> {};
+
+std::string Quoted(const std::string& arg) {
+    std::string q = "'";
+    for (char ch : arg)
+        q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    return q + "'";
+}
+
+TEST_P(HostModuleOption, ExitsWithAClearMessage) {
+    const CliCase& c = GetParam();
+    std::filesystem::create_directories(profile);
+    const std::string scenario = (profile / "one.scn").string(), err = (profile / "err.txt").string();
+    std::ofstream(scenario) << "project new\n";
+    const std::filesystem::path here = profile / "here";
+    std::filesystem::create_directories(here);
+    std::filesystem::copy_file(ModulePath(), here / "Nordlint.apx");
+    std::string command = "cd " + Quoted(here.string()) + " && " + Quoted(BinDir() + "/nordlint-host") +
+                          " --profile " + Quoted(profile.string());
+    for (const auto& a : c.args)
+        command += " " + Quoted(a == "SCENARIO" ? scenario : a);
+    command += " >/dev/null 2>" + Quoted(err);
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw)) << command;
+    std::ifstream in(err);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(WEXITSTATUS(raw), c.status) << said;
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, HostModuleOption,
+    ::testing::Values(
+        CliCase{"ModuleInTheCurrentFolder", {"--module", "Nordlint.apx", "run", "SCENARIO"}, 0, ""},
+        CliCase{"SystemLibraryName",
+                {"--module", "libm.so.6", "run", "SCENARIO"},
+                2,
+                "/here/libm.so.6: cannot be loaded"},
+        CliCase{"EmptyPath", {"--module", "", "run", "SCENARIO"}, 2, "not an empty one"},
+        CliCase{"NoPath", {"--module"}, 2, "--module needs a value"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ModuleDefaultPath, IsTheModuleNextToTheProgram) {

@@ -23,11 +23,12 @@ protected:
     void SetUp() override {
         handlesBefore = GS::OutstandingHandles();
         profile = std::filesystem::temp_directory_path() /
-                  ("nordlint-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                  ("nordlint-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                   "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         host::SimHost::Options options;
         options.profileDir = profile.string();
         host = std::make_unique<host::SimHost>(options);
+        host->MakeCurrent(); // the add-on's registration calls carry no token
         apikit::InstallHostForTesting(host->Table(), host->Token());
         host->NewProject();
     }
@@ -67,7 +68,9 @@ protected:
     double NorthDegrees() { return Project().place.north / kDeg; }
 
     std::size_t ReportCount() const { return host->Report().size(); }
-    const host::ReportLine* LastReport() const { return host->Report().empty() ? nullptr : &host->Report().back(); }
+    const host::ReportLine* LastReport() const {
+        return host->Report().empty() ? nullptr : &host->Report().back();
+    }
 
     std::unique_ptr<host::SimHost> host;
     std::filesystem::path profile;

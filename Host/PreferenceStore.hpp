@@ -1,0 +1,39 @@
+// The host's per-add-on preference store: one block (a version and bytes) per add-on key, kept
+// in a file in the profile folder so that it survives a restart of the host.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace nordlint::host {
+
+class PreferenceStore {
+public:
+    struct Block {
+        std::int32_t version = 0;
+        std::string bytes;
+    };
+
+    PreferenceStore(std::string profileDir, std::string addOnKey);
+
+    // Another add-on's block: read afresh on the next use.
+    void SetAddOnKey(std::string key);
+    std::string Path() const;
+
+    // The block kept for the add-on; none when nothing or only a damaged file is there.
+    const std::optional<Block>& Current();
+    // Written aside and renamed into place. On failure the kept block stays what it was.
+    bool Store(Block block, std::string& error);
+
+private:
+    void Load();
+    bool Write(const Block& block, std::string& error) const;
+
+    std::string profileDir;
+    std::string addOnKey;
+    bool loaded = false;
+    std::optional<Block> block;
+};
+
+} // namespace nordlint::host

@@ -1,0 +1,56 @@
+// The one clock the add-on and the host read: monotonic nanoseconds, and a wait that a stop
+// request or the deadline ends. The real build runs on the steady clock; the simulated host
+// switches it to simulated time, which moves only when the host advances it, so a 15-second
+// wait takes no real time in a test.
+#pragma once
+
+#include "GS/PlatformExport.hpp"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace nlclock {
+
+// Now on the clock in force. Steady mode: std::chrono::steady_clock's count in nanoseconds.
+NL_PLATFORM_API std::int64_t NowNs();
+
+class StopSignal;
+
+// Blocks until `stop` is requested (true) or the clock reaches `deadlineNs` (false). Returns at
+// once when either already holds. A switch between steady and simulated time ends the wait as
+// if its deadline had come: the clock it was measured on is gone.
+NL_PLATFORM_API bool WaitUntil(std::int64_t deadlineNs, StopSignal& stop);
+
+// A stop request for one or more waits. Any thread may request it; it stays requested.
+class NL_PLATFORM_API StopSignal {
+public:
+    StopSignal() = default;
+    StopSignal(const StopSignal&) = delete;
+    StopSignal& operator=(const StopSignal&) = delete;
+
+    // Ends every wait on this signal at once, and every later one before it starts.
+    void RequestStop();
+    bool StopRequested() const;
+
+private:
+    friend bool WaitUntil(std::int64_t deadlineNs, StopSignal& stop);
+    bool requested = false; // guarded by the clock's own lock
+};
+
+// How many threads are inside WaitUntil right now: lets the simulated host see that a worker
+// has reached its wait.
+NL_PLATFORM_API std::size_t Waiters();
+
+// The simulated host's side. Simulation is on while at least one Begin is not yet ended; the
+// first Begin sets the time to SimulatedOrigin, one hour, as a steady clock that has been
+// running a while reads: code that takes time 0 for "long ago" behaves as in the real host.
+constexpr std::int64_t SimulatedOrigin = 3600LL * 1000 * 1000 * 1000;
+NL_PLATFORM_API void BeginSimulation();
+NL_PLATFORM_API void EndSimulation();
+NL_PLATFORM_API bool IsSimulated();
+
+// Moves simulated time forward by `ns` (ignored unless positive and simulated) and returns once
+// every wait whose deadline has passed has returned and every other wait is waiting again.
+NL_PLATFORM_API void Advance(std::int64_t ns);
+
+} // namespace nlclock
