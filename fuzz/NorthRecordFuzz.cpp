@@ -1,6 +1,6 @@
 // The stored north record parser over arbitrary bytes: it must never crash, accept a non-finite
 // value, or fail to read back what it would write for an accepted state.
-#include "Src/North/NorthRecord.hpp"
+#include "North/NorthRecord.hpp"
 
 #include <cmath>
 #include <cstdint>
@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (line.size() >= 96 || !nordlint::ParseNorthRecord(line, again) || again.mode != state.mode)
         std::abort();
     // Ten decimals: what comes back is the value rounded to them.
-    if (std::fabs(again.convergence - state.convergence) > 5.1e-11 * std::fmax(1.0, std::fabs(state.convergence)) ||
+    if (std::fabs(again.convergence - state.convergence) >
+            5.1e-11 * std::fmax(1.0, std::fabs(state.convergence)) ||
         std::fabs(again.cartographicNorth - state.cartographicNorth) >
             5.1e-11 * std::fmax(1.0, std::fabs(state.cartographicNorth)))
         std::abort();

@@ -1,7 +1,7 @@
 // Any stored bytes: the parser must read them as a formatted stream reads the pairs (the
 // reference below), and whatever it accepts must survive being written and read again
 // unchanged, since every palette change rewrites the stored table.
-#include "Src/North/ViewNorthTable.hpp"
+#include "North/ViewNorthTable.hpp"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,11 +1,69 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the native Release build, then the same under ASan + UBSan.
+# Checks the format, then builds and runs every test: the native Release build, the same under
+# ASan + UBSan, and, where clang's libFuzzer works, the fuzz build with each fuzzer run for a
+# bounded time from its seed corpus.
+#   NORDLINT_SKIP_FORMAT_CHECK=1   skip the format check
+#   NORDLINT_FUZZ_SECONDS=N        how long each fuzzer runs (default 20)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+
+if [ "${NORDLINT_SKIP_FORMAT_CHECK:-0}" = 1 ]; then
+  echo "== format: skipped (NORDLINT_SKIP_FORMAT_CHECK=1)"
+else
+  echo "== format"
+  bash scripts/format-check.sh
+fi
+
 for preset in release sanitize; do
   echo "== $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
   ctest --preset "$preset"
 done
+
+# True when clang++ builds and runs a trivial fuzzer with the runtimes the fuzz preset uses.
+libfuzzer_usable() {
+  command -v clang++ >/dev/null 2>&1 || return 1
+  local dir ok=1
+  dir=$(mktemp -d)
+  printf '%s\n' '#include <cstddef>' '#include <cstdint>' \
+    'extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t*, std::size_t) { return 0; }' >"$dir/probe.cpp"
+  if clang++ -fsanitize=fuzzer,address,undefined "$dir/probe.cpp" -o "$dir/probe" >/dev/null 2>&1 &&
+    "$dir/probe" -runs=1 >/dev/null 2>&1; then
+    ok=0
+  fi
+  rm -rf "$dir"
+  return $ok
+}
+
+if ! libfuzzer_usable; then
+  echo "== fuzz: skipped (clang++ with its libFuzzer runtime is not usable here)"
+  exit 0
+fi
+
+echo "== fuzz"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+seconds=${NORDLINT_FUZZ_SECONDS:-20}
+# New inputs and any crash reproducer go to a scratch folder, never into the tree.
+scratch=$(mktemp -d)
+for corpus in fuzz/corpus/*/; do
+  name=$(basename "$corpus")
+  fuzzer=build/fuzz/bin/fuzz_$name
+  if [ ! -x "$fuzzer" ]; then
+    echo "fuzz: $corpus has no fuzzer $fuzzer" >&2
+    exit 1
+  fi
+  mkdir -p "$scratch/$name/inputs"
+  log=$scratch/$name/log
+  echo "-- fuzz_$name for ${seconds} s"
+  if ! "$fuzzer" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$scratch/$name/" \
+    "$scratch/$name/inputs" "$corpus" >"$log" 2>&1; then
+    tail -n 60 "$log"
+    echo "fuzz: fuzz_$name failed; its log and reproducer are in $scratch/$name/" >&2
+    exit 1
+  fi
+  grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)' "$log" || true
+done
+rm -rf "$scratch"

@@ -146,7 +146,7 @@ TEST(GeodesyFastPath, AgreesWithLiteralFormulas) {
 
 // The derived constants are set up on first use; concurrent first callers must all see them.
 TEST(GeodesyThreads, ConcurrentFirstCallsAgree) {
-    const ReferenceCase& prague = kReferenceCases[1];
+    const ReferenceCase prague = kReferenceCases[1];
     std::vector<double> results(8, kNaN);
     std::vector<std::thread> threads;
     for (double& result : results) {

@@ -69,7 +69,8 @@ bool ReadDefinedDynamicSymbols(const std::string& path, std::map<std::string, Dy
             }
             const char* name = file.data() + strings.sh_offset + sym.st_name;
             out[std::string(name, strnlen(name, strings.sh_size - sym.st_name))] =
-                DynamicSymbol{ELF64_ST_TYPE(sym.st_info), ELF64_ST_BIND(sym.st_info)};
+                DynamicSymbol{static_cast<unsigned>(ELF64_ST_TYPE(sym.st_info)),
+                              static_cast<unsigned>(ELF64_ST_BIND(sym.st_info))};
         }
         return true;
     }
