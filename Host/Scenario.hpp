@@ -101,7 +101,7 @@ private:
     void PrintConvergence();
 
     SimHost& host;
-    AddOnModule* addOn;
+    [[maybe_unused]] AddOnModule* addOn; // the palette and update commands will reach the module through it
     std::ostream& out;
     std::ostream& err;
     std::string source;
