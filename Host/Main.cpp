@@ -1,9 +1,9 @@
 // nordlint-host: the simulated host application.
-#include "AddOnModule.hpp"
-#include "Demo.hpp"
-#include "GeodesyCli.hpp"
-#include "Scenario.hpp"
-#include "SimHost.hpp"
+#include "Host/AddOnModule.hpp"
+#include "Host/Demo.hpp"
+#include "Host/GeodesyCli.hpp"
+#include "Host/Scenario.hpp"
+#include "Host/SimHost.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -11,6 +11,8 @@
 #include <iostream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -118,8 +120,9 @@ int main(int argc, char** argv) {
         session.modulePath = nordlint::host::AddOnModule::DefaultModulePath();
     std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
     if (!rest.empty() && (rest[0] == "convergence" || rest[0] == "krovak"))
-        return nordlint::host::RunGeodesyVerb(rest[0], std::vector<std::string>(rest.begin() + 1, rest.end()),
-                                              std::cin, std::cout, std::cerr);
+        return nordlint::host::RunGeodesyVerbOnDescriptors(
+            rest[0], std::vector<std::string>(rest.begin() + 1, rest.end()), STDIN_FILENO, STDOUT_FILENO,
+            std::cerr);
 
     if (rest.empty())
         return Play(session, [](nordlint::host::ScenarioRunner& runner) {

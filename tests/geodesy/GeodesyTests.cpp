@@ -1,5 +1,5 @@
-#include "Src/Geodesy/GridConvergence.hpp"
-#include "Src/Geodesy/Krovak.hpp"
+#include "Geodesy/GridConvergence.hpp"
+#include "Geodesy/Krovak.hpp"
 
 #include <gtest/gtest.h>
 
