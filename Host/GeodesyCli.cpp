@@ -300,17 +300,20 @@ char* WriteFixed(char* p, double value, int decimals) {
         }
         return end;
     }
-    // value·scale is exactly product + error. Rounded half to even as to_chars does: rint (in the
-    // default rounding mode) settles it unless product lies halfway, where error decides.
+    // Rounded half to even as to_chars does: rint (in the default rounding mode) settles it unless
+    // the rounded product lies halfway, where the product's rounding error decides; value·scale is
+    // exactly product + error.
     const double scale = kScales[decimals];
     const double product = value * scale;
-    const double error = std::fma(value, scale, -product);
     double rounded = std::rint(product);
     const double halfway = product - rounded; // exact
-    if (halfway == 0.5 && error > 0.0) {
-        rounded += 1.0;
-    } else if (halfway == -0.5 && error < 0.0) {
-        rounded -= 1.0;
+    if (halfway == 0.5 || halfway == -0.5) {
+        const double error = std::fma(value, scale, -product);
+        if (halfway > 0.0 && error > 0.0) {
+            rounded += 1.0;
+        } else if (halfway < 0.0 && error < 0.0) {
+            rounded -= 1.0;
+        }
     }
     if (rounded < 0.0) {
         *p++ = '-'; // not for a value that rounds to zero
