@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 const char* kUsage =
@@ -127,8 +129,9 @@ int main(int argc, char** argv) {
         session.modulePath = nordlint::host::AddOnModule::DefaultModulePath();
     std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
     if (!rest.empty() && (rest[0] == "convergence" || rest[0] == "krovak"))
-        return nordlint::host::RunGeodesyVerb(rest[0], std::vector<std::string>(rest.begin() + 1, rest.end()),
-                                              std::cin, std::cout, std::cerr);
+        return nordlint::host::RunGeodesyVerbOnDescriptors(
+            rest[0], std::vector<std::string>(rest.begin() + 1, rest.end()), STDIN_FILENO, STDOUT_FILENO,
+            std::cerr);
 
     if (rest.empty())
         return Play(session, [](nordlint::host::ScenarioRunner& runner) {

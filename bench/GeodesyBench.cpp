@@ -2,8 +2,9 @@
 // of PROJ doing the same work on the same sites in the same run. Our results are first checked
 // against PROJ's; the program ends with the speed ratios and their targets.
 
-#include "Src/Geodesy/GridConvergence.hpp"
-#include "Src/Geodesy/Krovak.hpp"
+#include "Geodesy/Degrees.hpp"
+#include "Geodesy/GridConvergence.hpp"
+#include "Geodesy/Krovak.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -19,8 +20,6 @@
 #endif
 
 namespace {
-
-constexpr double kDegree = 0.017453292519943295;
 
 struct Site {
     double latitude;  // degrees
@@ -86,7 +85,8 @@ struct ProjYardstick {
 
     ProjYardstick() {
         for (const Site& s : Sites()) {
-            sites.push_back(proj_coord(s.longitude * kDegree, s.latitude * kDegree, 0, 0));
+            sites.push_back(
+                proj_coord(nordlint::ToRadians(s.longitude), nordlint::ToRadians(s.latitude), 0, 0));
         }
     }
     ~ProjYardstick() {
@@ -99,7 +99,7 @@ struct ProjYardstick {
 
 // PROJ's meridian_convergence is measured the other way round: it is minus our angle.
 double ProjConvergenceDegrees(PJ* krovak, const PJ_COORD& site) {
-    return -proj_factors(krovak, site).meridian_convergence / kDegree;
+    return -nordlint::ToDegrees(proj_factors(krovak, site).meridian_convergence);
 }
 
 bool AgreesWithProj(ProjYardstick& proj) {

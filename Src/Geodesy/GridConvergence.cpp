@@ -1,5 +1,6 @@
 #include "Geodesy/GridConvergence.hpp"
 
+#include "Geodesy/Degrees.hpp"
 #include "Geodesy/KrovakTerms.hpp"
 
 #include <cmath>
@@ -26,13 +27,13 @@ double GridConvergence(double latitude, double longitude) {
     // Both points lie on one meridian, so they share the longitude terms. The step may leave the
     // area at its northern edge; that is fine, the projection is defined there.
     const krovak::Constants& c = krovak::GetConstants();
-    const krovak::SphereLongitude meridian = krovak::ToSphereLongitude(c, longitude * krovak::kDegree);
+    const krovak::SphereLongitude meridian = krovak::ToSphereLongitude(c, ToRadians(longitude));
     const GridPoint here =
-        krovak::ToGrid(c, krovak::ToSphereLatitude(c, std::sin(latitude * krovak::kDegree)), meridian);
-    const GridPoint north = krovak::ToGrid(
-        c, krovak::ToSphereLatitude(c, std::sin((latitude + kNorthStep) * krovak::kDegree)), meridian);
+        krovak::ToGrid(c, krovak::ToSphereLatitude(c, std::sin(ToRadians(latitude))), meridian);
+    const GridPoint north =
+        krovak::ToGrid(c, krovak::ToSphereLatitude(c, std::sin(ToRadians(latitude + kNorthStep))), meridian);
 
-    const double degrees = std::atan2(north.east - here.east, north.north - here.north) / krovak::kDegree;
+    const double degrees = ToDegrees(std::atan2(north.east - here.east, north.north - here.north));
     return std::floor(degrees * 10000.0 + 0.5) / 10000.0;
 }
 

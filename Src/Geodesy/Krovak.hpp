@@ -9,7 +9,9 @@ struct GridPoint {
 };
 
 // Křovák projection (Bessel 1841, S-JTSK parameters) of a latitude and longitude in degrees,
-// taken directly as Bessel coordinates. Every finite input is computed; nothing is validated.
+// taken directly as Bessel coordinates. Every latitude in [−90, 90] is computed, the poles included
+// (each pole has one image, whatever the longitude), and any finite longitude. A latitude beyond
+// ±90 or a value that is not finite gives NaN for both coordinates.
 GridPoint ProjectKrovak(double latitude, double longitude);
 
 } // namespace nordlint

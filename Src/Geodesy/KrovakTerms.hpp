@@ -1,7 +1,8 @@
 #pragma once
 
 // Building blocks of the Křovák projection, shared by ProjectKrovak and by the convergence, which
-// projects two points of one meridian and so needs the longitude terms only once.
+// projects two points of one meridian and so needs the longitude terms only once. The method and
+// its step numbers follow EPSG Guidance Note 7-2 (coordinate operation method 9819, Krovak).
 
 #include "Geodesy/Krovak.hpp"
 
@@ -9,13 +10,12 @@
 
 namespace nordlint::krovak {
 
-constexpr double kDegree = 0.017453292519943295; // pi / 180
-
 // Everything the per-point formulas need that depends only on the projection's constants, already
 // folded into the shape the formulas below use.
 struct Constants {
     double e;
     double alpha;
+    double k;
     double lnK;         // ln k
     double halfAlpha;   // α/2
     double halfAlphaE;  // α·e/2
@@ -32,7 +32,8 @@ const Constants& GetConstants();
 // The textbook steps use tan(x/2 + 45°) and then take a power of it. With
 // ln tan(x/2 + 45°) = ½·ln((1 + sin x)/(1 − sin x)) every power becomes one exp of a sum of logs, and
 // neither U nor S needs to be formed: their sines and cosines follow algebraically. That saves about
-// half of the transcendental calls without changing the result beyond rounding.
+// half of the transcendental calls without changing the result beyond rounding, except near the
+// poles, where 1 ∓ sin φ keeps few digits (see ProjectKrovak).
 
 struct SphereLatitude {
     double sinU;

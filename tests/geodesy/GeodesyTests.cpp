@@ -1,5 +1,6 @@
-#include "Src/Geodesy/GridConvergence.hpp"
-#include "Src/Geodesy/Krovak.hpp"
+#include "Geodesy/Degrees.hpp"
+#include "Geodesy/GridConvergence.hpp"
+#include "Geodesy/Krovak.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,11 @@ double FromDms(double degrees, double minutes, double seconds) {
     return degrees + minutes / 60.0 + seconds / 3600.0;
 }
 
-// Published reference values. convergence: NaN when the site must be refused; grid: the
-// projected image where it is known, to the centimetre.
+// Reference values. convergence: NaN when the site must be refused; grid: the projected image
+// where it is known, to the centimetre. "Dms" is the worked example of the Křovák method in EPSG
+// Guidance Note 7-2 (southing X 1 050 538.63 m, westing Y 568 991.00 m); the other grid values and
+// the convergences are PROJ 9.1's (proj_trans, and proj_factors' meridian convergence with its sign
+// turned), rounded.
 struct ReferenceCase {
     const char* name;
     double latitude;
@@ -70,8 +74,9 @@ TEST_P(GeodesyReference, MatchesPublishedValue) {
         if (std::isnan(*c.convergence)) {
             EXPECT_TRUE(std::isnan(convergence)) << convergence;
         } else {
-            // Already rounded to 4 decimals, so it must be that decimal up to representation.
-            EXPECT_NEAR(convergence, *c.convergence, 1e-12);
+            // Rounded to 4 decimals as n / 10000, which is the double nearest to the decimal: the
+            // very bits of the literal.
+            EXPECT_EQ(convergence, *c.convergence);
         }
     }
     if (c.grid) {
@@ -84,41 +89,43 @@ TEST_P(GeodesyReference, MatchesPublishedValue) {
 INSTANTIATE_TEST_SUITE_P(Sites, GeodesyReference, testing::ValuesIn(kReferenceCases),
                          [](const testing::TestParamInfo<ReferenceCase>& info) { return info.param.name; });
 
-// The projection's steps written out literally, to check the rearranged fast path against.
+// The projection's steps written out literally from the method's defining constants (Bessel 1841:
+// a, 1/f; S-JTSK: φ0, λ0, αc, S0, k0), to check the rearranged fast path against.
 GridPoint TextbookKrovak(double latitude, double longitude) {
-    const double deg = 0.017453292519943295;
-    const double a = 6377397.155, e2 = 0.006674372231802145, e = std::sqrt(e2);
-    const double phi0 = 49.5 * deg, lambda0 = 0.43342343091192514, alphaC = 0.5286277629901536;
-    const double s0 = 78.5 * deg, k0 = 0.9999;
+    const double a = 6377397.155, f = 1 / 299.1528128, e2 = 2 * f - f * f, e = std::sqrt(e2);
+    const double phi0 = ToRadians(49.5), lambda0 = ToRadians(24 + 50.0 / 60),
+                 alphaC = ToRadians(30 + 17.0 / 60 + 17.30311 / 3600);
+    const double s0 = ToRadians(78.5), k0 = 0.9999;
+    const double quarter = ToRadians(45);
 
     const double alpha = std::sqrt(1 + e2 * std::pow(std::cos(phi0), 4) / (1 - e2));
     const double u0 = std::asin(std::sin(phi0) / alpha);
-    const double k = std::tan(u0 / 2 + 45 * deg) *
+    const double k = std::tan(u0 / 2 + quarter) *
                      std::pow((1 + e * std::sin(phi0)) / (1 - e * std::sin(phi0)), alpha * e / 2) /
-                     std::pow(std::tan(phi0 / 2 + 45 * deg), alpha);
+                     std::pow(std::tan(phi0 / 2 + quarter), alpha);
     const double n = std::sin(s0);
     const double n0 = a * std::sqrt(1 - e2) / (1 - e2 * std::pow(std::sin(phi0), 2));
     const double rho0 = k0 * n0 / std::tan(s0);
 
-    const double phi = latitude * deg, lambda = longitude * deg;
+    const double phi = ToRadians(latitude), lambda = ToRadians(longitude);
     const double u =
-        2 * (std::atan(k * std::pow(std::tan(phi / 2 + 45 * deg), alpha) /
+        2 * (std::atan(k * std::pow(std::tan(phi / 2 + quarter), alpha) /
                        std::pow((1 + e * std::sin(phi)) / (1 - e * std::sin(phi)), alpha * e / 2)) -
-             45 * deg);
+             quarter);
     const double deltaV = alpha * (lambda0 - lambda);
     const double s =
         std::asin(std::cos(alphaC) * std::sin(u) + std::sin(alphaC) * std::cos(u) * std::cos(deltaV));
     const double d = std::asin(std::cos(u) * std::sin(deltaV) / std::cos(s));
     const double theta = n * d;
     const double rho =
-        rho0 * std::pow(std::tan(s0 / 2 + 45 * deg), n) / std::pow(std::tan(s / 2 + 45 * deg), n);
+        rho0 * std::pow(std::tan(s0 / 2 + quarter), n) / std::pow(std::tan(s / 2 + quarter), n);
     return GridPoint{-rho * std::sin(theta), -rho * std::cos(theta)};
 }
 
 double TextbookConvergence(double latitude, double longitude) {
     const GridPoint here = TextbookKrovak(latitude, longitude);
     const GridPoint north = TextbookKrovak(latitude + 0.001, longitude);
-    return std::atan2(north.east - here.east, north.north - here.north) / 0.017453292519943295;
+    return ToDegrees(std::atan2(north.east - here.east, north.north - here.north));
 }
 
 // A dense grid over and around the area: the rearranged formulas must not drift from the literal
@@ -143,6 +150,75 @@ TEST(GeodesyFastPath, AgreesWithLiteralFormulas) {
     }
     EXPECT_LT(worstProjection, 1e-6);
 }
+
+// The poles and beyond. Every latitude within ±90 is projected as the literal formula projects it
+// (the rearranged one loses digits to 1 ∓ sin φ there and, within about 1e-6° of 90°, all of
+// them); each pole has one image whatever the longitude, which PROJ 9.1 puts at the same place.
+// Beyond ±90 there is no point to project, and the mirrored values of sin φ must not pass for one.
+struct EdgeCase {
+    const char* name;
+    double latitude;
+    double longitude;
+    bool projected;                 // false: both coordinates NaN
+    std::optional<GridPoint> image; // when known independently, to the centimetre
+};
+
+const GridPoint kNorthPoleImage{0.0, -3420287.04};
+const GridPoint kSouthPoleImage{0.0, -44306739.17};
+
+const EdgeCase kEdgeCases[] = {
+    {"NorthPole", 90.0, 14.0, true, kNorthPoleImage},
+    {"NorthPoleAtTheCentralMeridian", 90.0, 24.0 + 50.0 / 60.0, true, kNorthPoleImage},
+    {"NorthPoleDateLineEast", 90.0, 180.0, true, kNorthPoleImage},
+    {"NorthPoleDateLineWest", 90.0, -180.0, true, kNorthPoleImage},
+    {"WithinAMillionthOfTheNorthPole", 89.9999995, -75.0, true, std::nullopt},
+    {"AMillionthFromTheNorthPole", 89.999999, 14.0, true, std::nullopt},
+    {"NearTheNorthPole", 89.99, 150.0, true, std::nullopt},
+    {"LastFastLatitude", 85.0, 14.0, true, std::nullopt},
+    {"FirstLiteralLatitude", std::nextafter(85.0, 90.0), 14.0, true, std::nullopt},
+    {"SouthPole", -90.0, 14.0, true, kSouthPoleImage},
+    {"SouthPoleOtherSide", -90.0, -166.0, true, kSouthPoleImage},
+    {"WithinAMillionthOfTheSouthPole", -89.9999995, 30.0, true, std::nullopt},
+    {"NearTheSouthPole", -89.99, -100.0, true, std::nullopt},
+    {"JustBeyondTheNorthPole", std::nextafter(90.0, 91.0), 14.0, false, std::nullopt},
+    {"BeyondTheNorthPole", 90.0000001, 14.0, false, std::nullopt},
+    {"MirrorOf80North", 100.0, 15.0, false, std::nullopt},
+    {"HalfTurn", 180.0, 15.0, false, std::nullopt},
+    {"ThreeQuarterTurn", 270.0, 15.0, false, std::nullopt},
+    {"JustBeyondTheSouthPole", std::nextafter(-90.0, -91.0), 14.0, false, std::nullopt},
+    {"MirrorOf45South", -135.0, 15.0, false, std::nullopt},
+    {"Huge", 1e300, 15.0, false, std::nullopt},
+    {"NaNLatitude", kNaN, 15.0, false, std::nullopt},
+    {"InfiniteLatitude", kInf, 15.0, false, std::nullopt},
+    {"NaNLongitude", 49.0, kNaN, false, std::nullopt},
+    {"InfiniteLongitude", 49.0, -kInf, false, std::nullopt},
+};
+
+void PrintTo(const EdgeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class KrovakEdges : public testing::TestWithParam<EdgeCase> {};
+
+TEST_P(KrovakEdges, ProjectsAsTheLiteralFormulaOrNotAtAll) {
+    const EdgeCase& c = GetParam();
+    const GridPoint p = ProjectKrovak(c.latitude, c.longitude);
+    if (!c.projected) {
+        EXPECT_TRUE(std::isnan(p.east) && std::isnan(p.north)) << p.east << ", " << p.north;
+        return;
+    }
+    const GridPoint literal = TextbookKrovak(c.latitude, c.longitude);
+    ASSERT_TRUE(std::isfinite(literal.east) && std::isfinite(literal.north));
+    EXPECT_NEAR(p.east, literal.east, 1e-6);
+    EXPECT_NEAR(p.north, literal.north, 1e-6);
+    if (c.image) {
+        EXPECT_NEAR(p.east, c.image->east, 0.005);
+        EXPECT_NEAR(p.north, c.image->north, 0.005);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PolesAndBeyond, KrovakEdges, testing::ValuesIn(kEdgeCases),
+                         [](const testing::TestParamInfo<EdgeCase>& info) { return info.param.name; });
 
 // The derived constants are set up on first use; concurrent first callers must all see them.
 TEST(GeodesyThreads, ConcurrentFirstCallsAgree) {
