@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the builds and tests need; does nothing when all are present.
 set -euo pipefail
-required=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev pkg-config locales clang-format)
+required=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev pkg-config locales clang-format zlib1g-dev)
 optional=(libproj-dev proj-bin clang libclang-rt-14-dev) # PROJ: the benchmarks compare against it; clang: the fuzzers
 
 missing() {

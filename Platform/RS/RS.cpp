@@ -1,5 +1,7 @@
 #include "RS/RS.hpp"
 
+#include "RS/DialogResource.hpp"
+#include "RS/IconResource.hpp"
 #include "RS/ModuleImage.hpp"
 #include "RS/ResourceBlob.hpp"
 
@@ -68,11 +70,11 @@ GSResModule OpenBlob(const unsigned char* blob, std::size_t size, const char* or
     }
 }
 
-// Runs `use` on the payload of (type, resId) under the registry's lock. False when the module
-// is unknown or closed or has no such resource.
+// Runs `use` on the payload of (type, resId) and on the module's whole table under the
+// registry's lock. False when the module is unknown or closed or has no such resource.
 template <typename Use>
-bool WithResource(std::uint32_t type, GSResID resId, GSResModule module, const char* sourceFile,
-                  int sourceLine, Use&& use) {
+bool WithResourceIn(std::uint32_t type, GSResID resId, GSResModule module, const char* sourceFile,
+                    int sourceLine, Use&& use) {
     Registry& registry = TheRegistry();
     std::lock_guard<std::mutex> lock(registry.mutex);
     char typeText[5];
@@ -89,7 +91,32 @@ bool WithResource(std::uint32_t type, GSResID resId, GSResModule module, const c
                      static_cast<long long>(module), OrUnknown(sourceFile), sourceLine);
         return false;
     }
-    return use(r->second);
+    return use(r->second, m->second.resources);
+}
+
+template <typename Use>
+bool WithResource(std::uint32_t type, GSResID resId, GSResModule module, const char* sourceFile,
+                  int sourceLine, Use&& use) {
+    return WithResourceIn(
+        type, resId, module, sourceFile, sourceLine,
+        [&use](const GS::ByteString& payload, const rs::ResourceTable&) { return use(payload); });
+}
+
+bool GetIcon(std::uint32_t type, GSResModule module, GSResID iconId, std::int32_t wanted, RS::IconImage& out,
+             const char* caller) {
+    if (wanted <= 0)
+        return false;
+    try {
+        return WithResource(type, iconId, module, caller, 0, [&](const GS::ByteString& payload) {
+            if (rs::PickIconImage(payload, type == rsformat::IconType, wanted, out))
+                return true;
+            std::fprintf(stderr, "RS: icon %d has no image for %d in module %lld\n", iconId, wanted,
+                         static_cast<long long>(module));
+            return false;
+        });
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 } // namespace
@@ -188,4 +215,28 @@ bool RSGetModuleId(GSResID resId, GSResModule module, std::uint32_t& developerId
                             addOnId = word(4);
                             return true;
                         });
+}
+
+bool RSLoadDialogTemplate(GSResModule module, GSResID dialogId, RS::DialogTemplate& out) {
+    try {
+        return WithResourceIn(rsformat::DialogType, dialogId, module, "RSLoadDialogTemplate", 0,
+                              [&](const GS::ByteString& dialog, const rs::ResourceTable& table) {
+                                  auto help = table.find(rs::ResourceKey{rsformat::DialogHelpType, dialogId});
+                                  RS::DialogTemplate decoded;
+                                  rs::DecodeDialog(dialogId, dialog,
+                                                   help == table.end() ? nullptr : &help->second, decoded);
+                                  out = std::move(decoded);
+                                  return true;
+                              });
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool RSGetIconPNG(GSResModule module, GSResID iconId, std::int32_t dpi, RS::IconImage& out) {
+    return GetIcon(rsformat::IconType, module, iconId, dpi, out, "RSGetIconPNG");
+}
+
+bool RSGetModuleIconPNG(GSResModule module, GSResID iconId, std::int32_t size, RS::IconImage& out) {
+    return GetIcon(rsformat::ModuleIconType, module, iconId, size, out, "RSGetModuleIconPNG");
 }

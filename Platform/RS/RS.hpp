@@ -2,9 +2,11 @@
 // add-on's own module image.
 #pragma once
 
-#include "../GS/Allocator.hpp"
-#include "../GS/PlatformExport.hpp"
-#include "../GS/UniString.hpp"
+#include "GS/Allocator.hpp"
+#include "GS/PlatformExport.hpp"
+#include "GS/UniString.hpp"
+#include "RS/DialogTemplate.hpp"
+#include "RS/IconImage.hpp"
 #include "RS/ResourceFormat.hpp"
 
 #include <cstddef>
@@ -47,3 +49,16 @@ NL_PLATFORM_API bool RSGetModuleId(GSResID resId, GSResModule module, std::uint3
 // A module over a blob in memory, for tools and tests that have the bytes but no image. The
 // bytes are copied. -1 when the blob is malformed.
 NL_PLATFORM_API GSResModule RSInitModuleFromBlob(const void* blob, std::size_t size);
+
+// Dialog `dialogId` (its GSDG resource) with the anchors and tooltips of its help (the DLGH
+// resource of the same id) when it has one. False (out untouched) when there is no such dialog.
+NL_PLATFORM_API bool RSLoadDialogTemplate(GSResModule module, GSResID dialogId, RS::DialogTemplate& out);
+
+// The image of icon `iconId` for a screen of `dpi`: the one drawn for the lowest resolution at
+// least `dpi`, else the sharpest there is. False (out untouched) when there is no such icon.
+NL_PLATFORM_API bool RSGetIconPNG(GSResModule module, GSResID iconId, std::int32_t dpi, RS::IconImage& out);
+
+// The image of `size` x `size` pixels of the module file's own icon `iconId`. False (out
+// untouched) when there is none of that size.
+NL_PLATFORM_API bool RSGetModuleIconPNG(GSResModule module, GSResID iconId, std::int32_t size,
+                                        RS::IconImage& out);

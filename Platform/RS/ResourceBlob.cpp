@@ -1,5 +1,7 @@
 #include "RS/ResourceBlob.hpp"
 
+#include "RS/DialogResource.hpp"
+#include "RS/IconResource.hpp"
 #include "RS/ResourceFormat.hpp"
 
 #include <cstring>
@@ -44,6 +46,7 @@ bool WalkStringList(const unsigned char* p, std::size_t size, std::int32_t wante
 }
 
 bool CheckPayload(std::uint32_t type, const unsigned char* p, std::size_t size, const char*& why) {
+    std::uint16_t itemCount = 0;
     if (type == rsformat::StringListType) {
         const char* text = nullptr;
         std::size_t length = 0;
@@ -55,6 +58,43 @@ bool CheckPayload(std::uint32_t type, const unsigned char* p, std::size_t size, 
     } else if (type == rsformat::ModuleIdType && size != rsformat::ModuleIdSize) {
         why = "a module id is not 8 bytes";
         return false;
+    } else if (type == rsformat::DialogType && !CheckDialog(p, size, itemCount)) {
+        why = "a dialog is malformed";
+        return false;
+    } else if (type == rsformat::DialogHelpType && !CheckDialogHelp(p, size, itemCount)) {
+        why = "a dialog's help is malformed";
+        return false;
+    } else if ((type == rsformat::IconType || type == rsformat::ModuleIconType) && !CheckIcon(p, size)) {
+        why = "an icon is malformed";
+        return false;
+    }
+    return true;
+}
+
+std::uint16_t ItemCount(const GS::ByteString& payload, bool help) {
+    std::uint16_t count = 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(payload.data());
+    if (help)
+        CheckDialogHelp(p, payload.size(), count);
+    else
+        CheckDialog(p, payload.size(), count);
+    return count;
+}
+
+// Every help resource belongs to a dialog of its id and names each of its items.
+bool CheckHelpMatchesDialogs(const ResourceTable& table, const char*& why) {
+    for (const auto& [key, payload] : table) {
+        if (key.type != rsformat::DialogHelpType)
+            continue;
+        auto dialog = table.find(ResourceKey{rsformat::DialogType, key.id});
+        if (dialog == table.end()) {
+            why = "a dialog's help has no dialog";
+            return false;
+        }
+        if (ItemCount(payload, true) != ItemCount(dialog->second, false)) {
+            why = "a dialog's help does not match its items";
+            return false;
+        }
     }
     return true;
 }
@@ -113,6 +153,8 @@ bool ParseResourceBlob(const unsigned char* data, std::size_t size, ResourceTabl
         why = "the blob has bytes after its last resource";
         return false;
     }
+    if (!CheckHelpMatchesDialogs(table, why))
+        return false;
     out.swap(table);
     return true;
 }

@@ -13,10 +13,21 @@
 //                zero padding up to a multiple of 4
 //              The last resource ends exactly at the end of the blob; (type, id) is unique.
 //
-// Payloads the library understands:
-//   STR#  u16 item count, then per item: u16 byte count, that many bytes of UTF-8 (no NUL)
+// Payloads the library understands ("text" is a u16 byte count and that many bytes of UTF-8,
+// no NUL):
+//   STR#  u16 item count, then that many texts
 //   MDID  u32 developer id, u32 add-on id (exactly 8 bytes)
-// Every other type (dialogs, icons, ...) is opaque bytes to the library.
+//   GSDG  a dialog: u16 DialogKind, u16 header words 1 and 2, i16 x, i16 y, u16 width,
+//         u16 height, text title, u16 item count, then per item (ids 1, 2, ... in order):
+//           u16 ItemKind, u16 style word, i16 x, i16 y, u16 width, u16 height,
+//           u16 word count and that many u16 words, i16 icon id (0: none),
+//           text, text range minimum, text range maximum (both empty unless a RealEdit)
+//   DLGH  the help of the GSDG of the same id: text dialog name, u16 item count (that of the
+//         dialog), then per item in id order: text anchor name, text tooltip (may be empty)
+//   ICON  an icon's images, one per resolution; GICN the module file's own icon, one image per
+//         size: u16 image count, then per image: u16 dpi (0 in a GICN), u16 width,
+//         u16 height, u32 byte count and that many bytes of PNG
+// Every other type is opaque bytes to the library.
 //
 // Where the blob lives in a module image:
 //   ELF      an SHT_NOTE section ".note.nordlint.res" holding one note named "NLRES", type 1,
@@ -36,6 +47,24 @@ constexpr std::uint32_t TypeCode(char a, char b, char c, char d) {
 
 constexpr std::uint32_t StringListType = TypeCode('S', 'T', 'R', '#');
 constexpr std::uint32_t ModuleIdType = TypeCode('M', 'D', 'I', 'D');
+constexpr std::uint32_t DialogType = TypeCode('G', 'S', 'D', 'G');
+constexpr std::uint32_t DialogHelpType = TypeCode('D', 'L', 'G', 'H');
+constexpr std::uint32_t IconType = TypeCode('I', 'C', 'O', 'N');
+constexpr std::uint32_t ModuleIconType = TypeCode('G', 'I', 'C', 'N');
+
+enum class DialogKind : std::uint16_t { Palette = 1, Modal = 2 };
+
+enum class ItemKind : std::uint16_t {
+    LeftText = 1,
+    RealEdit = 2,
+    CheckBox = 3,
+    UserItem = 4,
+    PopUp = 5,
+    IconButton = 6,
+    Icon = 7,
+    Button = 8,
+};
+constexpr std::uint16_t LastItemKind = 8;
 
 constexpr char BlobMagic[4] = {'N', 'L', 'R', 'B'};
 constexpr std::uint16_t BlobVersion = 1;

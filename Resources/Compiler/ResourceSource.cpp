@@ -1,7 +1,9 @@
 #include "Resources/Compiler/ResourceSource.hpp"
 
 #include "RS/ResourceFormat.hpp"
+#include "Resources/Compiler/PngInfo.hpp"
 
+#include <charconv>
 #include <map>
 #include <sstream>
 #include <utility>
@@ -127,6 +129,46 @@ bool ParseNumber(const std::string& s, long long low, long long high, long long&
     return value >= low && value <= high;
 }
 
+// A dialog's numbers: decimal as above, or 0x and up to eight hexadecimal digits.
+bool ParseWord(const std::string& s, long long low, long long high, long long& value) {
+    if (s.size() < 3 || s.size() > 10 || s[0] != '0' || (s[1] != 'x' && s[1] != 'X'))
+        return ParseNumber(s, low, high, value);
+    long long v = 0;
+    for (std::size_t i = 2; i < s.size(); ++i) {
+        char c = s[i];
+        int digit = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
+        if (digit < 0)
+            return false;
+        v = v * 16 + digit;
+    }
+    value = v;
+    return value >= low && value <= high;
+}
+
+bool StartsWithDigit(const Word& w) {
+    return !w.quoted && !w.text.empty() && w.text[0] >= '0' && w.text[0] <= '9';
+}
+
+// A real edit's limit as the host's dialog text holds it: an optional minus, digits, and
+// optionally a point and more digits.
+bool IsDecimal(const std::string& s) {
+    std::size_t i = !s.empty() && s[0] == '-' ? 1 : 0;
+    std::size_t digits = 0;
+    bool point = false;
+    for (; i < s.size(); ++i) {
+        if (s[i] >= '0' && s[i] <= '9')
+            ++digits;
+        else if (s[i] == '.' && !point && digits > 0)
+            point = true;
+        else
+            return false;
+    }
+    return digits > 0 && s.back() != '.';
+}
+
 bool ParseType(const std::string& s, std::uint32_t& type) {
     if (s.size() != 4)
         return false;
@@ -135,6 +177,43 @@ bool ParseType(const std::string& s, std::uint32_t& type) {
             return false;
     type = rsformat::TypeCode(s[0], s[1], s[2], s[3]);
     return true;
+}
+
+// Types whose payload RS reads, so the source must spell them out rather than name a file.
+bool HasOwnForm(std::uint32_t type) {
+    return type == rsformat::StringListType || type == rsformat::ModuleIdType ||
+           type == rsformat::DialogType || type == rsformat::DialogHelpType || type == rsformat::IconType ||
+           type == rsformat::ModuleIconType;
+}
+
+struct ItemKindName {
+    const char* name;
+    rsformat::ItemKind kind;
+};
+
+const ItemKindName kItemKinds[] = {
+    {"LeftText", rsformat::ItemKind::LeftText}, {"RealEdit", rsformat::ItemKind::RealEdit},
+    {"CheckBox", rsformat::ItemKind::CheckBox}, {"UserItem", rsformat::ItemKind::UserItem},
+    {"PopUp", rsformat::ItemKind::PopUp},       {"IconButton", rsformat::ItemKind::IconButton},
+    {"Icon", rsformat::ItemKind::Icon},         {"Button", rsformat::ItemKind::Button},
+};
+
+bool ShowsText(rsformat::ItemKind k) {
+    return k == rsformat::ItemKind::LeftText || k == rsformat::ItemKind::CheckBox ||
+           k == rsformat::ItemKind::Button;
+}
+
+bool ShowsIcon(rsformat::ItemKind k) {
+    return k == rsformat::ItemKind::IconButton || k == rsformat::ItemKind::Icon;
+}
+
+const char* const kItemOptions[] = {"style", "words", "text", "icon", "range", "anchor", "tip"};
+
+bool IsItemOption(const Word& w) {
+    for (const char* option : kItemOptions)
+        if (!w.quoted && w.text == option)
+            return true;
+    return false;
 }
 
 class Parser {
@@ -154,9 +233,11 @@ public:
         std::string why;
         if (!SplitWords(line, w, why))
             return Fail(why);
-        if (!w[0].quoted && !w[0].text.empty() && (w[0].text[0] >= '0' && w[0].text[0] <= '9'))
-            return Item(w);
-        if (!FinishStringList())
+        if (StartsWithDigit(w[0]))
+            return BlockItem(w);
+        if (block == Block::Dialog && IsItemOption(w[0]))
+            return ItemOptions(w, 0);
+        if (!FinishBlock())
             return false;
         if (w[0].quoted)
             return Fail("a line starts with a string");
@@ -166,14 +247,46 @@ public:
             return ModuleId(w);
         if (w[0].text == "FILE")
             return File(w);
+        if (w[0].text == "GSDG")
+            return Dialog(w);
+        if (w[0].text == "ICON" || w[0].text == "GICN")
+            return Icon(w);
         return Fail("unknown resource kind '" + w[0].text + "'");
     }
 
-    bool Finish() { return FinishStringList(); }
+    bool Finish() { return FinishBlock() && CheckIconReferences(); }
 
     std::string error;
 
 private:
+    enum class Block { None, StringList, Dialog, Icon, ModuleIcon };
+
+    struct PendingItem {
+        DialogItemSource item;
+        int line = 0;
+        std::vector<std::string> options; // given so far, each once
+        bool hasIcon = false, hasRange = false;
+
+        bool Has(const std::string& option) const {
+            for (const auto& given : options)
+                if (given == option)
+                    return true;
+            return false;
+        }
+    };
+
+    struct PendingImage {
+        IconImageSource image;
+        int line = 0;
+    };
+
+    struct IconReference {
+        int line;
+        std::int16_t dialog;
+        std::size_t item;
+        std::int16_t icon;
+    };
+
     bool Fail(const std::string& what) {
         std::ostringstream s;
         s << sourceName << ":" << lineNo << ": " << what;
@@ -181,11 +294,39 @@ private:
         return false;
     }
 
+    // Fails as if on `line`: for what is only known once a resource or an item ends.
+    bool FailAt(int line, const std::string& what) {
+        lineNo = line;
+        return Fail(what);
+    }
+
     bool Id(const Word& w, std::int16_t& id) {
         long long v = 0;
         if (w.quoted || !ParseNumber(w.text, -32768, 32767, v))
             return Fail("'" + w.text + "' is not a resource id (-32768 to 32767)");
         id = static_cast<std::int16_t>(v);
+        return true;
+    }
+
+    bool Number(const Word& w, const char* what, long long low, long long high, long long& value) {
+        if (w.quoted || !ParseWord(w.text, low, high, value))
+            return Fail("'" + w.text + "' is not " + what + " (" + std::to_string(low) + " to " +
+                        std::to_string(high) + ")");
+        return true;
+    }
+
+    bool Text(const Word& w, const char* what, std::string& text) {
+        if (!w.quoted)
+            return Fail(std::string("expected ") + what + " in quotes, found '" + w.text + "'");
+        // Escaped tabs and line breaks are fine; raw control characters are not.
+        std::string check;
+        for (char c : w.text)
+            check.push_back(c == '\n' || c == '\t' ? ' ' : c);
+        if (!IsCleanUtf8(check))
+            return Fail("the text is not clean UTF-8");
+        if (w.text.size() > 65535)
+            return Fail("the text is longer than 65535 bytes");
+        text = w.text;
         return true;
     }
 
@@ -212,48 +353,75 @@ private:
         return true;
     }
 
+    bool BlockItem(const std::vector<Word>& w) {
+        switch (block) {
+        case Block::StringList:
+            return StringItem(w);
+        case Block::Dialog:
+            return DialogItem(w);
+        case Block::Icon:
+        case Block::ModuleIcon:
+            return IconImage(w);
+        case Block::None:
+            break;
+        }
+        return Fail("an item outside a resource that has items (STR#, GSDG, ICON, GICN)");
+    }
+
+    // The resource whose items end here is checked and added as if on its header line.
+    bool FinishBlock() {
+        Block ending = block;
+        block = Block::None;
+        int here = lineNo;
+        lineNo = blockLine;
+        bool ok = ending == Block::StringList                            ? FinishStringList()
+                  : ending == Block::Dialog                              ? FinishDialog()
+                  : ending == Block::Icon || ending == Block::ModuleIcon ? FinishIcon(ending)
+                                                                         : true;
+        if (ok)
+            lineNo = here;
+        return ok;
+    }
+
+    void Open(Block kind, std::int16_t id) {
+        block = kind;
+        blockLine = lineNo;
+        blockId = id;
+    }
+
+    // --- STR# ---
+
     bool StringList(const std::vector<Word>& w) {
+        std::int16_t id = 0;
         if (w.size() != 2)
             return Fail("expected: STR# ID");
-        if (!Id(w[1], listId))
+        if (!Id(w[1], id))
             return false;
-        inList = true;
-        listLine = lineNo;
+        Open(Block::StringList, id);
         items.clear();
         return true;
     }
 
-    bool Item(const std::vector<Word>& w) {
-        if (!inList)
-            return Fail("a string item outside a STR# resource");
+    bool StringItem(const std::vector<Word>& w) {
         long long n = 0;
         if (!ParseNumber(w[0].text, 1, 65535, n) || n != static_cast<long long>(items.size()) + 1)
             return Fail("expected item number " + std::to_string(items.size() + 1));
         if (w.size() != 2 || !w[1].quoted)
             return Fail("expected: N \"TEXT\"");
-        // Escaped tabs and line breaks are fine; raw control characters are not.
-        std::string check;
-        for (char c : w[1].text)
-            check.push_back(c == '\n' || c == '\t' ? ' ' : c);
-        if (!IsCleanUtf8(check))
-            return Fail("the text is not clean UTF-8");
-        if (w[1].text.size() > 65535)
-            return Fail("the text is longer than 65535 bytes");
-        items.push_back(w[1].text);
+        std::string text;
+        if (!Text(w[1], "the text", text))
+            return false;
+        items.push_back(std::move(text));
         return true;
     }
 
     bool FinishStringList() {
-        if (!inList)
-            return true;
-        inList = false;
-        int here = lineNo;
-        lineNo = listLine;
-        bool ok = items.empty() ? Fail("STR# " + std::to_string(listId) + " has no items")
-                                : Add(rsformat::StringListType, listId, EncodeStringList(items), "STR#");
-        lineNo = here;
-        return ok;
+        if (items.empty())
+            return Fail("STR# " + std::to_string(blockId) + " has no items");
+        return Add(rsformat::StringListType, blockId, EncodeStringList(items), "STR#");
     }
+
+    // --- MDID and FILE ---
 
     bool ModuleId(const std::vector<Word>& w) {
         std::int16_t id = 0;
@@ -278,7 +446,7 @@ private:
             return Fail("expected: FILE TYPE ID \"PATH\"");
         if (!ParseType(w[1].text, type))
             return Fail("'" + w[1].text + "' is not a four-character type");
-        if (type == rsformat::StringListType || type == rsformat::ModuleIdType)
+        if (HasOwnForm(type))
             return Fail(w[1].text + " has a form of its own and cannot come from a file");
         if (!Id(w[2], id))
             return false;
@@ -290,16 +458,336 @@ private:
         return Add(type, id, std::move(bytes), w[1].text.c_str());
     }
 
+    // --- GSDG ---
+
+    bool Dialog(const std::vector<Word>& w) {
+        static const char* usage = "expected: GSDG ID palette|modal X Y WIDTH HEIGHT \"TITLE\" [words A B] "
+                                   "[help \"NAME\"]";
+        std::int16_t id = 0;
+        if (w.size() < 8)
+            return Fail(usage);
+        if (!Id(w[1], id))
+            return false;
+        dialog = DialogSource{};
+        if (!w[2].quoted && w[2].text == "palette")
+            dialog.kind = rsformat::DialogKind::Palette;
+        else if (!w[2].quoted && w[2].text == "modal")
+            dialog.kind = rsformat::DialogKind::Modal;
+        else
+            return Fail("'" + w[2].text + "' is not a dialog kind (palette or modal)");
+        long long x = 0, y = 0, width = 0, height = 0;
+        if (!Number(w[3], "a position", -32768, 32767, x) || !Number(w[4], "a position", -32768, 32767, y) ||
+            !Number(w[5], "a dialog width", 1, 32767, width) ||
+            !Number(w[6], "a dialog height", 1, 32767, height) || !Text(w[7], "the title", dialog.title))
+            return false;
+        dialog.x = static_cast<std::int16_t>(x);
+        dialog.y = static_cast<std::int16_t>(y);
+        dialog.width = static_cast<std::uint16_t>(width);
+        dialog.height = static_cast<std::uint16_t>(height);
+        bool sawWords = false, sawHelp = false;
+        for (std::size_t i = 8; i < w.size();) {
+            if (!w[i].quoted && w[i].text == "words" && !sawWords && i + 2 < w.size()) {
+                long long a = 0, b = 0;
+                if (!Number(w[i + 1], "a header word", 0, 65535, a) ||
+                    !Number(w[i + 2], "a header word", 0, 65535, b))
+                    return false;
+                dialog.headerWords[0] = static_cast<std::uint16_t>(a);
+                dialog.headerWords[1] = static_cast<std::uint16_t>(b);
+                sawWords = true;
+                i += 3;
+            } else if (!w[i].quoted && w[i].text == "help" && !sawHelp && i + 1 < w.size()) {
+                if (!Text(w[i + 1], "the help name", dialog.helpName))
+                    return false;
+                if (dialog.helpName.empty())
+                    return Fail("the help name is empty");
+                sawHelp = true;
+                i += 2;
+            } else {
+                return Fail(usage);
+            }
+        }
+        Open(Block::Dialog, id);
+        pending.clear();
+        return true;
+    }
+
+    bool DialogItem(const std::vector<Word>& w) {
+        long long n = 0;
+        if (!ParseNumber(w[0].text, 1, 65535, n) || n != static_cast<long long>(pending.size()) + 1)
+            return Fail("expected item number " + std::to_string(pending.size() + 1));
+        if (w.size() < 6)
+            return Fail("expected: N KIND X Y WIDTH HEIGHT [OPTION VALUE...]");
+        PendingItem p;
+        p.line = lineNo;
+        bool known = false;
+        for (const auto& k : kItemKinds)
+            if (!w[1].quoted && w[1].text == k.name) {
+                p.item.kind = k.kind;
+                known = true;
+            }
+        if (!known)
+            return Fail("'" + w[1].text +
+                        "' is not an item kind (LeftText, RealEdit, CheckBox, UserItem, PopUp, IconButton, "
+                        "Icon, Button)");
+        long long x = 0, y = 0, width = 0, height = 0;
+        if (!Number(w[2], "an item position", 0, 32767, x) ||
+            !Number(w[3], "an item position", 0, 32767, y) ||
+            !Number(w[4], "an item width", 1, 32767, width) ||
+            !Number(w[5], "an item height", 1, 32767, height))
+            return false;
+        if (x + width > dialog.width || y + height > dialog.height)
+            return Fail("item " + std::to_string(n) + " (" + std::to_string(x) + ", " + std::to_string(y) +
+                        ", " + std::to_string(width) + ", " + std::to_string(height) +
+                        ") does not lie inside the " + std::to_string(dialog.width) + " x " +
+                        std::to_string(dialog.height) + " dialog");
+        p.item.x = static_cast<std::int16_t>(x);
+        p.item.y = static_cast<std::int16_t>(y);
+        p.item.width = static_cast<std::uint16_t>(width);
+        p.item.height = static_cast<std::uint16_t>(height);
+        if (!pending.empty() && !FinishItem())
+            return false;
+        pending.push_back(std::move(p));
+        return ItemOptions(w, 6);
+    }
+
+    // Options of the dialog's last item, on its own line or on the lines that follow it.
+    bool ItemOptions(const std::vector<Word>& w, std::size_t from) {
+        if (pending.empty())
+            return Fail("an item option before the dialog's first item");
+        PendingItem& p = pending.back();
+        DialogItemSource& item = p.item;
+        for (std::size_t i = from; i < w.size();) {
+            const Word& option = w[i++];
+            if (!IsItemOption(option))
+                return Fail("'" + option.text + "' is not an item option (" + OptionList() + ")");
+            if (p.Has(option.text))
+                return Fail("item " + std::to_string(pending.size()) + " has " + option.text + " twice");
+            p.options.push_back(option.text);
+            auto value = [&](const char* what) -> const Word* {
+                if (i == w.size()) {
+                    Fail(option.text + " needs " + what);
+                    return nullptr;
+                }
+                return &w[i++];
+            };
+            long long v = 0;
+            const Word* a = nullptr;
+            const Word* b = nullptr;
+            if (option.text == "style") {
+                if ((a = value("a number")) == nullptr || !Number(*a, "a style word", 0, 65535, v))
+                    return false;
+                item.style = static_cast<std::uint16_t>(v);
+            } else if (option.text == "words") {
+                while (i < w.size() && StartsWithDigit(w[i])) {
+                    if (!Number(w[i++], "a word", 0, 65535, v))
+                        return false;
+                    item.words.push_back(static_cast<std::uint16_t>(v));
+                }
+                if (item.words.empty())
+                    return Fail("words needs at least one number");
+                if (item.words.size() > 64)
+                    return Fail("an item holds at most 64 words");
+            } else if (option.text == "text") {
+                if ((a = value("a text")) == nullptr || !Text(*a, "the text", item.text))
+                    return false;
+                if (!ShowsText(item.kind))
+                    return Fail("item " + std::to_string(pending.size()) + " (" + KindName(item.kind) +
+                                ") shows no text");
+            } else if (option.text == "icon") {
+                std::int16_t id = 0;
+                if ((a = value("an icon id")) == nullptr || !Id(*a, id))
+                    return false;
+                if (!ShowsIcon(item.kind))
+                    return Fail("item " + std::to_string(pending.size()) + " (" + KindName(item.kind) +
+                                ") shows no icon");
+                if (id == 0)
+                    return Fail("icon 0 names no icon");
+                item.icon = id;
+                p.hasIcon = true;
+            } else if (option.text == "range") {
+                if ((a = value("a minimum")) == nullptr || (b = value("a maximum")) == nullptr ||
+                    !Text(*a, "the minimum", item.rangeMin) || !Text(*b, "the maximum", item.rangeMax))
+                    return false;
+                if (item.kind != rsformat::ItemKind::RealEdit)
+                    return Fail("only a RealEdit has a range");
+                if (!IsDecimal(item.rangeMin) || !IsDecimal(item.rangeMax))
+                    return Fail("a range's limits are decimal numbers, like \"-360\" or \"0.5\"");
+                double low = 0, high = 0;
+                std::from_chars(item.rangeMin.data(), item.rangeMin.data() + item.rangeMin.size(), low);
+                std::from_chars(item.rangeMax.data(), item.rangeMax.data() + item.rangeMax.size(), high);
+                if (!(low < high))
+                    return Fail("the range's minimum " + item.rangeMin + " is not below its maximum " +
+                                item.rangeMax);
+                p.hasRange = true;
+            } else if (option.text == "anchor") {
+                if ((a = value("a name")) == nullptr || !Text(*a, "the anchor name", item.anchor))
+                    return false;
+                if (item.anchor.empty())
+                    return Fail("the anchor name is empty");
+            } else { // tip
+                if ((a = value("a text")) == nullptr || !Text(*a, "the tooltip", item.tooltip))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    // Checks what an item needs as a whole, once all its options are in.
+    bool FinishItem() {
+        const PendingItem& p = pending.back();
+        const std::string which = "item " + std::to_string(pending.size());
+        if (ShowsIcon(p.item.kind) && !p.hasIcon)
+            return FailAt(p.line, which + " (" + KindName(p.item.kind) + ") needs an icon");
+        if (p.item.kind == rsformat::ItemKind::RealEdit && !p.hasRange)
+            return FailAt(p.line, which + " (RealEdit) needs a range");
+        bool helped = !p.item.anchor.empty() || p.Has("tip");
+        if (dialog.helpName.empty() && helped)
+            return FailAt(p.line, which + " has help but the dialog has no help name");
+        if (!dialog.helpName.empty() && p.item.anchor.empty())
+            return FailAt(p.line, which + " needs an anchor name for the dialog's help");
+        for (std::size_t i = 0; i + 1 < pending.size(); ++i)
+            if (!p.item.anchor.empty() && pending[i].item.anchor == p.item.anchor)
+                return FailAt(p.line, which + " has the anchor name of item " + std::to_string(i + 1));
+        if (p.hasIcon)
+            iconReferences.push_back(IconReference{p.line, blockId, pending.size(), p.item.icon});
+        return true;
+    }
+
+    bool FinishDialog() {
+        if (pending.empty())
+            return Fail("GSDG " + std::to_string(blockId) + " has no items");
+        if (!FinishItem())
+            return false;
+        lineNo = blockLine;
+        for (auto& p : pending)
+            dialog.items.push_back(std::move(p.item));
+        pending.clear();
+        if (!Add(rsformat::DialogType, blockId, EncodeDialog(dialog), "GSDG"))
+            return false;
+        return dialog.helpName.empty() ||
+               Add(rsformat::DialogHelpType, blockId, EncodeDialogHelp(dialog), "DLGH");
+    }
+
+    static std::string KindName(rsformat::ItemKind kind) {
+        for (const auto& k : kItemKinds)
+            if (k.kind == kind)
+                return k.name;
+        return "?";
+    }
+
+    static std::string OptionList() {
+        std::string list;
+        for (const char* option : kItemOptions)
+            list += (list.empty() ? "" : ", ") + std::string(option);
+        return list;
+    }
+
+    // --- ICON and GICN ---
+
+    bool Icon(const std::vector<Word>& w) {
+        std::int16_t id = 0;
+        if (w.size() != 2)
+            return Fail("expected: " + w[0].text + " ID");
+        if (!Id(w[1], id))
+            return false;
+        Open(w[0].text == "ICON" ? Block::Icon : Block::ModuleIcon, id);
+        images.clear();
+        return true;
+    }
+
+    bool IconImage(const std::vector<Word>& w) {
+        const bool byDpi = block == Block::Icon;
+        long long n = 0;
+        if (w.size() != 2 || !w[1].quoted)
+            return Fail(byDpi ? "expected: DPI \"PATH\"" : "expected: SIZE \"PATH\"");
+        if (byDpi ? !ParseNumber(w[0].text, 96, 192, n) || (n != 96 && n != 192)
+                  : !ParseNumber(w[0].text, 1, 256, n))
+            return Fail(byDpi ? "'" + w[0].text + "' is not 96 or 192 dpi"
+                              : "'" + w[0].text + "' is not an icon size (1 to 256)");
+        for (const auto& earlier : images)
+            if (byDpi ? earlier.image.dpi == n : earlier.image.width >= n)
+                return Fail(byDpi ? "a second " + w[0].text + " dpi image"
+                                  : "the sizes must grow from line to line");
+        std::string bytes;
+        if (!ReadInput(w[1].text, bytes))
+            return false;
+        PngInfo png;
+        std::string why;
+        if (!ReadPngInfo(bytes, png, why))
+            return Fail("'" + PathOf(w[1].text) + "' is not a PNG image: " + why);
+        if (png.width > 1024 || png.height > 1024)
+            return Fail("'" + PathOf(w[1].text) + "' is larger than 1024 pixels");
+        if (!byDpi && (png.width != n || png.height != n || png.bitDepth != 8 || png.colourType != 6))
+            return Fail("'" + PathOf(w[1].text) + "' is not a " + w[0].text + " x " + w[0].text +
+                        " image of 8-bit RGBA");
+        PendingImage p;
+        p.line = lineNo;
+        p.image.dpi = static_cast<std::uint16_t>(byDpi ? n : 0);
+        p.image.width = static_cast<std::uint16_t>(png.width);
+        p.image.height = static_cast<std::uint16_t>(png.height);
+        p.image.png = std::move(bytes);
+        images.push_back(std::move(p));
+        return true;
+    }
+
+    bool FinishIcon(Block kind) {
+        const std::string name = (kind == Block::Icon ? "ICON " : "GICN ") + std::to_string(blockId);
+        std::vector<IconImageSource> list;
+        if (kind == Block::Icon) {
+            if (images.size() != 2)
+                return Fail(name + " needs a 96 and a 192 dpi image");
+            if (images[0].image.dpi == 192)
+                std::swap(images[0], images[1]);
+            const IconImageSource &low = images[0].image, &high = images[1].image;
+            if (high.width != 2 * low.width || high.height != 2 * low.height)
+                return FailAt(images[1].line,
+                              "the 192 dpi image of " + name + " is " + std::to_string(high.width) + " x " +
+                                  std::to_string(high.height) + ", not twice " + std::to_string(low.width) +
+                                  " x " + std::to_string(low.height));
+        } else if (images.empty()) {
+            return Fail(name + " has no images");
+        }
+        for (auto& p : images)
+            list.push_back(std::move(p.image));
+        images.clear();
+        if (!Add(kind == Block::Icon ? rsformat::IconType : rsformat::ModuleIconType, blockId,
+                 EncodeIcon(list), kind == Block::Icon ? "ICON" : "GICN"))
+            return false;
+        if (kind == Block::ModuleIcon)
+            out.moduleIcons.push_back(ModuleIcon{blockId, std::move(list)});
+        else
+            iconIds.push_back(blockId);
+        return true;
+    }
+
+    bool CheckIconReferences() {
+        for (const auto& r : iconReferences) {
+            bool defined = false;
+            for (std::int16_t id : iconIds)
+                defined = defined || id == r.icon;
+            if (!defined)
+                return FailAt(r.line, "item " + std::to_string(r.item) + " of GSDG " +
+                                          std::to_string(r.dialog) + " shows icon " + std::to_string(r.icon) +
+                                          ", which is no ICON of this source");
+        }
+        return true;
+    }
+
     const std::string& sourceName;
     const std::string& baseDir;
     const FileReader& read;
     ParsedSource& out;
     int lineNo = 0;
     std::map<std::pair<std::uint32_t, std::int16_t>, int> firstLine;
-    bool inList = false;
-    int listLine = 0;
-    std::int16_t listId = 0;
-    std::vector<std::string> items;
+    Block block = Block::None;
+    int blockLine = 0;
+    std::int16_t blockId = 0;
+    std::vector<std::string> items; // of a STR#
+    DialogSource dialog;
+    std::vector<PendingItem> pending; // items of a GSDG
+    std::vector<PendingImage> images; // of an ICON or a GICN
+    std::vector<IconReference> iconReferences;
+    std::vector<std::int16_t> iconIds;
 };
 
 bool IsIdentifierChar(char c) {

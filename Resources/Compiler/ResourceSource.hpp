@@ -13,9 +13,15 @@ namespace rescomp {
 // Reads a whole file; false when it cannot be read.
 using FileReader = std::function<bool(const std::string& path, std::string& bytes)>;
 
+struct ModuleIcon {
+    std::int16_t id = 0;
+    std::vector<IconImageSource> images; // sizes ascending
+};
+
 struct ParsedSource {
     std::vector<BlobResource> resources; // in source order
     std::vector<std::string> inputs;     // files read besides the source, for the build's dependencies
+    std::vector<ModuleIcon> moduleIcons; // the GICN resources again, for a Windows icon resource
 };
 
 // `baseDir` is prepended to relative paths. On failure `error` reads "SOURCE:LINE: what".

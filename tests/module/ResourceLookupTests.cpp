@@ -24,14 +24,44 @@ using rsformat::TypeCode;
 
 constexpr std::uint32_t kStr = rsformat::StringListType;
 constexpr std::uint32_t kMdid = rsformat::ModuleIdType;
-constexpr std::uint32_t kDialog = TypeCode('G', 'S', 'D', 'G');
+constexpr std::uint32_t kOpaque = TypeCode('D', 'A', 'T', 'A'); // bytes the library does not read
+constexpr std::uint32_t kDialog = rsformat::DialogType;
+constexpr std::uint32_t kHelp = rsformat::DialogHelpType;
+constexpr std::uint32_t kIcon = rsformat::IconType;
+
+const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + "rest of the file";
+
+rescomp::DialogSource SampleDialog() {
+    rescomp::DialogSource d;
+    d.width = 100;
+    d.height = 40;
+    d.title = "Okno";
+    d.helpName = "DLG_Sample";
+    rescomp::DialogItemSource edit;
+    edit.kind = rsformat::ItemKind::RealEdit;
+    edit.width = 50;
+    edit.height = 20;
+    edit.rangeMin = "-1";
+    edit.rangeMax = "1";
+    edit.anchor = "RealEdit_0";
+    edit.tooltip = "Úhel";
+    d.items = {edit};
+    return d;
+}
+
+std::string SampleIcon() {
+    return rescomp::EncodeIcon({{96, 18, 18, kPng}, {192, 36, 36, kPng + "x"}});
+}
 
 std::vector<BlobResource> SampleResources() {
     return {
         {kStr, 100, rescomp::EncodeStringList({"první", "second"})},
         {kStr, 101, rescomp::EncodeStringList({"x"})},
         {kMdid, 7, rescomp::EncodeModuleId(0x01020304, 0xA0B0C0D0)},
-        {kDialog, 100, std::string("\x01\x02\x03", 3)}, // same id as a string list, other type
+        {kOpaque, 100, std::string("\x01\x02\x03", 3)}, // same id as a string list, other type
+        {kDialog, 100, rescomp::EncodeDialog(SampleDialog())},
+        {kHelp, 100, rescomp::EncodeDialogHelp(SampleDialog())},
+        {kIcon, 100, SampleIcon()},
     };
 }
 
@@ -82,8 +112,89 @@ TEST_F(ResourceLookup, FindsItemsModuleIdsAndRawBytes) {
     EXPECT_EQ(addOn, 0xA0B0C0D0u);
 
     GS::ByteString bytes;
-    ASSERT_TRUE(RSGetResourceBytes(kDialog, 100, module, bytes));
+    ASSERT_TRUE(RSGetResourceBytes(kOpaque, 100, module, bytes));
     EXPECT_EQ(bytes, GS::ByteString("\x01\x02\x03", 3));
+}
+
+TEST_F(ResourceLookup, FindsDialogsWithTheirHelpAndIcons) {
+    RS::DialogTemplate d;
+    ASSERT_TRUE(RSLoadDialogTemplate(module, 100, d));
+    EXPECT_EQ(d.title, U("Okno"));
+    EXPECT_EQ(d.helpName, U("DLG_Sample"));
+    ASSERT_EQ(d.items.size(), 1u);
+    EXPECT_EQ(d.items[0].tooltip, U("Úhel"));
+    EXPECT_EQ(d.items[0].minValue, -1.0);
+
+    RS::IconImage image;
+    ASSERT_TRUE(RSGetIconPNG(module, 100, 192, image));
+    EXPECT_EQ(image.width, 36);
+    EXPECT_EQ(image.png, GS::ByteString((kPng + "x").c_str()));
+}
+
+struct MissingPicture {
+    const char* name;
+    std::function<bool(GSResModule, RS::DialogTemplate&, RS::IconImage&)> lookUp;
+};
+
+void PrintTo(const MissingPicture& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MissingPictures : public ResourceLookup, public ::testing::WithParamInterface<MissingPicture> {};
+
+TEST_P(MissingPictures, FailAndLeaveTheResultAlone) {
+    RS::DialogTemplate d;
+    d.title = U("untouched");
+    d.items.resize(3);
+    RS::IconImage image;
+    image.png = "untouched";
+    EXPECT_FALSE(GetParam().lookUp(module, d, image));
+    EXPECT_EQ(d.title, U("untouched"));
+    EXPECT_EQ(d.items.size(), 3u);
+    EXPECT_EQ(image.png, GS::ByteString("untouched"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MissingPictures,
+    ::testing::Values(
+        MissingPicture{"NoSuchDialog", [](GSResModule m, RS::DialogTemplate& d,
+                                          RS::IconImage&) { return RSLoadDialogTemplate(m, 5, d); }},
+        MissingPicture{"DialogIdOfAString", [](GSResModule m, RS::DialogTemplate& d,
+                                               RS::IconImage&) { return RSLoadDialogTemplate(m, 101, d); }},
+        MissingPicture{"NoSuchIcon", [](GSResModule m, RS::DialogTemplate&,
+                                        RS::IconImage& i) { return RSGetIconPNG(m, 7, 96, i); }},
+        MissingPicture{"NoResolution", [](GSResModule m, RS::DialogTemplate&,
+                                          RS::IconImage& i) { return RSGetIconPNG(m, 100, 0, i); }},
+        MissingPicture{"IconAsTheModuleIcon",
+                       [](GSResModule m, RS::DialogTemplate&, RS::IconImage& i) {
+                           return RSGetModuleIconPNG(m, 100, 18, i);
+                       }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every allocation a dialog lookup makes is made to fail in turn: each failure is a clean false
+// with the caller's template as it was.
+TEST_F(ResourceLookup, DialogLookupSurvivesEveryAllocationFailure) {
+    bool loaded = false;
+    int failures = 0;
+    for (std::uint64_t n = 1; !loaded && n < 1000; ++n) {
+        Counters start;
+        {
+            RS::DialogTemplate d;
+            d.title = U("untouched");
+            GS::MemoryManager::FailAllocationAfter(n);
+            loaded = RSLoadDialogTemplate(module, 100, d);
+            GS::MemoryManager::FailAllocationAfter(0);
+            if (loaded)
+                EXPECT_EQ(d.items.size(), 1u);
+            else {
+                ++failures;
+                EXPECT_EQ(d.title, U("untouched")) << "after failing allocation " << n;
+            }
+        }
+        EXPECT_TRUE(Counters{} == start) << "after failing allocation " << n;
+    }
+    EXPECT_TRUE(loaded);
+    EXPECT_GT(failures, 0);
 }
 
 struct MissingString {
@@ -134,8 +245,12 @@ TEST_P(GoneModules, FindNothing) {
         GS::UniString text = U("untouched");
         GS::ByteString bytes("untouched");
         std::uint32_t developer = 1, addOn = 2;
+        RS::DialogTemplate dialog;
+        RS::IconImage icon;
+        EXPECT_FALSE(RSLoadDialogTemplate(module, 100, dialog));
+        EXPECT_FALSE(RSGetIconPNG(module, 100, 96, icon));
         EXPECT_FALSE(RSGetIndString_ParamAdapter(&text, 100, 1, module, 0, __FILE__, __LINE__));
-        EXPECT_FALSE(RSGetResourceBytes(kDialog, 100, module, bytes));
+        EXPECT_FALSE(RSGetResourceBytes(kOpaque, 100, module, bytes));
         EXPECT_FALSE(RSGetModuleId(7, module, developer, addOn));
         EXPECT_EQ(text, U("untouched"));
         EXPECT_EQ(bytes, GS::ByteString("untouched"));
@@ -234,17 +349,61 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadBlob{"Empty", [] { return std::string(); }},
                       BadBlob{"HeaderCutShort", [] { return SampleBlob().substr(0, 11); }},
                       BadBlob{"WrongMagic", WithByte(0, 'X')}, BadBlob{"LaterVersion", WithByte(4, 2)},
-                      BadBlob{"MoreResourcesPromised", WithWord(8, 5)},
-                      BadBlob{"BytesAfterTheLast", WithWord(8, 3)},
+                      BadBlob{"MoreResourcesPromised", WithWord(8, std::uint32_t(SampleResources().size() + 1))},
+                      BadBlob{"BytesAfterTheLast", WithWord(8, std::uint32_t(SampleResources().size() - 1))},
                       BadBlob{"ResourceRunsPastTheEnd", WithWord(20, 0xFFFFFFF0u)},
                       BadBlob{"ReservedBitsSet", WithByte(18, 1)},
                       BadBlob{"StringLongerThanItsList", Only({kStr, 1, Bytes({1, 0, 5, 0, 'a', 'b'})})},
                       BadBlob{"FewerStringsThanCounted", Only({kStr, 1, Bytes({2, 0, 1, 0, 'a'})})},
                       BadBlob{"StringListWithTrailingBytes", Only({kStr, 1, Bytes({1, 0, 1, 0, 'a', 'b'})})},
                       BadBlob{"ShortModuleId", Only({kMdid, 1, "1234567"})},
+                      BadBlob{"DialogCutShort",
+                              [] {
+                                  std::string d = rescomp::EncodeDialog(SampleDialog());
+                                  return rescomp::WriteResourceBlob({{kDialog, 1, d.substr(0, d.size() - 1)}});
+                              }},
+                      BadBlob{"DialogWithTrailingBytes",
+                              [] {
+                                  return rescomp::WriteResourceBlob(
+                                      {{kDialog, 1, rescomp::EncodeDialog(SampleDialog()) + "x"}});
+                              }},
+                      BadBlob{"DialogOfUnknownKind",
+                              [] {
+                                  auto d = SampleDialog();
+                                  d.kind = static_cast<rsformat::DialogKind>(3);
+                                  return rescomp::WriteResourceBlob({{kDialog, 1, rescomp::EncodeDialog(d)}});
+                              }},
+                      BadBlob{"ItemOfUnknownKind",
+                              [] {
+                                  auto d = SampleDialog();
+                                  d.items[0].kind = static_cast<rsformat::ItemKind>(0);
+                                  return rescomp::WriteResourceBlob({{kDialog, 1, rescomp::EncodeDialog(d)}});
+                              }},
+                      BadBlob{"RangeThatIsNoNumber",
+                              [] {
+                                  auto d = SampleDialog();
+                                  d.items[0].rangeMax = "1,5";
+                                  return rescomp::WriteResourceBlob({{kDialog, 1, rescomp::EncodeDialog(d)}});
+                              }},
+                      BadBlob{"HelpWithoutItsDialog",
+                              [] {
+                                  return rescomp::WriteResourceBlob(
+                                      {{kHelp, 1, rescomp::EncodeDialogHelp(SampleDialog())}});
+                              }},
+                      BadBlob{"HelpForFewerItems",
+                              [] {
+                                  auto d = SampleDialog();
+                                  std::string dialog = rescomp::EncodeDialog(d);
+                                  d.items.clear();
+                                  return rescomp::WriteResourceBlob(
+                                      {{kDialog, 1, dialog}, {kHelp, 1, rescomp::EncodeDialogHelp(d)}});
+                              }},
+                      BadBlob{"IconWithoutImages", Only({kIcon, 1, rescomp::EncodeIcon({})})},
+                      BadBlob{"IconThatIsNoPng", Only({kIcon, 1, rescomp::EncodeIcon({{96, 18, 18, "GIF89a.."}})})},
+                      BadBlob{"IconCutShort", Only({kIcon, 1, SampleIcon().substr(0, SampleIcon().size() - 1)})},
                       BadBlob{
                           "SameResourceTwice",
-                          [] { return rescomp::WriteResourceBlob({{kDialog, 1, "a"}, {kDialog, 1, "b"}}); }}),
+                          [] { return rescomp::WriteResourceBlob({{kOpaque, 1, "a"}, {kOpaque, 1, "b"}}); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every allocation the opening makes is made to fail in turn: each failure is a clean -1.

@@ -1,8 +1,9 @@
 // The resource source as the resource compiler reads it: the add-on's own resources come out
 // exactly as written, and every malformed line is refused with its line number.
 #include "Resources/Compiler/BlobWriter.hpp"
-#include "tests/module/ModulePaths.hpp"
 #include "Resources/Compiler/ResourceSource.hpp"
+#include "tests/module/ModulePaths.hpp"
+#include "tests/module/PngFiles.hpp"
 
 #include "RS/RS.hpp"
 #include "Resources/ModuleId.hpp"
@@ -55,7 +56,11 @@ TEST(ResourceSource, TheAddOnsResourcesComeOutAsWritten) {
     std::string error;
     ASSERT_TRUE(rescomp::ParseResourceSource(text, "Nordlint.res.txt", dir, ReadDisk, parsed, error))
         << error;
-    EXPECT_EQ(parsed.inputs, std::vector<std::string>{dir + "/ModuleId.hpp"});
+    ASSERT_FALSE(parsed.inputs.empty());
+    EXPECT_EQ(parsed.inputs[0], dir + "/ModuleId.hpp");
+    for (std::size_t i = 1; i < parsed.inputs.size(); ++i)
+        EXPECT_EQ(parsed.inputs[i].rfind(dir + "/Icons/", 0), 0u) << parsed.inputs[i];
+    EXPECT_EQ(parsed.inputs.size(), 1u + 4 * 2 + 7) << "the module id, four icons twice, the module icon";
 
     std::string blob = rescomp::WriteResourceBlob(parsed.resources);
     GSResModule module = RSInitModuleFromBlob(blob.data(), blob.size());
@@ -112,19 +117,37 @@ void PrintTo(const BadSource& c, std::ostream* os) {
 
 class BadSources : public ::testing::TestWithParam<BadSource> {};
 
+// A PNG with one byte of its image data changed, so its CRC no longer holds.
+std::string Corrupted(std::string png) {
+    png[png.find("IDAT") + 6] ^= 0x01;
+    return png;
+}
+
 TEST_P(BadSources, AreRefusedAtTheirLine) {
-    auto read = InMemory(
-        {{"res/half.hpp", "constexpr std::uint32_t NordlintDeveloperId = 1;\n"}, {"res/f.bin", "bytes"}});
+    using nordlint::testing::MakePng;
+    auto read = InMemory({{"res/half.hpp", "constexpr std::uint32_t NordlintDeveloperId = 1;\n"},
+                          {"res/f.bin", "bytes"},
+                          {"res/a16.png", MakePng(16, 16)},
+                          {"res/a18.png", MakePng(18, 18)},
+                          {"res/a24.png", MakePng(24, 24)},
+                          {"res/a35.png", MakePng(35, 36)},
+                          {"res/rgb16.png", MakePng(16, 16, 2)},
+                          {"res/bad.png", Corrupted(MakePng(18, 18))}});
     ParsedSource parsed;
     std::string error;
     EXPECT_FALSE(rescomp::ParseResourceSource(GetParam().text, "t.res.txt", "res", read, parsed, error));
     EXPECT_NE(error.find(GetParam().error), std::string::npos) << error;
 }
 
+// A dialog that its items can follow, without and with help.
+#define DIALOG "GSDG 1 palette 0 0 100 50 \"T\"\n"
+#define HELPED "GSDG 1 palette 0 0 100 50 \"T\" help \"H\"\n"
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadSources,
     ::testing::Values(
-        BadSource{"ItemOutsideAList", "  1 \"x\"\n", "t.res.txt:1: a string item outside a STR# resource"},
+        BadSource{"ItemOutsideAList", "  1 \"x\"\n",
+                  "t.res.txt:1: an item outside a resource that has items"},
         BadSource{"ItemOutOfOrder", "STR# 1\n  2 \"x\"\n", "t.res.txt:2: expected item number 1"},
         BadSource{"ListWithoutItems", "STR# 1\nSTR# 2\n  1 \"x\"\n", "t.res.txt:1: STR# 1 has no items"},
         BadSource{"IdOutOfRange", "STR# 40000\n", "t.res.txt:1: '40000' is not a resource id"},
@@ -140,7 +163,86 @@ INSTANTIATE_TEST_SUITE_P(
         BadSource{"HeaderWithoutAddOnId", "MDID 1 header \"half.hpp\"\n", "NordlintAddOnId"},
         BadSource{"StringListFromAFile", "FILE STR# 5 \"f.bin\"\n", "has a form of its own"},
         BadSource{"ShortType", "FILE PNG 5 \"f.bin\"\n", "'PNG' is not a four-character type"},
-        BadSource{"UnknownKind", "ICON 5\n", "t.res.txt:1: unknown resource kind 'ICON'"}),
+        BadSource{"UnknownKind", "ICNS 5\n", "t.res.txt:1: unknown resource kind 'ICNS'"},
+        // dialogs
+        BadSource{"DialogKindUnknown", "GSDG 1 window 0 0 100 50 \"T\"\n",
+                  "t.res.txt:1: 'window' is not a dialog kind"},
+        BadSource{"DialogWithoutTitle", "GSDG 1 palette 0 0 100 50\n", "t.res.txt:1: expected: GSDG ID"},
+        BadSource{"DialogWithoutWidth", "GSDG 1 palette 0 0 0 50 \"T\"\n",
+                  "t.res.txt:1: '0' is not a dialog width"},
+        BadSource{"DialogWithOneHeaderWord", "GSDG 1 palette 0 0 100 50 \"T\" words 16\n",
+                  "t.res.txt:1: expected: GSDG ID"},
+        BadSource{"DialogWithoutItems", DIALOG "STR# 2\n  1 \"x\"\n", "t.res.txt:1: GSDG 1 has no items"},
+        BadSource{"DialogFromAFile", "FILE GSDG 5 \"f.bin\"\n", "has a form of its own"},
+        BadSource{"DialogDefinedTwice", DIALOG "  1 LeftText 0 0 10 10\n" DIALOG "  1 LeftText 0 0 10 10\n",
+                  "t.res.txt:3: GSDG 1 is defined twice (first at line 1)"},
+        BadSource{"ItemNumberSkipped", DIALOG "  2 LeftText 0 0 10 10\n",
+                  "t.res.txt:2: expected item number 1"},
+        BadSource{"ItemKindUnknown", DIALOG "  1 Slider 0 0 10 10\n",
+                  "t.res.txt:2: 'Slider' is not an item kind"},
+        BadSource{"ItemRectangleShort", DIALOG "  1 LeftText 0 0 10\n",
+                  "t.res.txt:2: expected: N KIND X Y WIDTH HEIGHT"},
+        BadSource{"ItemOutsideTheDialog", DIALOG "  1 LeftText 95 0 10 10\n",
+                  "t.res.txt:2: item 1 (95, 0, 10, 10) does not lie inside the 100 x 50 dialog"},
+        BadSource{"OptionUnknown", DIALOG "  1 LeftText 0 0 10 10 colour 3\n",
+                  "t.res.txt:2: 'colour' is not an item option"},
+        BadSource{"OptionTwice", DIALOG "  1 LeftText 0 0 10 10 text \"a\"\n      text \"b\"\n",
+                  "t.res.txt:3: item 1 has text twice"},
+        BadSource{"OptionWithoutValue", DIALOG "  1 LeftText 0 0 10 10 style\n",
+                  "t.res.txt:2: style needs a number"},
+        BadSource{"OptionBeforeTheFirstItem", DIALOG "  tip \"x\"\n",
+                  "t.res.txt:2: an item option before the dialog's first item"},
+        BadSource{"StyleWordTooLarge", DIALOG "  1 LeftText 0 0 10 10 style 0x10000\n",
+                  "t.res.txt:2: '0x10000' is not a style word"},
+        BadSource{"TextUnquoted", DIALOG "  1 LeftText 0 0 10 10 text a\n",
+                  "t.res.txt:2: expected the text in quotes"},
+        BadSource{"TextOnAUserItem", DIALOG "  1 UserItem 0 0 10 10 text \"a\"\n",
+                  "t.res.txt:2: item 1 (UserItem) shows no text"},
+        BadSource{"IconItemWithoutIcon", DIALOG "  1 Icon 0 0 10 10\n  2 LeftText 0 20 10 10\n",
+                  "t.res.txt:2: item 1 (Icon) needs an icon"},
+        BadSource{"IconThatIsNoIcon", DIALOG "  1 Icon 0 0 10 10 icon 5\n",
+                  "t.res.txt:2: item 1 of GSDG 1 shows icon 5, which is no ICON of this source"},
+        BadSource{"RealEditWithoutRange", DIALOG "  1 RealEdit 0 0 10 10\n",
+                  "t.res.txt:2: item 1 (RealEdit) needs a range"},
+        BadSource{"RangeNotDecimal", DIALOG "  1 RealEdit 0 0 10 10 range \"-1e3\" \"5\"\n",
+                  "are decimal numbers"},
+        BadSource{"RangeUpsideDown", DIALOG "  1 RealEdit 0 0 10 10 range \"720\" \"-360\"\n",
+                  "t.res.txt:2: the range's minimum 720 is not below its maximum -360"},
+        BadSource{"RangeOnACheckBox", DIALOG "  1 CheckBox 0 0 10 10 range \"0\" \"1\"\n",
+                  "only a RealEdit has a range"},
+        BadSource{"HelpWithoutAnchor", HELPED "  1 LeftText 0 0 10 10\n",
+                  "t.res.txt:2: item 1 needs an anchor name for the dialog's help"},
+        BadSource{"TooltipWithoutHelp", DIALOG "  1 LeftText 0 0 10 10 tip \"t\"\n",
+                  "t.res.txt:2: item 1 has help but the dialog has no help name"},
+        BadSource{"AnchorTwice",
+                  HELPED "  1 LeftText 0 0 10 10 anchor \"A\"\n  2 LeftText 0 20 10 10 anchor \"A\"\n",
+                  "t.res.txt:3: item 2 has the anchor name of item 1"},
+        // icons
+        BadSource{"IconResolutionUnknown", "ICON 5\n  100 \"a18.png\"\n",
+                  "t.res.txt:2: '100' is not 96 or 192 dpi"},
+        BadSource{"IconWithoutItsSharpImage", "ICON 5\n  96 \"a18.png\"\n",
+                  "t.res.txt:1: ICON 5 needs a 96 and a 192 dpi image"},
+        BadSource{"IconResolutionTwice", "ICON 5\n  96 \"a18.png\"\n  96 \"a18.png\"\n",
+                  "t.res.txt:3: a second 96 dpi image"},
+        BadSource{"SharpImageNotTwiceTheSize", "ICON 5\n  192 \"a35.png\"\n  96 \"a18.png\"\n",
+                  "t.res.txt:2: the 192 dpi image of ICON 5 is 35 x 36, not twice 18 x 18"},
+        BadSource{"IconFileMissing", "ICON 5\n  96 \"none.png\"\n",
+                  "t.res.txt:2: cannot read 'res/none.png'"},
+        BadSource{"IconFileNoPng", "ICON 5\n  96 \"f.bin\"\n",
+                  "t.res.txt:2: 'res/f.bin' is not a PNG image: it does not start with the PNG signature"},
+        BadSource{"IconFileDamaged", "ICON 5\n  96 \"bad.png\"\n",
+                  "t.res.txt:2: 'res/bad.png' is not a PNG image: chunk IDAT has a wrong CRC"},
+        BadSource{"ModuleIconOfTheWrongSize", "GICN 1\n  16 \"a18.png\"\n",
+                  "t.res.txt:2: 'res/a18.png' is not a 16 x 16 image of 8-bit RGBA"},
+        BadSource{"ModuleIconWithoutAlpha", "GICN 1\n  16 \"rgb16.png\"\n",
+                  "t.res.txt:2: 'res/rgb16.png' is not a 16 x 16 image of 8-bit RGBA"},
+        BadSource{"ModuleIconSizesShrinking", "GICN 1\n  24 \"a24.png\"\n  16 \"a16.png\"\n",
+                  "t.res.txt:3: the sizes must grow from line to line"},
+        BadSource{"ModuleIconWithoutImages", "GICN 1\nSTR# 2\n  1 \"x\"\n",
+                  "t.res.txt:1: GICN 1 has no images"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+#undef DIALOG
+#undef HELPED
 
 } // namespace
