@@ -106,9 +106,11 @@ TEST_F(DgTest, PopUpEntriesCountFromOneAndTheSelectionFollowsItsEntry) {
     c.DeleteItem(4);
     EXPECT_EQ(c.GetSelectedItem(), 3) << "the selected last entry went; its neighbour is selected";
     EXPECT_EQ(S(c.GetItemText(3)), "Kartografický sever");
+    c.AppendItem();
     c.DeleteItem(1);
     EXPECT_EQ(c.GetSelectedItem(), 2) << "an entry above went; the selection stays on its entry";
     EXPECT_EQ(S(c.GetItemText(2)), "Kartografický sever");
+    EXPECT_EQ(c.GetItemCount(), 3);
     EXPECT_EQ(p.events, (Events{"popup 3"})) << "insertions and deletions notify nobody";
 
     c.DeleteAllItems();
