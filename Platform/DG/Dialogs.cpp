@@ -14,8 +14,7 @@ using detail::ItemSlot;
 namespace {
 void MarkUserItemsForPaint(DialogState& d) {
     for (ItemSlot& slot : d.items)
-        if (slot.type == ItemType::UserItem)
-            detail::MarkForPaint(slot);
+        detail::MarkForPaint(slot);
 }
 } // namespace
 

@@ -19,7 +19,7 @@ enum class DialogKind { Palette, Modal };
 
 class NL_PLATFORM_API Panel : public EventSource {
 public:
-    ~Panel();
+    virtual ~Panel();
 
     // False when the dialog resource could not be had: such a panel has no items.
     bool IsValid() const;

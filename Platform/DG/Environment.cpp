@@ -69,8 +69,7 @@ bool RunModal(ModalDialog& dialog) {
     d.response = ModalDialog::Cancel;
     d.frontOrder = NextFrontOrder();
     for (ItemSlot& slot : d.items)
-        if (slot.type == ItemType::UserItem)
-            MarkForPaint(slot);
+        MarkForPaint(slot);
 
     // The dialog leaves the screen however the loop ends, an observer's exception included.
     struct Leave {
