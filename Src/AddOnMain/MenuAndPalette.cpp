@@ -1,14 +1,12 @@
 // The menu commands and the host's palette messages.
-#include "Handlers.hpp"
-#include "MenuCheck.hpp"
+#include "AddOnMain/Handlers.hpp"
+#include "AddOnMain/MenuCheck.hpp"
 #include "North/NorthSwitch.hpp"
 #include "Palette/PaletteControl.hpp"
 
 #include <cstring>
 
 namespace nordlint {
-
-bool paletteHiddenByHost = false;
 
 std::int32_t OnMenuCommand(const NlMenuParams* params) {
     if (params == nullptr)
