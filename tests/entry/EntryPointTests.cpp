@@ -72,6 +72,30 @@ TEST_F(EntryPoints, StartUpRegistersEverythingAndTheCheckMarkFollowsTheRecord) {
     ShutDown();
 }
 
+// The north switching knows no menu: start-up makes the check mark follow every switch, and
+// after the release no switch touches the menu any more.
+TEST_F(EntryPoints, TheCheckMarkFollowsTheSwitchFromStartUpToRelease) {
+    Project().place.latitude = 50.0755;
+    Project().place.longitude = 14.4378;
+    ASSERT_EQ(DeclareInterface(), 0);
+    ASSERT_EQ(StartUp(), 0);
+    NlMenuParams params;
+    std::memset(&params, 0, sizeof params);
+    params.menuResId = 32500;
+    OnMenuCommand(&params);
+    EXPECT_TRUE(Checked());
+    OnMenuCommand(&params);
+    EXPECT_FALSE(Checked());
+    OnMenuCommand(&params);
+    ASSERT_TRUE(Checked());
+    ShutDown();
+    const std::uint64_t menuCalls =
+        host->CallCount(NL_SEL_GET_MENU_FLAGS) + host->CallCount(NL_SEL_SET_MENU_FLAGS);
+    OnMenuCommand(&params);
+    EXPECT_EQ(ReadNorthState().mode, NorthMode::Cartographic) << "the switch itself still works";
+    EXPECT_EQ(host->CallCount(NL_SEL_GET_MENU_FLAGS) + host->CallCount(NL_SEL_SET_MENU_FLAGS), menuCalls);
+}
+
 struct StartFailure {
     const char* label;
     std::uint32_t selector;
