@@ -8,6 +8,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 
 namespace nordlint {
@@ -320,6 +323,21 @@ INSTANTIATE_TEST_SUITE_P(
         // short, cut and NUL
         "", "NLT", "NLT2", "NLT2 ", "NLT2 1", "NLT2 1 7", "NLT2 1 7 ", "nlt2 1 7 90", "NLT2 1 7\0 90"s,
         "NLT2 1 7 90\0junk"s, "NLT2 1 7.8206000000 90.0000000000"));
+
+// The fuzz seeds are the stored lines the reading has always been checked on.
+TEST(ScanLikeSscanfOnTheCorpus, EverySeedReadsAsSscanfReadsIt) {
+    const std::filesystem::path corpus = "fuzz/corpus/northrecord"; // tests run from the source root
+    ASSERT_TRUE(std::filesystem::is_directory(corpus)) << std::filesystem::absolute(corpus);
+    std::size_t seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        SCOPED_TRACE(entry.path().filename().string());
+        ExpectSameAsSscanf(bytes);
+        ++seeds;
+    }
+    EXPECT_GT(seeds, 5u);
+}
 
 // Lines made of the pieces numbers are made of, in any order: the reading agrees with sscanf on
 // every one. A fixed seed, so a failure shows the same line again.
