@@ -1,5 +1,6 @@
 #include "North/DecimalText.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -159,7 +160,7 @@ bool ScanRealField(const char*& p, const char* end, double& value) {
         if (!Take(p, end, "inf"))
             return false;
         // Once an 'i' follows, the scanner insists on the whole "infinity".
-        if (p != end && Lower(*p) == 'i' && !Take(p, end, "infinity" + 3))
+        if (p != end && Lower(*p) == 'i' && !Take(p, end, "inity"))
             return false;
         value = sign * std::numeric_limits<double>::infinity();
         return true;

@@ -15,7 +15,7 @@ GS::ByteString FixedText(double value, int decimals);
 
 // One field of a scanf conversion at p, by the rules the C library's "%d" and "%lf" read with in
 // the "C" locale: white space skipped first, then the longest run that can begin a number of the
-// kind. p is left after what the conversion took; false when it took nothing (p unspecified).
+// kind. p is left after what the conversion took; false when it took nothing (p is then of no use).
 //
 // "%d": an optional sign and decimal digits; a value beyond the 64-bit range is clamped as
 // strtol clamps it, and the 32 bits an int keeps of it are stored.
