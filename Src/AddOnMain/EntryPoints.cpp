@@ -2,6 +2,7 @@
 #include "APIKit/ApiKit.hpp"
 #include "AddOnMain/Handlers.hpp"
 #include "AddOnMain/MenuCheck.hpp"
+#include "AddOnMain/NorthDisplay.hpp"
 #include "AddOnMain/ResourceModule.hpp"
 #include "HostOps/HostOps.hpp"
 #include "North/NorthRecord.hpp"
@@ -22,9 +23,10 @@ constexpr std::uint64_t kPaletteFlags = 1015;
 } // namespace
 
 std::int32_t ReportAddOnInfo(apikit::EnvironmentInfo& environment) {
-    RSGetIndString_ParamAdapter(&environment.name, kAddOnInfoStrings, 1, ResourceModule(), 0, "Src/AddOnMain", __LINE__);
-    RSGetIndString_ParamAdapter(&environment.description, kAddOnInfoStrings, 2, ResourceModule(), 0, "Src/AddOnMain",
+    RSGetIndString_ParamAdapter(&environment.name, kAddOnInfoStrings, 1, ResourceModule(), 0, "Src/AddOnMain",
                                 __LINE__);
+    RSGetIndString_ParamAdapter(&environment.description, kAddOnInfoStrings, 2, ResourceModule(), 0,
+                                "Src/AddOnMain", __LINE__);
     return NL_ADDON_KIND_NORMAL;
 }
 
@@ -37,12 +39,15 @@ std::int32_t DeclareInterface() {
 }
 
 std::int32_t StartUp() {
+    // No host call: the check mark and the palette follow every switch made from here on.
+    InstallNorthDisplay();
     // A failing registration is handed back as it is; what was done before stays done.
     if (GSErrCode err = hostops::InstallMenuHandler(TrueNorthMenuId, OnMenuCommand); err != NoError)
         return err;
     if (GSErrCode err = hostops::InstallMenuHandler(PaletteMenuId, OnMenuCommand); err != NoError)
         return err;
-    if (GSErrCode err = hostops::RegisterPalette(PaletteReferenceId(), OnPaletteControl, kPaletteFlags, PaletteGuid());
+    if (GSErrCode err =
+            hostops::RegisterPalette(PaletteReferenceId(), OnPaletteControl, kPaletteFlags, PaletteGuid());
         err != NoError)
         return err;
     if (GSErrCode err = hostops::InstallCommandHandler(tolvo::update::UpdateCommandCode,
@@ -62,5 +67,6 @@ std::int32_t ShutDown() {
     tolvo::update::stopUpdateCheck();
     hostops::UnregisterPalette(PaletteReferenceId());
     ClosePalette();
+    UninstallNorthDisplay();
     return NoError;
 }

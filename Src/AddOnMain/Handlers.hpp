@@ -18,7 +18,4 @@ std::int32_t OnPaletteControl(std::int32_t refId, std::int32_t message, intptr_t
 std::int32_t OnProjectEvent(std::int32_t eventCode) noexcept;
 std::int32_t OnViewEvent(const NlViewEvent* event) noexcept;
 
-// Whether the palette was visible when the host last hid it for a while.
-extern bool paletteHiddenByHost;
-
 } // namespace nordlint

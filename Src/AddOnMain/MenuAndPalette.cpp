@@ -9,8 +9,6 @@
 
 namespace nordlint {
 
-bool paletteHiddenByHost = false;
-
 namespace {
 
 void MenuCommand(const NlMenuParams* params) {

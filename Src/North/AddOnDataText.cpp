@@ -1,4 +1,4 @@
-#include "AddOnDataText.hpp"
+#include "North/AddOnDataText.hpp"
 
 #include "HostOps/HostOps.hpp"
 
@@ -6,47 +6,48 @@
 
 namespace nordlint {
 
-bool ReadAddOnDataText(const char* nameUtf8, GS::ByteString& text) {
-    text.clear();
+AddOnDataRead::AddOnDataRead(const GS::UniString& name) {
     AddOnDataEntry entry;
-    GSErrCode err = hostops::GetAddOnData(GS::UniString(nameUtf8, GS::CC_UTF8), entry);
-    if (entry.handle == nullptr)
-        return false;
-    if (err == NoError) {
-        std::int64_t size = BMGetHandleSize(entry.handle);
-        if (size > 0)
-            text.assign(*entry.handle, static_cast<std::size_t>(size));
-    }
-    BMKillHandle(&entry.handle);
+    const GSErrCode err = hostops::GetAddOnData(name, entry);
+    handle = entry.handle;
     if (err != NoError) {
-        text.clear();
-        return false;
+        // Only the host's "no such entry" says that nothing is stored.
+        result = err == NL_ERR_NO_ENTRY ? EntryRead::None : EntryRead::Unreadable;
+        return;
     }
-    while (!text.empty() && text.back() == '\0')
-        text.pop_back();
-    if (entry.dataVersion != StoredDataVersion) {
-        text.clear();
-        return false;
-    }
-    return true;
+    if (handle == nullptr || entry.dataVersion != StoredDataVersion)
+        return;
+    const std::int64_t size = BMGetHandleSize(handle);
+    std::string_view bytes(*handle, size > 0 ? static_cast<std::size_t>(size) : 0);
+    while (!bytes.empty() && bytes.back() == '\0')
+        bytes.remove_suffix(1);
+    text = bytes;
+    result = EntryRead::Found;
 }
 
-bool StoreAddOnDataText(const char* nameUtf8, const GS::ByteString& text) {
+AddOnDataRead::~AddOnDataRead() {
+    BMKillHandle(&handle);
+}
+
+bool StoreAddOnDataText(const GS::UniString& name, std::string_view text) {
     GSHandle handle = BMAllocateHandle(static_cast<std::int64_t>(text.size() + 1), 2, 0);
     if (handle == nullptr)
         return false;
-    std::memcpy(*handle, text.c_str(), text.size() + 1);
+    if (!text.empty())
+        std::memcpy(*handle, text.data(), text.size());
+    (*handle)[text.size()] = '\0';
     AddOnDataEntry entry;
     entry.dataVersion = StoredDataVersion;
     entry.platformSign = StoredPlatformSign;
     entry.handle = handle;
-    GSErrCode err = hostops::StoreAddOnData(GS::UniString(nameUtf8, GS::CC_UTF8), entry);
+    const GSErrCode err = hostops::StoreAddOnData(name, entry);
     BMKillHandle(&handle);
     return err == NoError;
 }
 
-bool RemoveAddOnDataEntry(const char* nameUtf8) {
-    return hostops::RemoveAddOnData(GS::UniString(nameUtf8, GS::CC_UTF8)) == NoError;
+bool RemoveAddOnDataEntry(const GS::UniString& name) {
+    const GSErrCode err = hostops::RemoveAddOnData(name);
+    return err == NoError || err == NL_ERR_NO_ENTRY;
 }
 
 } // namespace nordlint

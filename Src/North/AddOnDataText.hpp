@@ -2,23 +2,49 @@
 // followed by one NUL in a host memory handle.
 #pragma once
 
-#include "GS/Allocator.hpp"
+#include "GS/MemoryHandle.hpp"
+#include "GS/UniString.hpp"
+
+#include <cstdint>
+#include <string_view>
 
 namespace nordlint {
 
 constexpr std::int32_t StoredDataVersion = 1;
 constexpr std::int32_t StoredPlatformSign = 0x5757;
 
-// The entry's text without its trailing NULs. False (text left empty) when the host has no
-// entry, reports an error, gives no handle or the data version is not 1. Whatever handle the
-// host handed over is released on every path.
-bool ReadAddOnDataText(const char* nameUtf8, GS::ByteString& text);
+// What a read of an entry found.
+enum class EntryRead {
+    Found,      // a text under data version 1
+    None,       // no such entry, no data in it or another data version: nothing usable is stored
+    Unreadable, // the host failed otherwise, so what it holds is not known
+};
 
-// Stores text + NUL under the name. False when the handle could not be had or the host
-// refused the store; nothing is reported.
-bool StoreAddOnDataText(const char* nameUtf8, const GS::ByteString& text);
+// Reads an entry and keeps the handle the host handed over until the object goes, so the text
+// is looked at in place: the read allocates nothing and cannot throw. The handle is released on
+// every path, also when the host answered with an error.
+class AddOnDataRead {
+public:
+    explicit AddOnDataRead(const GS::UniString& name);
+    ~AddOnDataRead();
+    AddOnDataRead(const AddOnDataRead&) = delete;
+    AddOnDataRead& operator=(const AddOnDataRead&) = delete;
 
-// Removes the entry. False when the host refused.
-bool RemoveAddOnDataEntry(const char* nameUtf8);
+    EntryRead Result() const { return result; }
+    // The entry's bytes without their trailing NULs; empty unless Found.
+    std::string_view Text() const { return text; }
+
+private:
+    GSHandle handle = nullptr;
+    EntryRead result = EntryRead::None;
+    std::string_view text;
+};
+
+// Stores text + NUL under the name. False when the handle could not be had or the host refused
+// the store; nothing is reported. Allocates only the host handle, so it cannot throw.
+bool StoreAddOnDataText(const GS::UniString& name, std::string_view text);
+
+// Removes the entry. True when it is gone, also when the host answers that there was none.
+bool RemoveAddOnDataEntry(const GS::UniString& name);
 
 } // namespace nordlint

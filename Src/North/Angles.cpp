@@ -1,6 +1,6 @@
-#include "Angles.hpp"
+#include "North/Angles.hpp"
 
-#include "CLocale.hpp"
+#include "North/DecimalText.hpp"
 
 #include <cmath>
 
@@ -12,21 +12,21 @@ double NormalizeAngle(double degrees) {
         r += 360.0;
     if (r >= 359.999999999)
         r = 0.0;
-    return r;
+    // fmod keeps the sign of a zero; a north of -0 is simply 0.
+    return r + 0.0;
 }
 
 GS::ByteString FormatAngle(double degrees) {
-    char buffer[32];
-    int n = FormatC(buffer, sizeof buffer, "%.2f\xC2\xB0", degrees);
-    if (n < 0)
-        return GS::ByteString();
-    GS::ByteString text(buffer);
+    GS::ByteString text = FixedText(degrees, 2);
     for (char& c : text)
         if (c == '.')
             c = ',';
+    text += "\xC2\xB0";
     return text;
 }
 
-bool SameAngle(double a, double b) { return std::fabs(NormalizeAngle(a) - NormalizeAngle(b)) < 1e-9; }
+bool SameAngle(double a, double b) {
+    return std::fabs(NormalizeAngle(a) - NormalizeAngle(b)) < 1e-9;
+}
 
 } // namespace nordlint

@@ -7,10 +7,11 @@
 namespace nordlint {
 
 // Folds into [0, 359.999999999); values just below a full turn become 0 so that a north that
-// went round by rounding noise reads as 0, not 360.
+// went round by rounding noise reads as 0, not 360. Never -0.
 double NormalizeAngle(double degrees);
 
-// Two decimals, decimal comma and a degree sign: 82.1794 -> "82,18°". UTF-8.
+// Two decimals, decimal comma and a degree sign: 82.1794 -> "82,18°". UTF-8, whole however
+// large the number, and without a minus sign when it prints as zero.
 GS::ByteString FormatAngle(double degrees);
 
 // Equal within 1e-9 after normalising.

@@ -1,25 +1,63 @@
-#include "NorthRecord.hpp"
+#include "North/NorthRecord.hpp"
 
-#include "AddOnDataText.hpp"
-#include "CLocale.hpp"
+#include "North/AddOnDataText.hpp"
+#include "North/DecimalText.hpp"
 
 #include <cmath>
 
 namespace nordlint {
+namespace {
 
-GS::ByteString FormatNorthRecord(const NorthState& state) {
-    char line[96];
-    int n = FormatC(line, sizeof line, "NLT2 %d %.10f %.10f", 1, state.convergence, state.cartographicNorth);
-    // A line cut short by the buffer would store a different record: store none instead.
-    if (n < 0 || static_cast<std::size_t>(n) >= sizeof line)
-        return GS::ByteString();
-    return GS::ByteString(line, static_cast<std::size_t>(n));
+constexpr std::size_t LineLimit = 96; // the line has always been made in a buffer of this size
+
+GS::UniString RecordName() {
+    return GS::UniString(NorthRecordName, GS::CC_UTF8);
 }
 
-bool ParseNorthRecord(const GS::ByteString& text, NorthState& state) {
-    int mode = 0;
+// Parses in place, so with a name made beforehand the read allocates nothing.
+bool ReadRecord(const GS::UniString& name, NorthState& state) {
+    state = NorthState{};
+    AddOnDataRead read(name);
+    if (read.Result() == EntryRead::Unreadable)
+        return false;
+    if (read.Result() == EntryRead::Found)
+        ParseNorthRecord(read.Text(), state);
+    return true;
+}
+
+} // namespace
+
+GS::ByteString FormatNorthRecord(const NorthState& state) {
+    GS::ByteString line("NLT2 1 ");
+    AppendFixed(line, state.convergence, 10);
+    line += ' ';
+    AppendFixed(line, state.cartographicNorth, 10);
+    // A line cut short would store a different record: store none instead.
+    if (line.size() >= LineLimit)
+        return GS::ByteString();
+    return line;
+}
+
+int ScanNorthRecord(std::string_view text, std::int32_t& mode, double& convergence, double& cartographic) {
+    text = text.substr(0, text.find('\0'));
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    for (const char* tag = "NLT2"; *tag != '\0'; ++tag, ++p)
+        if (p == end || *p != *tag)
+            return 0;
+    if (!ScanIntField(p, end, mode))
+        return 0;
+    if (!ScanRealField(p, end, convergence))
+        return 1;
+    if (!ScanRealField(p, end, cartographic))
+        return 2;
+    return 3;
+}
+
+bool ParseNorthRecord(std::string_view text, NorthState& state) {
+    std::int32_t mode = 0;
     double convergence = 0.0, cartographic = 0.0;
-    if (ScanC(text.c_str(), "NLT2 %d %lf %lf", &mode, &convergence, &cartographic) != 3)
+    if (ScanNorthRecord(text, mode, convergence, cartographic) != 3)
         return false;
     if (!std::isfinite(convergence) || !std::isfinite(cartographic))
         return false;
@@ -31,17 +69,38 @@ bool ParseNorthRecord(const GS::ByteString& text, NorthState& state) {
 
 NorthState ReadNorthState() {
     NorthState state;
-    GS::ByteString text;
-    if (ReadAddOnDataText(NorthRecordName, text))
-        ParseNorthRecord(text, state);
+    if (!TryReadNorthState(state))
+        state = NorthState{};
     return state;
 }
 
+bool TryReadNorthState(NorthState& state) {
+    return ReadRecord(RecordName(), state);
+}
+
+PreparedNorthState PrepareNorthState(const NorthState& state) {
+    PreparedNorthState prepared;
+    prepared.mode = state.mode;
+    prepared.name = RecordName();
+    if (state.mode == NorthMode::True)
+        prepared.line = FormatNorthRecord(state);
+    return prepared;
+}
+
+bool WriteNorthState(const PreparedNorthState& prepared) {
+    if (prepared.mode == NorthMode::Cartographic) {
+        if (RemoveAddOnDataEntry(prepared.name))
+            return true;
+        // Cartographic north is recorded by the absence of a true-north record: a refused
+        // removal of an entry that still reads as cartographic leaves what was wanted.
+        NorthState left;
+        return ReadRecord(prepared.name, left) && left.mode == NorthMode::Cartographic;
+    }
+    return !prepared.line.empty() && StoreAddOnDataText(prepared.name, prepared.line);
+}
+
 bool WriteNorthState(const NorthState& state) {
-    if (state.mode == NorthMode::Cartographic)
-        return RemoveAddOnDataEntry(NorthRecordName);
-    GS::ByteString line = FormatNorthRecord(state);
-    return !line.empty() && StoreAddOnDataText(NorthRecordName, line);
+    return WriteNorthState(PrepareNorthState(state));
 }
 
 } // namespace nordlint

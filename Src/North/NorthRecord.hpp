@@ -2,8 +2,10 @@
 #pragma once
 
 #include "GS/Allocator.hpp"
+#include "GS/UniString.hpp"
 
 #include <cstdint>
+#include <string_view>
 
 namespace nordlint {
 
@@ -17,16 +19,35 @@ struct NorthState {
 
 constexpr const char* NorthRecordName = "tolvo_Nordlint_Sever";
 
-// The stored line, "NLT2 1 <convergence> <cartographicNorth>" with 10 decimals; empty when the
-// numbers are too long for the 96-byte line.
+// The stored line, "NLT2 1 <convergence> <cartographicNorth>" with 10 decimals and a decimal
+// point; empty when the numbers are too long for the 96-byte line.
 GS::ByteString FormatNorthRecord(const NorthState& state);
+// The stored line's fields as sscanf(text, "NLT2 %d %lf %lf", ...) reads them in the "C" locale,
+// whatever the process locale: the number converted (0 to 3); fields not reached are untouched.
+// The text ends at its first NUL, as a C string would.
+int ScanNorthRecord(std::string_view text, std::int32_t& mode, double& convergence, double& cartographic);
 // False (state untouched) unless the tag and all three fields are there and both reals finite.
-bool ParseNorthRecord(const GS::ByteString& text, NorthState& state);
+bool ParseNorthRecord(std::string_view text, NorthState& state);
 
-// Never fails: the defaults whenever no valid record is stored. Reads the host afresh.
+// For display: the defaults whenever no valid record can be read. Reads the host afresh.
 NorthState ReadNorthState();
+// For deciding a switch: false when the host failed to say what it holds (state then the
+// defaults), which is not the same as "no record": only the host's no-entry answer is that.
+bool TryReadNorthState(NorthState& state);
+
+// A state made ready to be stored: the entry's name and line are built beforehand, so that
+// storing it allocates nothing of the add-on's and cannot throw between a north change and its
+// record.
+struct PreparedNorthState {
+    NorthMode mode = NorthMode::Cartographic;
+    GS::UniString name;
+    GS::ByteString line; // True mode: the line; empty when the state cannot be stored
+};
+PreparedNorthState PrepareNorthState(const NorthState& state);
+
 // True mode stores the line; Cartographic mode removes the entry. Reports nothing; false when
 // the host did not take the change, so the caller can keep the north and the record in step.
+bool WriteNorthState(const PreparedNorthState& prepared);
 bool WriteNorthState(const NorthState& state);
 
 } // namespace nordlint

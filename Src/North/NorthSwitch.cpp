@@ -1,12 +1,12 @@
-#include "NorthSwitch.hpp"
+#include "North/NorthSwitch.hpp"
 
-#include "AddOnMain/MenuCheck.hpp"
-#include "Angles.hpp"
-#include "CLocale.hpp"
 #include "Geodesy/GridConvergence.hpp"
 #include "HostOps/HostOps.hpp"
-#include "NorthWriter.hpp"
-#include "Palette/PaletteControl.hpp"
+#include "HostOps/ReportMessage.hpp"
+#include "North/Angles.hpp"
+#include "North/DecimalText.hpp"
+#include "North/NorthChanged.hpp"
+#include "North/NorthWriter.hpp"
 
 #include <cmath>
 #include <cstring>
@@ -19,11 +19,20 @@ constexpr const char* kLockedByView =
     "tolvo. Nordlint: sever podle zobrazení nelze změnit (Umístění není k dispozici, v Teamworku je třeba ho "
     "rezervovat).";
 constexpr const char* kPlaceUnreadable = "tolvo. Nordlint: Umístění projektu se nepodařilo přečíst.";
+constexpr const char* kRecordUnreadable =
+    "tolvo. Nordlint: záznam severu se nepodařilo přečíst, sever projektu zůstal beze změny.";
 constexpr const char* kNorthNotChanged = "tolvo. Nordlint: sever projektu se nepodařilo změnit.";
+constexpr const char* kSunNotBack =
+    "tolvo. Nordlint: sever projektu se nepodařilo změnit, ale slunce 3D zobrazení se "
+    "nepodařilo vrátit do původní polohy. Zkontroluj ho.";
 
 bool ReadPlace(PlaceRecord& place) {
     std::memset(&place, 0, sizeof place);
     return hostops::GetPlace(place) == NoError;
+}
+
+GS::UniString Text(const GS::ByteString& utf8) {
+    return GS::UniString(utf8.data(), utf8.size(), GS::CC_UTF8);
 }
 
 GS::ByteString NorthLine(const NorthPlan& plan, double previousNorth, const NorthState& previous) {
@@ -33,48 +42,57 @@ GS::ByteString NorthLine(const NorthPlan& plan, double previousNorth, const Nort
                 FormatAngle(plan.state.cartographicNorth) + " − meridiánová konvergence " +
                 FormatAngle(plan.state.convergence) + ").";
     } else if (previous.mode == NorthMode::True) {
-        line += "kartografický sever " + FormatAngle(plan.newNorth) + " (skutečný " + FormatAngle(previousNorth) +
-                " + meridiánová konvergence " + FormatAngle(previous.convergence) + ").";
+        line += "kartografický sever " + FormatAngle(plan.newNorth) + " (skutečný " +
+                FormatAngle(previousNorth) + " + meridiánová konvergence " +
+                FormatAngle(previous.convergence) + ").";
     } else {
         line += "kartografický sever " + FormatAngle(plan.newNorth) + ".";
     }
     return line;
 }
 
-} // namespace
-
-void ReportMessage(const GS::ByteString& textUtf8, bool alert) {
-    hostops::WriteReport(GS::UniString(textUtf8.data(), textUtf8.size(), GS::CC_UTF8), alert);
+// The north stayed changed and the record could not follow it: the next switch would go the
+// wrong way, so the user is told where the north is and where it belongs.
+GS::ByteString StuckLine(double newNorth, double previousNorth) {
+    return GS::ByteString(kPrefix) +
+           "záznam severu se nepodařilo uložit a sever projektu se nepodařilo vrátit, zůstal na " +
+           FormatAngle(newNorth) + ". Nastav ho ručně zpět na " + FormatAngle(NormalizeAngle(previousNorth)) +
+           " v Umístění projektu.";
 }
 
-void ReportMessage(const char* textUtf8, bool alert) { hostops::WriteReport(GS::UniString(textUtf8, GS::CC_UTF8), alert); }
+} // namespace
 
-NorthPlan PlanNorthToggle(double currentNorth, const NorthState& recorded, double latitude, double longitude) {
+void ReportRecordUnreadable(bool alert) {
+    ReportMessage(kRecordUnreadable, alert);
+}
+
+NorthPlan PlanNorthToggle(double currentNorth, const NorthState& recorded, double latitude,
+                          double longitude) {
     NorthPlan plan;
     if (!std::isfinite(currentNorth)) {
         plan.error = "Sever projektu se nepodařilo přečíst.";
         return plan;
     }
+    // Folded first: a north of many turns would swallow the convergence whole.
+    const double north = NormalizeAngle(currentNorth);
     if (recorded.mode == NorthMode::True) {
         // Back by the recorded convergence, wherever the site is now.
         plan.ok = true;
-        plan.newNorth = NormalizeAngle(currentNorth + recorded.convergence);
+        plan.newNorth = NormalizeAngle(north + recorded.convergence);
         plan.state = NorthState{NorthMode::Cartographic, 0.0, plan.newNorth};
         return plan;
     }
     double c = GridConvergence(latitude, longitude);
     if (std::isnan(c)) {
-        char text[256];
-        FormatC(text, sizeof text,
-                "Poloha projektu (%.4f° s. š., %.4f° v. d.) je mimo ČR a SR – meridiánovou konvergenci S-JTSK nelze "
-                "určit. Zkontroluj polohu v Umístění projektu.",
-                latitude, longitude);
-        plan.error = text;
+        plan.error =
+            "Poloha projektu (" + FixedText(latitude, 4) + "° s. š., " + FixedText(longitude, 4) +
+            "° v. d.) je mimo ČR a SR – meridiánovou konvergenci S-JTSK nelze určit. Zkontroluj polohu v "
+            "Umístění projektu.";
         return plan;
     }
     plan.ok = true;
-    plan.newNorth = NormalizeAngle(currentNorth - c);
-    plan.state = NorthState{NorthMode::True, c, NormalizeAngle(currentNorth)};
+    plan.newNorth = NormalizeAngle(north - c);
+    plan.state = NorthState{NorthMode::True, c, north};
     return plan;
 }
 
@@ -83,28 +101,52 @@ bool ApplyNorthPlan(const NorthPlan& plan, double previousNorth, const NorthStat
         ReportMessage(kPrefix + plan.error, alert);
         return false;
     }
+    // Between the host taking the new north and the record following it nothing may throw (out
+    // of memory, say), or the two would be left out of step: every text and the record itself
+    // are made before the north is touched.
+    const PreparedNorthState record = PrepareNorthState(plan.state);
+    const GS::UniString done = Text(NorthLine(plan, previousNorth, previous));
+    const GS::UniString notChanged(kNorthNotChanged, GS::CC_UTF8);
+    const GS::UniString sunNotBack(kSunNotBack, GS::CC_UTF8);
+    const GS::UniString stuck = Text(StuckLine(plan.newNorth, previousNorth));
+
     const bool turns = std::fabs(NormalizeAngle(plan.newNorth) - NormalizeAngle(previousNorth)) > 1e-9;
-    if (turns && ChangeProjectNorth(plan.newNorth) != NoError) {
-        ReportMessage(kNorthNotChanged, alert);
+    SunBefore sun;
+    if (turns && ChangeProjectNorth(plan.newNorth, sun) != NoError) {
+        ReportMessage(notChanged, alert);
         return false;
     }
-    if (!WriteNorthState(plan.state)) {
-        // A north without its record would switch the wrong way next time: put the north back
-        // and say that it did not change.
-        if (turns)
-            ChangeProjectNorth(previousNorth);
-        ReportMessage(kNorthNotChanged, alert);
+    if (WriteNorthState(record)) {
+        ReportMessage(done, false);
+        return true;
+    }
+    if (!turns) {
+        ReportMessage(notChanged, alert);
         return false;
     }
-    ReportMessage(NorthLine(plan, previousNorth, previous), false);
-    return true;
+    // A north without its record would switch the wrong way next time: put the north back, and
+    // the 3D sun as it was before the change.
+    bool sunBack = true;
+    if (RestoreProjectNorth(previousNorth, sun, sunBack) == NoError || HostHoldsNorth(previousNorth)) {
+        ReportMessage(sunBack ? notChanged : sunNotBack, alert);
+        return false;
+    }
+    // The north stays where it was set, so the record gets one more try to follow it. Failing
+    // that, north and record differ and only the user can mend it: said with an alert whoever
+    // asked, since the next switch would go the wrong way.
+    if (WriteNorthState(record)) {
+        ReportMessage(done, false);
+        return true;
+    }
+    ReportMessage(stuck, true);
+    return false;
 }
 
 void ToggleNorth(bool interactive) {
     if (hostops::CanChangePlace(interactive) != NoError) {
         if (!interactive)
             ReportMessage(kLockedByView, false);
-        RefreshPaletteIfVisible();
+        NotifyNorthChanged(NorthChange::Angle);
         return;
     }
     PlaceRecord place;
@@ -112,24 +154,34 @@ void ToggleNorth(bool interactive) {
         ReportMessage(kPlaceUnreadable, true);
         return;
     }
-    NorthState previous = ReadNorthState();
+    // Which way to switch comes from the record: one that cannot be read is not "no record".
+    NorthState previous;
+    if (!TryReadNorthState(previous)) {
+        ReportRecordUnreadable(interactive);
+        return;
+    }
     double currentNorth = ToDegrees(place.north);
     NorthPlan plan = PlanNorthToggle(currentNorth, previous, place.latitude, place.longitude);
     ApplyNorthPlan(plan, currentNorth, previous, interactive);
-    SetMenuItemChecked(TrueNorthMenuId, ReadNorthState().mode == NorthMode::True, 1);
-    RefreshPaletteIfVisible();
+    NotifyNorthChanged(NorthChange::Mode);
 }
 
 void SetCartographicNorth(double angle) {
     PlaceRecord place;
     if (hostops::CanChangePlace(true) != NoError || !ReadPlace(place)) {
-        RefreshPaletteIfVisible();
+        NotifyNorthChanged(NorthChange::Angle);
         return;
     }
-    NorthState previous = ReadNorthState();
+    NorthState previous;
+    if (!TryReadNorthState(previous)) {
+        ReportRecordUnreadable(true);
+        NotifyNorthChanged(NorthChange::Angle);
+        return;
+    }
     double currentNorth = ToDegrees(place.north);
-    double currentCartographic = previous.mode == NorthMode::True ? NormalizeAngle(currentNorth + previous.convergence)
-                                                                  : NormalizeAngle(currentNorth);
+    double currentCartographic = previous.mode == NorthMode::True
+                                     ? NormalizeAngle(NormalizeAngle(currentNorth) + previous.convergence)
+                                     : NormalizeAngle(currentNorth);
     if (std::fabs(NormalizeAngle(angle) - currentCartographic) < 1e-9)
         return;
 
@@ -153,7 +205,7 @@ void SetCartographicNorth(double angle) {
         }
     }
     ApplyNorthPlan(plan, currentNorth, previous, true);
-    RefreshPaletteIfVisible();
+    NotifyNorthChanged(NorthChange::Angle);
 }
 
 } // namespace nordlint

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "GS/Allocator.hpp"
-#include "NorthRecord.hpp"
+#include "North/NorthRecord.hpp"
 
 namespace nordlint {
 
@@ -13,15 +13,17 @@ struct NorthPlan {
     GS::ByteString error;  // UTF-8, when !ok
 };
 
-// Report line in the host's report; `alert` asks the host to show it to the user as well.
-void ReportMessage(const GS::ByteString& textUtf8, bool alert);
-void ReportMessage(const char* textUtf8, bool alert);
-
 NorthPlan PlanNorthToggle(double currentNorth, const NorthState& recorded, double latitude, double longitude);
+// Changes the north, stores the record and says what happened. When the record cannot be stored
+// the north is put back; whatever it ends with, north and record agree or the report says how
+// they differ. False unless the plan was applied and recorded.
 bool ApplyNorthPlan(const NorthPlan& plan, double previousNorth, const NorthState& previous, bool alert);
 
 // `interactive`: a user command (menu, checkbox, popup) rather than a view's stored choice.
 void ToggleNorth(bool interactive);
 void SetCartographicNorth(double angle);
+
+// The north record could not be read: nothing is switched. `alert` when the user asked.
+void ReportRecordUnreadable(bool alert);
 
 } // namespace nordlint

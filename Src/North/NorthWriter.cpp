@@ -1,6 +1,6 @@
-#include "NorthWriter.hpp"
+#include "North/NorthWriter.hpp"
 
-#include "Angles.hpp"
+#include "North/Angles.hpp"
 
 #include <cmath>
 #include <cstring>
@@ -13,11 +13,6 @@ using hostops::Zeroed;
 void TurnDirection(double d, double x, double y, double& outX, double& outY) {
     outX = std::cos(d) * x - std::sin(d) * y;
     outY = std::sin(d) * x + std::cos(d) * y;
-}
-
-bool PlaceHoldsNorth(double north) {
-    auto place = Zeroed<PlaceRecord>();
-    return hostops::GetPlace(place) == NoError && std::fabs(ToDegrees(place.north) - north) < 1e-6;
 }
 
 void CopySunTime(const Projection3D& from, PlaceRecord& to) {
@@ -40,25 +35,42 @@ void CopySun(const Projection3D& from, Projection3D& to) {
 
 } // namespace
 
+bool HostHoldsNorth(double north) {
+    auto place = Zeroed<PlaceRecord>();
+    return hostops::GetPlace(place) == NoError && std::fabs(ToDegrees(place.north) - north) < 1e-6;
+}
+
 GSErrCode ChangeProjectNorth(double north) {
-    auto before = Zeroed<Projection3D>();
-    bool haveBefore = hostops::Get3DProjection(before) == NoError;
-    bool haveSun = false;
-    double sunA = 0.0, sunB = 0.0;
-    if (haveBefore) {
+    SunBefore before;
+    return ChangeProjectNorth(north, before);
+}
+
+GSErrCode ChangeProjectNorth(double north, SunBefore& before) {
+    before = SunBefore{};
+    before.settings = Zeroed<Projection3D>();
+    before.read = hostops::Get3DProjection(before.settings) == NoError;
+    if (before.read) {
         auto place = Zeroed<PlaceRecord>();
         if (hostops::GetPlace(place) == NoError) {
-            CopySunTime(before, place);
+            CopySunTime(before.settings, place);
             if (hostops::CalculateSun(place) == NoError) {
-                haveSun = true;
-                sunA = place.sunAngleA;
-                sunB = place.sunAngleB;
+                before.haveSun = true;
+                before.sunA = place.sunAngleA;
+                before.sunB = place.sunAngleB;
             }
         }
     }
     GSErrCode result = WriteProjectNorth(north);
-    if (haveBefore)
-        RealignSun(before, haveSun, sunA, sunB);
+    if (before.read)
+        RealignSun(before.settings, before.haveSun, before.sunA, before.sunB);
+    return result;
+}
+
+GSErrCode RestoreProjectNorth(double north, const SunBefore& before, bool& sunBack) {
+    GSErrCode result = WriteProjectNorth(north);
+    // Realigned against the settings before the first change, a fixed sun returns to its angles
+    // and one that followed the site is recomputed for the north the host now holds.
+    sunBack = !before.read || RealignSun(before.settings, before.haveSun, before.sunA, before.sunB);
     return result;
 }
 
@@ -72,7 +84,7 @@ GSErrCode WriteProjectNorth(double north) {
         TurnDirection(rad - g0.north, g0.directionX, g0.directionY, g1.directionX, g1.directionY);
         hostops::SetGeoLocation(g1);
         // Some hosts move the place north with the geo-location; then the work is done.
-        if (PlaceHoldsNorth(north))
+        if (HostHoldsNorth(north))
             return NoError;
     }
 
@@ -83,7 +95,7 @@ GSErrCode WriteProjectNorth(double north) {
     place.north = rad;
     GSErrCode e = hostops::ChangePlace(place);
     // What counts is what the host holds afterwards, not what the write said.
-    if (PlaceHoldsNorth(north))
+    if (HostHoldsNorth(north))
         e = NoError;
     if (e != NoError)
         return e;
@@ -104,15 +116,17 @@ GSErrCode WriteProjectNorth(double north) {
     return NoError;
 }
 
-void RealignSun(const Projection3D& before, bool haveSun, double sunA, double sunB) {
+bool RealignSun(const Projection3D& before, bool haveSun, double sunA, double sunB) {
     auto current = Zeroed<Projection3D>();
-    if (hostops::Get3DProjection(current) != NoError || current.projectionKind != before.projectionKind)
-        return;
+    if (hostops::Get3DProjection(current) != NoError)
+        return false;
+    if (current.projectionKind != before.projectionKind)
+        return true;
 
     Projection3D target = before;
     if (before.sunKind == 1) {
         if (current.sunKind == 1)
-            return; // the host keeps a site-following sun itself
+            return true; // the host keeps a site-following sun itself
         bool follows = false, inDegrees = false;
         if (haveSun) {
             if (std::fabs(before.sunAngleA - sunA) < 1e-4 && std::fabs(before.sunAngleB - sunB) < 1e-4) {
@@ -135,9 +149,9 @@ void RealignSun(const Projection3D& before, bool haveSun, double sunA, double su
         }
     }
     if (SameSun(current, target))
-        return;
+        return true;
     CopySun(target, current);
-    hostops::Change3DProjection(current);
+    return hostops::Change3DProjection(current) == NoError;
 }
 
 } // namespace nordlint

@@ -1,26 +1,36 @@
-#include "ViewChoices.hpp"
+#include "North/ViewChoices.hpp"
 
-#include "AddOnDataText.hpp"
-#include "NorthRecord.hpp"
-#include "NorthSwitch.hpp"
+#include "North/AddOnDataText.hpp"
+#include "North/NorthRecord.hpp"
+#include "North/NorthSwitch.hpp"
 
 namespace nordlint {
 
 CurrentViewRecord CurrentView;
 OpenedViewMap OpenedViews;
 
+namespace {
+
+GS::UniString TableName() {
+    return GS::UniString(ViewNorthTableName, GS::CC_UTF8);
+}
+
+} // namespace
+
 ViewNorthTable ReadViewNorthTable() {
     ViewNorthTable table;
-    GS::ByteString text;
-    if (ReadAddOnDataText(ViewNorthTableName, text))
-        ParseViewNorthTable(text, table);
+    AddOnDataRead read(TableName());
+    if (read.Result() == EntryRead::Found)
+        ParseViewNorthTable(GS::ByteString(read.Text()), table);
     return table;
 }
 
 bool WriteViewNorthTable(const ViewNorthTable& table) {
+    // Name and text are made before the one host call, so the table is stored whole or not at all.
+    const GS::UniString name = TableName();
     if (table.empty())
-        return RemoveAddOnDataEntry(ViewNorthTableName);
-    return StoreAddOnDataText(ViewNorthTableName, FormatViewNorthTable(table));
+        return RemoveAddOnDataEntry(name);
+    return StoreAddOnDataText(name, FormatViewNorthTable(table));
 }
 
 void ApplyViewNorthChoice() {
@@ -30,7 +40,13 @@ void ApplyViewNorthChoice() {
     auto it = table.find(CurrentView.viewKey);
     if (it == table.end())
         return;
-    NorthMode mode = ReadNorthState().mode;
+    // A record that cannot be read would make the switch go either way: none is made.
+    NorthState recorded;
+    if (!TryReadNorthState(recorded)) {
+        ReportRecordUnreadable(false);
+        return;
+    }
+    const NorthMode mode = recorded.mode;
     bool needed = (it->second == ViewNorthChoice::True && mode == NorthMode::Cartographic) ||
                   (it->second == ViewNorthChoice::Cartographic && mode == NorthMode::True);
     if (needed)

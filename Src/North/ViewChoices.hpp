@@ -2,7 +2,7 @@
 #pragma once
 
 #include "GS/UniString.hpp"
-#include "ViewNorthTable.hpp"
+#include "North/ViewNorthTable.hpp"
 
 namespace nordlint {
 

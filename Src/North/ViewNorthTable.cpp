@@ -1,4 +1,4 @@
-#include "ViewNorthTable.hpp"
+#include "North/ViewNorthTable.hpp"
 
 #include "GS/UniString.hpp"
 

@@ -1,11 +1,16 @@
-#include "PaletteControl.hpp"
+#include "Palette/PaletteControl.hpp"
 
 namespace nordlint {
 
 NordlintPalette* thePalette = nullptr;
+bool paletteHiddenByHost = false;
 
-bool PaletteIsVisible() { return false; }
-bool PaletteIsDocked() { return false; }
+bool PaletteIsVisible() {
+    return false;
+}
+bool PaletteIsDocked() {
+    return false;
+}
 
 void OpenPalette() {}
 void ClosePalette() {}

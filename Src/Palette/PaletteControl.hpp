@@ -7,6 +7,10 @@ namespace nordlint {
 class NordlintPalette;
 extern NordlintPalette* thePalette;
 
+// Whether the palette was visible when the host last hid it for a while, so that it comes back
+// when the while is over.
+extern bool paletteHiddenByHost;
+
 bool PaletteIsVisible(); // false without a palette
 bool PaletteIsDocked();
 

@@ -1,6 +1,7 @@
 #include "APIKit/ApiKit.hpp"
 #include "AddOnMain/Handlers.hpp"
 #include "North/NorthRecord.hpp"
+#include "Palette/PaletteControl.hpp"
 #include "tests/support/HostFixture.hpp"
 
 #include <cstring>
@@ -54,7 +55,8 @@ TEST_F(EntryPoints, StartUpRegistersEverythingAndTheCheckMarkFollowsTheRecord) {
     const host::PaletteEntry& palette = host->Palettes().begin()->second;
     EXPECT_EQ(static_cast<std::uint32_t>(palette.refId), 0xC0389934u);
     EXPECT_EQ(palette.flags, 1015u);
-    EXPECT_EQ(std::string(palette.guid.ToUniString().ToCStr().c_str()), "324B2B96-EE0F-4EE0-92E5-D42E0CF84A90");
+    EXPECT_EQ(std::string(palette.guid.ToUniString().ToCStr().c_str()),
+              "324B2B96-EE0F-4EE0-92E5-D42E0CF84A90");
     ASSERT_NE(Nlup(), nullptr);
     EXPECT_NE(Nlup()->handler, nullptr);
     EXPECT_TRUE(host->KeepLoadedRequested());
@@ -68,6 +70,30 @@ TEST_F(EntryPoints, StartUpRegistersEverythingAndTheCheckMarkFollowsTheRecord) {
     ASSERT_EQ(StartUp(), 0);
     EXPECT_TRUE(Checked());
     ShutDown();
+}
+
+// The north switching knows no menu: start-up makes the check mark follow every switch, and
+// after the release no switch touches the menu any more.
+TEST_F(EntryPoints, TheCheckMarkFollowsTheSwitchFromStartUpToRelease) {
+    Project().place.latitude = 50.0755;
+    Project().place.longitude = 14.4378;
+    ASSERT_EQ(DeclareInterface(), 0);
+    ASSERT_EQ(StartUp(), 0);
+    NlMenuParams params;
+    std::memset(&params, 0, sizeof params);
+    params.menuResId = 32500;
+    OnMenuCommand(&params);
+    EXPECT_TRUE(Checked());
+    OnMenuCommand(&params);
+    EXPECT_FALSE(Checked());
+    OnMenuCommand(&params);
+    ASSERT_TRUE(Checked());
+    ShutDown();
+    const std::uint64_t menuCalls =
+        host->CallCount(NL_SEL_GET_MENU_FLAGS) + host->CallCount(NL_SEL_SET_MENU_FLAGS);
+    OnMenuCommand(&params);
+    EXPECT_EQ(ReadNorthState().mode, NorthMode::Cartographic) << "the switch itself still works";
+    EXPECT_EQ(host->CallCount(NL_SEL_GET_MENU_FLAGS) + host->CallCount(NL_SEL_SET_MENU_FLAGS), menuCalls);
 }
 
 struct StartFailure {
@@ -101,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(Steps, StartUpFailure,
 
 TEST_F(EntryPoints, IgnoredResultsNeverStopTheStart) {
     ASSERT_EQ(DeclareInterface(), 0);
-    for (std::uint32_t s : {NL_SEL_KEEP_LOADED, NL_SEL_PROJECT_EVENTS, NL_SEL_VIEW_EVENTS, NL_SEL_GET_MENU_FLAGS})
+    for (std::uint32_t s :
+         {NL_SEL_KEEP_LOADED, NL_SEL_PROJECT_EVENTS, NL_SEL_VIEW_EVENTS, NL_SEL_GET_MENU_FLAGS})
         host->SetFault(s, host::FaultMode::Always);
     EXPECT_EQ(StartUp(), 0);
     EXPECT_EQ(ShutDown(), 0);
@@ -153,7 +180,8 @@ TEST_F(EntryPoints, EntriesRefuseToRunBeforeTheHostTable) {
     EXPECT_EQ(entries.startUp(host->Token()), NL_ERR_NOT_INITIALISED);
     EXPECT_EQ(entries.shutDown(), NL_ERR_NOT_INITIALISED);
     EXPECT_EQ(host->TotalCalls(), 0u);
-    EXPECT_NE(GetExportedFuncAddrs(NL_ABI_VERSION + 1, &entries), 0) << "a host of another interface is refused";
+    EXPECT_NE(GetExportedFuncAddrs(NL_ABI_VERSION + 1, &entries), 0)
+        << "a host of another interface is refused";
 
     // Without a table every host operation is unavailable.
     NlPlaceRecord place;

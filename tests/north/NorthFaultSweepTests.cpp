@@ -1,13 +1,17 @@
-// Every host call the two north operations make is made to fail in turn; what is stored and
-// what is said must stay true to what happened.
+// Every host call the two north operations make is made to fail in turn, and then each call
+// made after a failed record write together with that write; what is stored and what is said
+// must stay true to what happened.
+#include "AddOnMain/NorthDisplay.hpp"
 #include "North/Angles.hpp"
 #include "North/NorthRecord.hpp"
 #include "North/NorthSwitch.hpp"
 #include "tests/support/HostFixture.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
-#include <set>
+#include <tuple>
+#include <vector>
 
 namespace nordlint {
 namespace {
@@ -16,15 +20,29 @@ using testing::HostFixture;
 
 const char* const kRecord = "tolvo_Nordlint_Sever";
 const std::string kNotChanged = "tolvo. Nordlint: sever projektu se nepodařilo změnit.";
+const std::string kSunNotBack =
+    "tolvo. Nordlint: sever projektu se nepodařilo změnit, ale slunce 3D zobrazení se "
+    "nepodařilo vrátit do původní polohy. Zkontroluj ho.";
 const std::string kUnreadable = "tolvo. Nordlint: Umístění projektu se nepodařilo přečíst.";
-const std::string kLocked = "tolvo. Nordlint: sever podle zobrazení nelze změnit (Umístění není k dispozici, v "
-                            "Teamworku je třeba ho rezervovat).";
+const std::string kRecordUnreadable =
+    "tolvo. Nordlint: záznam severu se nepodařilo přečíst, sever projektu zůstal beze změny.";
+const std::string kLocked =
+    "tolvo. Nordlint: sever podle zobrazení nelze změnit (Umístění není k dispozici, v "
+    "Teamworku je třeba ho rezervovat).";
 
 // The selectors that carry a call of these operations; everything the host offers is swept.
-const std::uint32_t kSelectors[] = {NL_SEL_CAN_CHANGE_PLACE, NL_SEL_GET_PLACE,      NL_SEL_SET_PLACE,
-                                    NL_SEL_GET_GEO,          NL_SEL_SET_GEO,        NL_SEL_CALC_SUN,
-                                    NL_SEL_GET_3D,           NL_SEL_SET_3D,         NL_SEL_GET_ADDON_DATA,
-                                    NL_SEL_SET_ADDON_DATA,   NL_SEL_GET_MENU_FLAGS, NL_SEL_SET_MENU_FLAGS,
+const std::uint32_t kSelectors[] = {NL_SEL_CAN_CHANGE_PLACE,
+                                    NL_SEL_GET_PLACE,
+                                    NL_SEL_SET_PLACE,
+                                    NL_SEL_GET_GEO,
+                                    NL_SEL_SET_GEO,
+                                    NL_SEL_CALC_SUN,
+                                    NL_SEL_GET_3D,
+                                    NL_SEL_SET_3D,
+                                    NL_SEL_GET_ADDON_DATA,
+                                    NL_SEL_SET_ADDON_DATA,
+                                    NL_SEL_GET_MENU_FLAGS,
+                                    NL_SEL_SET_MENU_FLAGS,
                                     NL_SEL_REPORT};
 
 struct Operation {
@@ -36,112 +54,229 @@ struct Operation {
     const char* goalRecord; // and the record (null: none)
 };
 
+void PrintTo(const Operation& op, std::ostream* os) {
+    *os << op.label;
+}
+
 std::string SelectorName(std::uint32_t s) {
     return {char(s >> 24), char(s >> 16), char(s >> 8), char(s)};
 }
 
-class FaultSweep : public HostFixture, public ::testing::WithParamInterface<Operation> {
+// The host's table with every call written down on its way through.
+std::vector<std::uint32_t> callLog;
+const NlHostTable* loggedTable = nullptr;
+std::int32_t LoggedCall(void* token, std::uint32_t selector, void* record) {
+    callLog.push_back(selector);
+    return loggedTable->call(token, selector, record);
+}
+
+class FaultSweepBase : public HostFixture {
 protected:
-    void Prepare() {
+    void SetUp() override {
+        HostFixture::SetUp();
+        InstallNorthDisplay();
+        loggedTable = host->Table();
+        logging = *host->Table();
+        logging.call = LoggedCall;
+        apikit::InstallHostForTesting(&logging, host->Token());
+    }
+    void TearDown() override {
+        UninstallNorthDisplay();
+        HostFixture::TearDown();
+    }
+
+    // A fresh project as the operation expects it, then what it looks like.
+    void Prepare(const Operation& op, bool geoMovesNorth = true) {
         host->CloseProject();
         host->NewProject();
         host->ClearFaults();
         host->Menus()[32500].resId = 32500;
         host->switches.northChangeResetsSunKind = true; // let the sun realignment run its full path
-        const Operation& op = GetParam();
+        host->switches.geoWriteMovesPlaceNorth = geoMovesNorth;
         if (op.startsTrue) {
             SetPlace(50.0755, 14.4378, 82.1794);
             SetData(kRecord, std::string("NLT2 1 7.8206000000 90.0000000000") + '\0');
         } else {
             SetPlace(50.0755, 14.4378, 90.0);
         }
+        northBefore = NorthDegrees();
+        recordBefore = Data(kRecord);
+        sunBefore = Project().view3d;
+        reportsBefore = ReportCount();
+        callLog.clear();
     }
+
+    bool SunAsBefore() {
+        const NlProjection3D& now = Project().view3d;
+        return now.sunKind == sunBefore.sunKind && std::fabs(now.sunAngleA - sunBefore.sunAngleA) < 1e-9 &&
+               std::fabs(now.sunAngleB - sunBefore.sunAngleB) < 1e-9;
+    }
+
+    // Either everything was done, or nothing changed, or the north changed without its record
+    // and the user is told so with an alert; the report says which. `silenceAllowed`: a failure
+    // after which the operation says nothing, as it is meant to.
+    void ExpectTrueToWhatHappened(const Operation& op, bool reportFailed, bool silenceAllowed) {
+        const std::optional<std::string> goalRecord =
+            op.goalRecord ? std::optional<std::string>(std::string(op.goalRecord) + '\0') : std::nullopt;
+        const bool atGoal = std::fabs(NorthDegrees() - op.goalNorth) < 1e-9;
+        const bool atStart = std::fabs(NorthDegrees() - northBefore) < 1e-9;
+        const bool succeeded = atGoal && Data(kRecord) == goalRecord;
+        const bool unchanged = atStart && Data(kRecord) == recordBefore;
+        const bool stuck = atGoal && !succeeded && Data(kRecord) == recordBefore;
+        ASSERT_TRUE(succeeded || unchanged || stuck)
+            << "north " << NorthDegrees() << " does not go with the record";
+        if (reportFailed)
+            return; // the report itself failed: nothing can be said
+
+        const host::ReportLine* last = ReportCount() > reportsBefore ? LastReport() : nullptr;
+        if (succeeded && !unchanged) {
+            ASSERT_NE(last, nullptr) << "a change is always reported";
+            EXPECT_TRUE(last->text.rfind("tolvo. Nordlint: skutečný sever ", 0) == 0 ||
+                        last->text.rfind("tolvo. Nordlint: kartografický sever ", 0) == 0)
+                << last->text;
+            EXPECT_FALSE(last->alert);
+            return;
+        }
+        if (stuck) {
+            ASSERT_NE(last, nullptr);
+            EXPECT_EQ(last->text,
+                      "tolvo. Nordlint: záznam severu se nepodařilo uložit a sever projektu se nepodařilo "
+                      "vrátit, zůstal na " +
+                          std::string(FormatAngle(op.goalNorth).c_str()) + ". Nastav ho ručně zpět na " +
+                          std::string(FormatAngle(northBefore).c_str()) + " v Umístění projektu.");
+            EXPECT_TRUE(last->alert) << "whoever asked";
+            return;
+        }
+        // Nothing changed: either silence or one of the failure messages, with the alert the
+        // operation calls for.
+        if (last == nullptr) {
+            EXPECT_TRUE(silenceAllowed) << "silent failure";
+            return;
+        }
+        if (last->text == kUnreadable) {
+            EXPECT_TRUE(last->alert);
+        } else if (last->text == kLocked) {
+            EXPECT_FALSE(op.interactive);
+            EXPECT_FALSE(last->alert);
+        } else if (last->text == kSunNotBack) {
+            EXPECT_EQ(last->alert, op.interactive);
+        } else {
+            EXPECT_TRUE(last->text == kNotChanged || last->text == kRecordUnreadable) << last->text;
+            EXPECT_EQ(last->alert, op.interactive);
+            EXPECT_TRUE(SunAsBefore()) << "nothing changed, the 3D sun included";
+        }
+    }
+
+    NlHostTable logging{};
+    double northBefore = 0.0;
+    std::optional<std::string> recordBefore;
+    NlProjection3D sunBefore{};
+    std::size_t reportsBefore = 0;
 };
+
+class FaultSweep : public FaultSweepBase, public ::testing::WithParamInterface<Operation> {};
 
 TEST_P(FaultSweep, EveryFailingCallLeavesTheRecordAndTheMessageTrue) {
     const Operation& op = GetParam();
     // A clean run tells how often each call is made.
-    Prepare();
-    std::map<std::uint32_t, std::uint64_t> counts;
-    {
-        std::map<std::uint32_t, std::uint64_t> before;
-        for (std::uint32_t s : kSelectors)
-            before[s] = host->CallCount(s);
-        op.run();
-        for (std::uint32_t s : kSelectors)
-            counts[s] = host->CallCount(s) - before[s];
-        ASSERT_NEAR(NorthDegrees(), op.goalNorth, 1e-9) << "the clean run must succeed";
-    }
+    Prepare(op);
+    op.run();
+    ASSERT_NEAR(NorthDegrees(), op.goalNorth, 1e-9) << "the clean run must succeed";
+    const std::vector<std::uint32_t> clean = callLog;
 
     std::size_t sweeps = 0;
     for (std::uint32_t selector : kSelectors) {
-        for (std::uint64_t nth = 1; nth <= counts[selector]; ++nth, ++sweeps) {
+        const auto calls = static_cast<std::uint64_t>(std::count(clean.begin(), clean.end(), selector));
+        for (std::uint64_t nth = 1; nth <= calls; ++nth, ++sweeps) {
             SCOPED_TRACE(SelectorName(selector) + " call " + std::to_string(nth));
-            // The host answers a missing record with an error too, so an unreadable record can
-            // only read as "none": that one call is not a fault the add-on can see.
-            if (selector == NL_SEL_GET_ADDON_DATA && nth == 1)
-                continue;
-            Prepare();
-            const double northBefore = NorthDegrees();
-            const auto recordBefore = Data(kRecord);
-            const std::size_t reportsBefore = ReportCount();
+            Prepare(op);
             host->SetFault(selector, host::FaultMode::Nth, host::ErrInjected, nth);
             op.run();
             host->ClearFaults();
-
-            const bool succeeded = std::fabs(NorthDegrees() - op.goalNorth) < 1e-9 &&
-                                   Data(kRecord) == (op.goalRecord ? std::optional<std::string>(
-                                                                         std::string(op.goalRecord) + '\0')
-                                                                   : std::nullopt);
-            const bool unchanged = std::fabs(NorthDegrees() - northBefore) < 1e-9 && Data(kRecord) == recordBefore;
-            EXPECT_TRUE(succeeded || unchanged) << "north " << NorthDegrees() << " does not go with the record";
-
-            const host::ReportLine* last = ReportCount() > reportsBefore ? LastReport() : nullptr;
-            if (selector == NL_SEL_REPORT) {
-                continue; // the report itself failed: nothing can be said
-            }
-            if (succeeded && !unchanged) {
-                ASSERT_NE(last, nullptr) << "a change is always reported";
-                EXPECT_EQ(last->text.rfind("tolvo. Nordlint: skutečný sever ", 0) == 0 ||
-                              last->text.rfind("tolvo. Nordlint: kartografický sever ", 0) == 0,
-                          true)
-                    << last->text;
-                EXPECT_FALSE(last->alert);
-                continue;
-            }
-            // Nothing changed: either silence (a refused change asked for by the user) or one of
-            // the failure messages, with the alert the operation calls for.
-            if (last == nullptr) {
-                EXPECT_TRUE((selector == NL_SEL_CAN_CHANGE_PLACE && op.interactive) ||
-                            (selector == NL_SEL_GET_PLACE && nth == 1 && std::string(op.label).rfind("set", 0) == 0))
-                    << "silent failure";
-                continue;
-            }
-            if (last->text == kUnreadable) {
-                EXPECT_TRUE(last->alert);
-            } else if (last->text == kLocked) {
-                EXPECT_FALSE(op.interactive);
-                EXPECT_FALSE(last->alert);
-            } else {
-                EXPECT_EQ(last->text, kNotChanged);
-                EXPECT_EQ(last->alert, op.interactive);
-            }
+            // A refused change asked for by the user, and an angle edit without a place, are silent.
+            const bool silenceAllowed =
+                (selector == NL_SEL_CAN_CHANGE_PLACE && op.interactive) ||
+                (selector == NL_SEL_GET_PLACE && nth == 1 && std::string(op.label).rfind("set", 0) == 0);
+            ExpectTrueToWhatHappened(op, selector == NL_SEL_REPORT, silenceAllowed);
         }
     }
     EXPECT_GT(sweeps, 10u);
 }
 
+// The record write fails (once, or every time) and so does one call after it, in turn: the
+// north and the 3D sun going back, the record tried again, the report and the check mark. With
+// the host's geo-location not moving the place north, a single failing place write keeps the
+// north from going back.
+struct PairVariant {
+    const char* label;
+    bool geoMovesNorth;
+    host::FaultMode recordFault;
+};
+
+void PrintTo(const PairVariant& v, std::ostream* os) {
+    *os << v.label;
+}
+
+class PairSweep : public FaultSweepBase,
+                  public ::testing::WithParamInterface<std::tuple<Operation, PairVariant>> {};
+
+TEST_P(PairSweep, AFailedRecordWriteAndAnyFailureAfterItStayTrue) {
+    const Operation& op = std::get<0>(GetParam());
+    const PairVariant& variant = std::get<1>(GetParam());
+    Prepare(op, variant.geoMovesNorth);
+    host->SetFault(NL_SEL_SET_ADDON_DATA, variant.recordFault);
+    op.run();
+    const std::vector<std::uint32_t> failed = callLog;
+    {
+        SCOPED_TRACE("only the record write failing");
+        ExpectTrueToWhatHappened(op, false, false);
+    }
+    const auto write = std::find(failed.begin(), failed.end(), NL_SEL_SET_ADDON_DATA);
+    ASSERT_NE(write, failed.end());
+
+    std::size_t sweeps = 0;
+    for (auto it = write + 1; it != failed.end(); ++it) {
+        const std::uint32_t selector = *it;
+        if (selector == NL_SEL_SET_ADDON_DATA)
+            continue; // a record write that fails again is the variant that always fails
+        const auto nth = static_cast<std::uint64_t>(std::count(failed.begin(), it + 1, selector));
+        SCOPED_TRACE(SelectorName(selector) + " call " + std::to_string(nth));
+        Prepare(op, variant.geoMovesNorth);
+        host->SetFault(NL_SEL_SET_ADDON_DATA, variant.recordFault);
+        host->SetFault(selector, host::FaultMode::Nth, host::ErrInjected, nth);
+        op.run();
+        host->ClearFaults();
+        ExpectTrueToWhatHappened(op, selector == NL_SEL_REPORT, false);
+        ++sweeps;
+    }
+    EXPECT_GT(sweeps, 3u);
+}
+
+const Operation kOperations[] = {
+    {"toggle_to_true", false, true, [] { ToggleNorth(true); }, 82.1794, "NLT2 1 7.8206000000 90.0000000000"},
+    {"toggle_to_true_by_view", false, false, [] { ToggleNorth(false); }, 82.1794,
+     "NLT2 1 7.8206000000 90.0000000000"},
+    {"toggle_back", true, true, [] { ToggleNorth(true); }, 90.0, nullptr},
+    {"set_angle_true", true, true, [] { SetCartographicNorth(100.0); }, 92.1794,
+     "NLT2 1 7.8206000000 100.0000000000"},
+    {"set_angle_cartographic", false, true, [] { SetCartographicNorth(100.0); }, 100.0, nullptr}};
+
+INSTANTIATE_TEST_SUITE_P(Operations, FaultSweep, ::testing::ValuesIn(kOperations),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// In cartographic north nothing is stored, so a failing removal already counts as done for the
+// angle edit; the pairs are swept for the operations that store or remove a true-north record.
 INSTANTIATE_TEST_SUITE_P(
-    Operations, FaultSweep,
-    ::testing::Values(
-        Operation{"toggle_to_true", false, true, [] { ToggleNorth(true); }, 82.1794, "NLT2 1 7.8206000000 90.0000000000"},
-        Operation{"toggle_to_true_by_view", false, false, [] { ToggleNorth(false); }, 82.1794,
-                  "NLT2 1 7.8206000000 90.0000000000"},
-        Operation{"toggle_back", true, true, [] { ToggleNorth(true); }, 90.0, nullptr},
-        Operation{"set_angle_true", true, true, [] { SetCartographicNorth(100.0); }, 92.1794,
-                  "NLT2 1 7.8206000000 100.0000000000"},
-        Operation{"set_angle_cartographic", false, true, [] { SetCartographicNorth(100.0); }, 100.0, nullptr}),
-    [](const auto& info) { return std::string(info.param.label); });
+    Operations, PairSweep,
+    ::testing::Combine(
+        ::testing::ValuesIn(kOperations, kOperations + 4),
+        ::testing::Values(PairVariant{"geo_moves_north_record_fails_once", true, host::FaultMode::Once},
+                          PairVariant{"geo_moves_north_record_always_fails", true, host::FaultMode::Always},
+                          PairVariant{"place_write_record_fails_once", false, host::FaultMode::Once},
+                          PairVariant{"place_write_record_always_fails", false, host::FaultMode::Always})),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).label) + "_" + std::get<1>(info.param).label;
+    });
 
 } // namespace
 } // namespace nordlint

@@ -1,10 +1,16 @@
+#include "AddOnMain/NorthDisplay.hpp"
 #include "North/Angles.hpp"
+#include "North/DecimalText.hpp"
+#include "North/NorthChanged.hpp"
 #include "North/NorthRecord.hpp"
 #include "North/NorthSwitch.hpp"
 #include "tests/support/HostFixture.hpp"
 
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <limits>
+#include <vector>
 
 namespace nordlint {
 namespace {
@@ -14,15 +20,28 @@ using testing::kDeg;
 
 const char* const kRecord = "tolvo_Nordlint_Sever";
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const std::string kNotChanged = "tolvo. Nordlint: sever projektu se nepodařilo změnit.";
+const std::string kRecordUnreadable =
+    "tolvo. Nordlint: záznam severu se nepodařilo přečíst, sever projektu zůstal beze změny.";
 
-std::string Str(const GS::ByteString& b) { return std::string(b.data(), b.size()); }
+std::string Str(const GS::ByteString& b) {
+    return std::string(b.data(), b.size());
+}
 
 TEST(Angles, NormalizeFoldsIntoOneTurnAndSnapsTheLastNanodegree) {
     const struct {
         double in, out;
-    } cases[] = {{90, 90},   {450, 90},          {-30, 330},        {360, 0},          {-360, 0},
-                 {720.5, 0.5}, {359.9999999995, 0}, {-1e-10, 0},       {359.999999998, 359.999999998},
-                 {0, 0},     {-0.0, 0}};
+    } cases[] = {{90, 90},
+                 {450, 90},
+                 {-30, 330},
+                 {360, 0},
+                 {-360, 0},
+                 {720.5, 0.5},
+                 {359.9999999995, 0},
+                 {-1e-10, 0},
+                 {359.999999998, 359.999999998},
+                 {0, 0},
+                 {-0.0, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(NormalizeAngle(c.in), c.out) << c.in;
 }
@@ -31,17 +50,36 @@ TEST(Angles, FormatUsesTwoDecimalsADecimalCommaAndADegreeSign) {
     const struct {
         double in;
         const char* out;
-    } cases[] = {{82.1794, "82,18°"}, {-10, "-10,00°"}, {0, "0,00°"}, {7.8206, "7,82°"}, {359.996, "360,00°"}};
+    } cases[] = {{82.1794, "82,18°"}, {-10, "-10,00°"},     {0, "0,00°"},
+                 {7.8206, "7,82°"},   {359.996, "360,00°"}, {-0.0, "0,00°"},
+                 {-0.004, "0,00°"},   {-0.006, "-0,01°"},   {1e26, "100000000000000004764729344,00°"}};
     for (const auto& c : cases)
         EXPECT_EQ(Str(FormatAngle(c.in)), c.out) << c.in;
+}
+
+// However large the number, the text holds all of it and the whole degree sign.
+TEST(Angles, FormatNeverCutsTheNumberOrTheDegreeSign) {
+    for (double v : {1e26, 1e300, -1e300, -std::numeric_limits<double>::max()}) {
+        char digits[400];
+        std::snprintf(digits, sizeof digits, "%.2f", v);
+        std::string expected = digits;
+        expected[expected.size() - 3] = ',';
+        EXPECT_EQ(Str(FormatAngle(v)), expected + "°") << v;
+    }
 }
 
 class Switching : public HostFixture {
 protected:
     void SetUp() override {
         HostFixture::SetUp();
-        // The check mark lives in the host's menu; register the item as the add-on would.
+        // The check mark lives in the host's menu; register the item and show the north there,
+        // as the add-on's start-up would.
         host->Menus()[32500].resId = 32500;
+        InstallNorthDisplay();
+    }
+    void TearDown() override {
+        UninstallNorthDisplay();
+        HostFixture::TearDown();
     }
     bool Checked() { return (host->Menus()[32500].itemFlags & 0x2) != 0; }
     void Record(double convergence, double cartographic) {
@@ -73,16 +111,18 @@ TEST_F(Switching, PragueToTrueNorthAndBackRestoresTheExactAngle) {
     EXPECT_NEAR(NorthDegrees(), 82.1794, 1e-9);
     EXPECT_EQ(Data(kRecord), std::string("NLT2 1 7.8206000000 90.0000000000") + '\0');
     ASSERT_NE(LastReport(), nullptr);
-    EXPECT_EQ(LastReport()->text,
-              "tolvo. Nordlint: skutečný sever 82,18° (kartografický 90,00° − meridiánová konvergence 7,82°).");
+    EXPECT_EQ(
+        LastReport()->text,
+        "tolvo. Nordlint: skutečný sever 82,18° (kartografický 90,00° − meridiánová konvergence 7,82°).");
     EXPECT_FALSE(LastReport()->alert);
     EXPECT_TRUE(Checked());
 
     ToggleNorth(true);
     EXPECT_NEAR(NorthDegrees(), 90.0, 1e-9);
     EXPECT_FALSE(Data(kRecord).has_value());
-    EXPECT_EQ(LastReport()->text,
-              "tolvo. Nordlint: kartografický sever 90,00° (skutečný 82,18° + meridiánová konvergence 7,82°).");
+    EXPECT_EQ(
+        LastReport()->text,
+        "tolvo. Nordlint: kartografický sever 90,00° (skutečný 82,18° + meridiánová konvergence 7,82°).");
     EXPECT_FALSE(Checked());
 }
 
@@ -110,18 +150,31 @@ TEST_P(ToggleTable, SetsTheNorthTheRecordAndTheReportLine) {
 INSTANTIATE_TEST_SUITE_P(
     States, ToggleTable,
     ::testing::Values(
-        ToggleCase{"north_5", 50.0755, 14.4378, 5.0, false, 0, 0, 357.1794, "NLT2 1 7.8206000000 5.0000000000",
-                   "tolvo. Nordlint: skutečný sever 357,18° (kartografický 5,00° − meridiánová konvergence 7,82°)."},
-        ToggleCase{"true_back_outside_the_area", 48.0, 11.0, 82.1794, true, 7.8206, 90.0, 90.0, nullptr,
-                   "tolvo. Nordlint: kartografický sever 90,00° (skutečný 82,18° + meridiánová konvergence 7,82°)."},
+        ToggleCase{
+            "north_5", 50.0755, 14.4378, 5.0, false, 0, 0, 357.1794, "NLT2 1 7.8206000000 5.0000000000",
+            "tolvo. Nordlint: skutečný sever 357,18° (kartografický 5,00° − meridiánová konvergence 7,82°)."},
+        ToggleCase{
+            "true_back_outside_the_area", 48.0, 11.0, 82.1794, true, 7.8206, 90.0, 90.0, nullptr,
+            "tolvo. Nordlint: kartografický sever 90,00° (skutečný 82,18° + meridiánová konvergence 7,82°)."},
         // The direction comes from the record, not from the angle the host holds.
-        ToggleCase{"true_back_after_a_host_edit", 50.0755, 14.4378, 10.0, true, 7.8206, 90.0, 17.8206, nullptr,
-                   "tolvo. Nordlint: kartografický sever 17,82° (skutečný 10,00° + meridiánová konvergence 7,82°)."},
-        ToggleCase{"lands_just_below_a_full_turn", 50.0755, 14.4378, 7.8205999995, false, 0, 0, 0.0,
-                   "NLT2 1 7.8206000000 7.8205999995",
-                   "tolvo. Nordlint: skutečný sever 0,00° (kartografický 7,82° − meridiánová konvergence 7,82°)."},
-        ToggleCase{"brno", 49.1951, 16.6068, 90.0, false, 0, 0, 83.8305, "NLT2 1 6.1695000000 90.0000000000",
-                   "tolvo. Nordlint: skutečný sever 83,83° (kartografický 90,00° − meridiánová konvergence 6,17°)."}),
+        ToggleCase{
+            "true_back_after_a_host_edit", 50.0755, 14.4378, 10.0, true, 7.8206, 90.0, 17.8206, nullptr,
+            "tolvo. Nordlint: kartografický sever 17,82° (skutečný 10,00° + meridiánová konvergence 7,82°)."},
+        ToggleCase{
+            "lands_just_below_a_full_turn", 50.0755, 14.4378, 7.8205999995, false, 0, 0, 0.0,
+            "NLT2 1 7.8206000000 7.8205999995",
+            "tolvo. Nordlint: skutečný sever 0,00° (kartografický 7,82° − meridiánová konvergence 7,82°)."},
+        ToggleCase{
+            "brno", 49.1951, 16.6068, 90.0, false, 0, 0, 83.8305, "NLT2 1 6.1695000000 90.0000000000",
+            "tolvo. Nordlint: skutečný sever 83,83° (kartografický 90,00° − meridiánová konvergence 6,17°)."},
+        // A north of -0 is 0: neither the record nor the report carries a minus sign.
+        ToggleCase{
+            "negative_zero", 50.0755, 14.4378, -0.0, false, 0, 0, 352.1794,
+            "NLT2 1 7.8206000000 0.0000000000",
+            "tolvo. Nordlint: skutečný sever 352,18° (kartografický 0,00° − meridiánová konvergence 7,82°)."},
+        ToggleCase{
+            "negative_zero_back", 50.0755, 14.4378, -0.0, true, 7.8206, 7.8206, 7.8206, nullptr,
+            "tolvo. Nordlint: kartografický sever 7,82° (skutečný 0,00° + meridiánová konvergence 7,82°)."}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Switching, OutsideTheAreaRefusesWithThePositionInDecimalPoints) {
@@ -132,7 +185,8 @@ TEST_F(Switching, OutsideTheAreaRefusesWithThePositionInDecimalPoints) {
         EXPECT_FALSE(Data(kRecord).has_value());
         ASSERT_NE(LastReport(), nullptr);
         EXPECT_EQ(LastReport()->text,
-                  "tolvo. Nordlint: Poloha projektu (48.0000° s. š., 11.0000° v. d.) je mimo ČR a SR – meridiánovou "
+                  "tolvo. Nordlint: Poloha projektu (48.0000° s. š., 11.0000° v. d.) je mimo ČR a SR – "
+                  "meridiánovou "
                   "konvergenci S-JTSK nelze určit. Zkontroluj polohu v Umístění projektu.");
         EXPECT_EQ(LastReport()->alert, interactive);
     }
@@ -145,8 +199,9 @@ TEST_F(Switching, ALockedLocationIsReportedOnlyWhenAViewAskedForTheSwitch) {
     EXPECT_EQ(ReportCount(), 0u);
     ToggleNorth(false);
     ASSERT_EQ(ReportCount(), 1u);
-    EXPECT_EQ(LastReport()->text, "tolvo. Nordlint: sever podle zobrazení nelze změnit (Umístění není k dispozici, v "
-                                  "Teamworku je třeba ho rezervovat).");
+    EXPECT_EQ(LastReport()->text,
+              "tolvo. Nordlint: sever podle zobrazení nelze změnit (Umístění není k dispozici, v "
+              "Teamworku je třeba ho rezervovat).");
     EXPECT_FALSE(LastReport()->alert);
     EXPECT_NEAR(NorthDegrees(), 90.0, 1e-12);
     EXPECT_EQ(Writes(), 0u);
@@ -184,20 +239,24 @@ TEST_P(SetTable, KeepsTheModeAndTurnsTheNorth) {
 
 INSTANTIATE_TEST_SUITE_P(
     States, SetTable,
-    ::testing::Values(
-        SetCase{"cartographic_450", 0.0, false, 50.0755, 14.4378, 450, 90.0, nullptr,
-                "tolvo. Nordlint: kartografický sever 90,00°."},
-        SetCase{"cartographic_minus_30", 0.0, false, 50.0755, 14.4378, -30, 330.0, nullptr,
-                "tolvo. Nordlint: kartografický sever 330,00°."},
-        SetCase{"true_100", 82.1794, true, 50.0755, 14.4378, 100, 92.1794, "NLT2 1 7.8206000000 100.0000000000",
-                "tolvo. Nordlint: skutečný sever 92,18° (kartografický 100,00° − meridiánová konvergence 7,82°)."},
-        // The site moved to Brno: the convergence is recomputed.
-        SetCase{"true_100_recomputed", 82.1794, true, 49.1951, 16.6068, 100, 93.8305,
-                "NLT2 1 6.1695000000 100.0000000000",
-                "tolvo. Nordlint: skutečný sever 93,83° (kartografický 100,00° − meridiánová konvergence 6,17°)."},
-        // Outside the area the recorded convergence stays.
-        SetCase{"true_100_outside", 82.1794, true, 48.0, 11.0, 100, 92.1794, "NLT2 1 7.8206000000 100.0000000000",
-                "tolvo. Nordlint: skutečný sever 92,18° (kartografický 100,00° − meridiánová konvergence 7,82°)."}),
+    ::testing::Values(SetCase{"cartographic_450", 0.0, false, 50.0755, 14.4378, 450, 90.0, nullptr,
+                              "tolvo. Nordlint: kartografický sever 90,00°."},
+                      SetCase{"cartographic_minus_30", 0.0, false, 50.0755, 14.4378, -30, 330.0, nullptr,
+                              "tolvo. Nordlint: kartografický sever 330,00°."},
+                      SetCase{"true_100", 82.1794, true, 50.0755, 14.4378, 100, 92.1794,
+                              "NLT2 1 7.8206000000 100.0000000000",
+                              "tolvo. Nordlint: skutečný sever 92,18° (kartografický 100,00° − meridiánová "
+                              "konvergence 7,82°)."},
+                      // The site moved to Brno: the convergence is recomputed.
+                      SetCase{"true_100_recomputed", 82.1794, true, 49.1951, 16.6068, 100, 93.8305,
+                              "NLT2 1 6.1695000000 100.0000000000",
+                              "tolvo. Nordlint: skutečný sever 93,83° (kartografický 100,00° − meridiánová "
+                              "konvergence 6,17°)."},
+                      // Outside the area the recorded convergence stays.
+                      SetCase{"true_100_outside", 82.1794, true, 48.0, 11.0, 100, 92.1794,
+                              "NLT2 1 7.8206000000 100.0000000000",
+                              "tolvo. Nordlint: skutečný sever 92,18° (kartografický 100,00° − meridiánová "
+                              "konvergence 7,82°)."}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Switching, TheCurrentCartographicAngleDoesNothingAtAll) {
@@ -239,6 +298,186 @@ TEST_F(Switching, PlanOfTheDefaultStateUsesTheSite) {
     EXPECT_EQ(plan.state.convergence, 7.8206);
     EXPECT_EQ(plan.state.cartographicNorth, 90.0);
     EXPECT_FALSE(PlanNorthToggle(kNaN, NorthState{}, 50.0755, 14.4378).ok);
+}
+
+// A north of many turns is folded before the convergence is subtracted or added: the switch
+// turns by the convergence and comes back to the very angle it left.
+TEST_F(Switching, HugeNorthsTurnByTheConvergenceAndComeBackExactly) {
+    for (double huge : {1e15, -1e15, 1e20, 1e300}) {
+        SCOPED_TRACE(huge);
+        Project().addOnData.clear();
+        SetPlace(50.0755, 14.4378, huge);
+        const double cartographic = NormalizeAngle(NorthDegrees());
+        ToggleNorth(true);
+        EXPECT_NEAR(NorthDegrees(), NormalizeAngle(cartographic - 7.8206), 1e-9);
+        EXPECT_EQ(Data(kRecord), "NLT2 1 7.8206000000 " + Str(FixedText(cartographic, 10)) + '\0');
+        ToggleNorth(true);
+        EXPECT_NEAR(NorthDegrees(), cartographic, 1e-9);
+        EXPECT_FALSE(Data(kRecord).has_value());
+    }
+    SetPlace(50.0755, 14.4378, 1e15);
+    ToggleNorth(true);
+    EXPECT_EQ(
+        LastReport()->text,
+        "tolvo. Nordlint: skutečný sever 272,18° (kartografický 280,00° − meridiánová konvergence 7,82°).");
+}
+
+TEST_F(Switching, AnAngleEditUnderAHugeTrueNorthAddsTheConvergenceFirst) {
+    SetPlace(50.0755, 14.4378, 1e20);
+    Record(7.8206, 0.0);
+    const double folded = NormalizeAngle(NorthDegrees());
+    // The folded north itself is not the cartographic angle: the convergence lies between them.
+    SetCartographicNorth(folded);
+    EXPECT_NEAR(NorthDegrees(), NormalizeAngle(folded - 7.8206), 1e-9);
+    EXPECT_EQ(Data(kRecord), "NLT2 1 7.8206000000 " + Str(FixedText(folded, 10)) + '\0');
+    const std::uint64_t writes = Writes();
+    SetCartographicNorth(folded + 360.0);
+    EXPECT_EQ(Writes(), writes) << "the current cartographic angle does nothing";
+}
+
+// In cartographic north there is no record to remove, whether the host answers such a removal
+// with success or with its no-entry error.
+TEST_F(Switching, BothAnswersToRemovingNothingLeaveTheAngleEdit) {
+    for (bool removeMissingFails : {false, true}) {
+        SCOPED_TRACE(removeMissingFails ? "the host refuses" : "the host agrees");
+        host->switches.removeMissingFails = removeMissingFails;
+        SetPlace(50.0755, 14.4378, 90.0);
+        SetCartographicNorth(100.0);
+        ExpectOutcome(100.0, nullptr, "tolvo. Nordlint: kartografický sever 100,00°.");
+        ToggleNorth(true);
+        ToggleNorth(true);
+        ExpectOutcome(100.0, nullptr,
+                      "tolvo. Nordlint: kartografický sever 100,00° (skutečný 92,18° + meridiánová "
+                      "konvergence 7,82°).");
+    }
+}
+
+// One failing read of a record that is there: switching on the defaults would go the wrong
+// way and lose the cartographic angle, so nothing is switched and the user is told.
+TEST_F(Switching, AnUnreadableRecordStopsTheSwitchAndTheAngleEdit) {
+    SetPlace(50.0755, 14.4378, 82.1794);
+    Record(7.8206, 90.0);
+    const std::string stored = *Data(kRecord);
+    const struct {
+        const char* label;
+        std::function<void()> run;
+        bool alert;
+    } cases[] = {{"menu", [] { ToggleNorth(true); }, true},
+                 {"view", [] { ToggleNorth(false); }, false},
+                 {"angle", [] { SetCartographicNorth(100.0); }, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        host->SetFault(NL_SEL_GET_ADDON_DATA, host::FaultMode::Once);
+        const std::uint64_t writes = Writes();
+        c.run();
+        EXPECT_NEAR(NorthDegrees(), 82.1794, 1e-9);
+        EXPECT_EQ(Data(kRecord), stored);
+        EXPECT_EQ(Writes(), writes);
+        ASSERT_NE(LastReport(), nullptr);
+        EXPECT_EQ(LastReport()->text, kRecordUnreadable);
+        EXPECT_EQ(LastReport()->alert, c.alert);
+    }
+    // The host's no-entry answer is no failure: there is no record, and the switch goes to true.
+    SetPlace(50.0755, 14.4378, 90.0);
+    host->SetFault(NL_SEL_GET_ADDON_DATA, host::FaultMode::Once, NL_ERR_NO_ENTRY);
+    ToggleNorth(true);
+    EXPECT_NEAR(NorthDegrees(), 82.1794, 1e-9);
+}
+
+// The record cannot be stored and the north cannot be put back either (the geo-location and
+// then the place write refuse): the record gets one more try, and the switch holds.
+TEST_F(Switching, WhenTheNorthCannotGoBackTheRecordIsTriedOnceMore) {
+    SetPlace(50.0755, 14.4378, 90.0);
+    host->SetFault(NL_SEL_SET_ADDON_DATA, host::FaultMode::Once);
+    host->SetFault(NL_SEL_SET_GEO, host::FaultMode::Nth, host::ErrInjected, 2);
+    host->SetFault(NL_SEL_SET_PLACE, host::FaultMode::Once);
+    ToggleNorth(true);
+    ExpectOutcome(
+        82.1794, "NLT2 1 7.8206000000 90.0000000000",
+        "tolvo. Nordlint: skutečný sever 82,18° (kartografický 90,00° − meridiánová konvergence 7,82°).");
+    EXPECT_TRUE(Checked());
+    ToggleNorth(true);
+    EXPECT_NEAR(NorthDegrees(), 90.0, 1e-9) << "the cartographic angle is kept";
+}
+
+TEST_F(Switching, WhenNeitherTheRecordNorTheNorthCanFollowTheReportSaysWhereTheNorthIs) {
+    SetPlace(50.0755, 14.4378, 90.0);
+    host->SetFault(NL_SEL_SET_ADDON_DATA, host::FaultMode::Always);
+    host->SetFault(NL_SEL_SET_GEO, host::FaultMode::Nth, host::ErrInjected, 2);
+    host->SetFault(NL_SEL_SET_PLACE, host::FaultMode::Once);
+    ToggleNorth(false); // even when a view asked: the next switch would go the wrong way
+    EXPECT_NEAR(NorthDegrees(), 82.1794, 1e-9);
+    EXPECT_FALSE(Data(kRecord).has_value());
+    ASSERT_NE(LastReport(), nullptr);
+    EXPECT_EQ(LastReport()->text,
+              "tolvo. Nordlint: záznam severu se nepodařilo uložit a sever projektu se nepodařilo "
+              "vrátit, zůstal na 82,18°. Nastav ho ručně zpět na 90,00° v Umístění projektu.");
+    EXPECT_TRUE(LastReport()->alert);
+}
+
+// Putting the north back puts the 3D sun back too, as it was before the change rather than as
+// the change left it, and says so when the sun cannot follow.
+TEST_F(Switching, TheSunComesBackWithTheNorthOrTheReportSaysItDidNot) {
+    const struct {
+        const char* label;
+        std::uint64_t failingSunWrite; // the 3D write that fails: 1 while switching, 2 while putting back
+        const char* report;
+    } cases[] = {{"sun_write_fails_on_the_way", 1, kNotChanged.c_str()},
+                 {"sun_write_fails_on_the_way_back", 2,
+                  "tolvo. Nordlint: sever projektu se nepodařilo změnit, ale slunce 3D zobrazení se "
+                  "nepodařilo vrátit do "
+                  "původní polohy. Zkontroluj ho."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        SetPlace(50.0755, 14.4378, 90.0);
+        host->switches.sunTurnsWithNorth = true;
+        Project().view3d.sunKind = 0;
+        Project().view3d.sunAngleA = 200 * kDeg;
+        Project().view3d.sunAngleB = 35 * kDeg;
+        host->SetFault(NL_SEL_SET_ADDON_DATA, host::FaultMode::Always);
+        host->SetFault(NL_SEL_SET_3D, host::FaultMode::Nth, host::ErrInjected, c.failingSunWrite);
+        ToggleNorth(true);
+        host->ClearFaults();
+        EXPECT_NEAR(NorthDegrees(), 90.0, 1e-9);
+        EXPECT_FALSE(Data(kRecord).has_value());
+        ASSERT_NE(LastReport(), nullptr);
+        EXPECT_EQ(LastReport()->text, c.report);
+        EXPECT_TRUE(LastReport()->alert);
+        if (c.failingSunWrite == 1) {
+            EXPECT_NEAR(Project().view3d.sunAngleA, 200 * kDeg, 1e-12) << "the sun is where it was";
+        }
+    }
+}
+
+// North/ knows nothing of menus and palettes: after a switch it calls the one listener the
+// add-on installed, telling whether the recorded mode may have changed.
+std::vector<NorthChange> heard;
+std::size_t reportsWhenHeard = 0;
+const host::SimHost* listeningHost = nullptr;
+void Listen(NorthChange change) {
+    heard.push_back(change);
+    reportsWhenHeard = listeningHost->Report().size();
+}
+
+TEST_F(Switching, TheSwitchingOnlyNotifiesItsListener) {
+    SetNorthChangedHandler(Listen);
+    listeningHost = host.get();
+    heard.clear();
+    SetPlace(50.0755, 14.4378, 90.0);
+    ToggleNorth(true);
+    EXPECT_EQ(heard, std::vector<NorthChange>{NorthChange::Mode});
+    EXPECT_EQ(reportsWhenHeard, ReportCount()) << "heard after the report line";
+    SetCartographicNorth(100.0);
+    Project().locationLocked = true;
+    ToggleNorth(true);
+    EXPECT_EQ(heard, (std::vector<NorthChange>{NorthChange::Mode, NorthChange::Angle, NorthChange::Angle}));
+    EXPECT_EQ(host->CallCount(NL_SEL_GET_MENU_FLAGS) + host->CallCount(NL_SEL_SET_MENU_FLAGS), 0u);
+
+    SetNorthChangedHandler(nullptr);
+    Project().locationLocked = false;
+    ToggleNorth(true); // nobody listens: the switch still happens
+    EXPECT_FALSE(Data(kRecord).has_value());
+    EXPECT_EQ(heard.size(), 3u);
 }
 
 } // namespace

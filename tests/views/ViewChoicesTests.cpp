@@ -1,4 +1,5 @@
 #include "AddOnMain/Handlers.hpp"
+#include "AddOnMain/NorthDisplay.hpp"
 #include "HostOps/HostOps.hpp"
 #include "North/NorthRecord.hpp"
 #include "North/NorthSwitch.hpp"
@@ -46,7 +47,9 @@ TEST_P(StoredTable, ReadsAsExpectedAndReleasesTheHandle) {
     EXPECT_EQ(GS::OutstandingHandles(), handlesBefore);
 }
 
-std::string Z(const std::string& s) { return s + '\0'; }
+std::string Z(const std::string& s) {
+    return s + '\0';
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, StoredTable,
@@ -57,8 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredCase{"header_without_lf", Z("NLTV1"), 1, {}},
                       StoredCase{"malformed_pair_stops", Z("NLTV1\nA 1 B x C 2\n"), 1, {{"A", 1}}},
                       StoredCase{"many_nuls", "NLTV1\nA 1\n" + std::string(5, '\0'), 1, {{"A", 1}}},
-                      StoredCase{"nuls_only", std::string(4, '\0'), 1, {}},
-                      StoredCase{"empty", "", 1, {}},
+                      StoredCase{"nuls_only", std::string(4, '\0'), 1, {}}, StoredCase{"empty", "", 1, {}},
                       StoredCase{"version_two", Z("NLTV1\nA 1\n"), 2, {}}),
     [](const auto& info) { return std::string(info.param.label); });
 
@@ -88,6 +90,45 @@ TEST_F(ViewTableStore, AFailedWriteKeepsWhatWasStored) {
     EXPECT_FALSE(WriteViewNorthTable(t));
     GS::FailHandleAllocationAfter(0);
     EXPECT_EQ(Data(kTable), Z("NLTV1\nA 1\n"));
+}
+
+TEST_F(ViewTableStore, RemovingATableThatIsNotThereIsNoFailure) {
+    for (bool removeMissingFails : {false, true}) {
+        host->switches.removeMissingFails = removeMissingFails;
+        EXPECT_TRUE(WriteViewNorthTable(ViewNorthTable{})) << removeMissingFails;
+    }
+    host->SetFault(NL_SEL_SET_ADDON_DATA, host::FaultMode::Once);
+    EXPECT_FALSE(WriteViewNorthTable(ViewNorthTable{}));
+}
+
+// Out of memory anywhere in a write: the table is stored whole or left as it was.
+TEST_F(ViewTableStore, ARefusedAllocationStoresTheTableWholeOrNotAtAll) {
+    SetData(kTable, Z("NLTV1\nA 1\n"));
+    ViewNorthTable t;
+    t[GS::ByteString(kA.c_str())] = ViewNorthChoice::Cartographic;
+    t[GS::ByteString(kB.c_str())] = ViewNorthChoice::True;
+    std::uint64_t n = 1;
+    for (;; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n));
+        const std::size_t blocks = GS::MemoryManager::OutstandingBlocks();
+        const std::uint64_t allocations = GS::MemoryManager::AllocationsOutsideHost();
+        GS::MemoryManager::SetAllocationFault(GS::MemoryManager::Fault::Nth, n);
+        bool stored = false;
+        try {
+            stored = WriteViewNorthTable(t);
+        } catch (...) {
+        }
+        GS::MemoryManager::SetAllocationFault(GS::MemoryManager::Fault::Off);
+        EXPECT_EQ(GS::MemoryManager::OutstandingBlocks(), blocks);
+        EXPECT_EQ(GS::OutstandingHandles(), handlesBefore);
+        EXPECT_EQ(Data(kTable), stored ? Z("NLTV1\n" + kA + " 1\n" + kB + " 2\n") : Z("NLTV1\nA 1\n"));
+        if (GS::MemoryManager::AllocationsOutsideHost() - allocations < n) {
+            EXPECT_TRUE(stored);
+            break;
+        }
+        ASSERT_LT(n, 1000u);
+    }
+    EXPECT_GT(n, 2u);
 }
 
 TEST_F(ViewTableStore, WithoutACurrentViewNothingIsReadOrWritten) {
@@ -125,6 +166,7 @@ protected:
     void SetUp() override {
         ViewTableStore::SetUp();
         host->Menus()[32500].resId = 32500;
+        InstallNorthDisplay();
         hostops::CatchProjectEvents(0x90027, OnProjectEvent);
         hostops::CatchViewEvents(8, 2, OnViewEvent);
         SetPlace(50.0755, 14.4378, 90.0);
@@ -134,6 +176,10 @@ protected:
         GS::Guid::Parse("BBBBBBBB-0000-0000-0000-000000000002", sun.window.database);
         host->AddView(sun);
         SetData(kTable, Z("NLTV1\nAAAAAAAA-0000-0000-0000-000000000002 2\n"));
+    }
+    void TearDown() override {
+        UninstallNorthDisplay();
+        ViewTableStore::TearDown();
     }
     host::ViewMapItem sun;
 };
@@ -158,6 +204,28 @@ TEST_F(ViewEvents, ClosingTheProjectForgetsTheViewsAndTheCheckMark) {
     EXPECT_TRUE(OpenedViews.empty());
     EXPECT_TRUE(CurrentView.viewKey.empty());
     EXPECT_FALSE(host->Menus()[32500].itemFlags & 0x2);
+}
+
+// The view asks for true north and true north is recorded; a north record that cannot be read
+// must not be taken for cartographic north, which would switch the project away from it.
+TEST_F(ViewEvents, AnUnreadableNorthRecordSwitchesNothingWhenAViewOpens) {
+    SetPlace(50.0755, 14.4378, 82.1794);
+    const std::string record = std::string("NLT2 1 7.8206000000 90.0000000000") + '\0';
+    SetData("tolvo_Nordlint_Sever", record);
+    // The first read is the view table's, the second the north record's.
+    host->SetFault(NL_SEL_GET_ADDON_DATA, host::FaultMode::Nth, host::ErrInjected, 2);
+    host->OpenViewFromMap(sun.guid);
+    EXPECT_NEAR(NorthDegrees(), 82.1794, 1e-9);
+    EXPECT_EQ(Data("tolvo_Nordlint_Sever"), record);
+    ASSERT_NE(LastReport(), nullptr);
+    EXPECT_EQ(LastReport()->text,
+              "tolvo. Nordlint: záznam severu se nepodařilo přečíst, sever projektu zůstal beze změny.");
+    EXPECT_FALSE(LastReport()->alert) << "a view opening asked, not the user";
+    EXPECT_EQ(host->CallCount(NL_SEL_SET_PLACE) + host->CallCount(NL_SEL_SET_GEO), 0u);
+
+    // Read fine, true north stays as the view wants it.
+    host->OpenViewFromMap(sun.guid);
+    EXPECT_NEAR(NorthDegrees(), 82.1794, 1e-9);
 }
 
 TEST_F(ViewEvents, AFailingWindowQueryLeavesTheRecordsAsTheyWere) {

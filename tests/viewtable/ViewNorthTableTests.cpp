@@ -1,4 +1,4 @@
-#include "Src/North/ViewNorthTable.hpp"
+#include "North/ViewNorthTable.hpp"
 
 #include <gtest/gtest.h>
 
