@@ -14,7 +14,8 @@ namespace nordlint::host {
 bool ParseReal(std::string_view text, double& value);
 
 // [+|-] decimal digits, or 0x / 0X and hex digits when `allowHex`; refused outside [min, max].
-bool ParseInteger(std::string_view text, long long min, long long max, long long& value, bool allowHex = false);
+bool ParseInteger(std::string_view text, long long min, long long max, long long& value,
+                  bool allowHex = false);
 
 // printf's "%.*f" without the locale: exact digits, '.' as the separator, and no "-0.00" for a
 // value that rounds to zero.

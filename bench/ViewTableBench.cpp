@@ -15,7 +15,8 @@ namespace {
 using namespace nordlint;
 
 struct Session {
-    host::SimHost simHost{host::SimHost::Options{(std::filesystem::temp_directory_path() / "nordlint-bench").string()}};
+    host::SimHost simHost{
+        host::SimHost::Options{(std::filesystem::temp_directory_path() / "nordlint-bench").string()}};
     Session() {
         apikit::InstallHostForTesting(simHost.Table(), simHost.Token());
         simHost.NewProject();
@@ -92,8 +93,8 @@ int main(int argc, char** argv) {
             continue;
         double growth = sizes.at(10000) / sizes.at(100);
         bool ok = growth <= 2.0;
-        std::printf("%-20s %11.1f ns %11.1f ns %9.2fx %9.2fx %s\n", name.c_str(), sizes.at(100), sizes.at(10000), growth,
-                    2.0, ok ? "ok" : "TOO STEEP");
+        std::printf("%-20s %11.1f ns %11.1f ns %9.2fx %9.2fx %s\n", name.c_str(), sizes.at(100),
+                    sizes.at(10000), growth, 2.0, ok ? "ok" : "TOO STEEP");
         if (!ok)
             status = 1;
     }

@@ -22,13 +22,23 @@ std::int32_t Call(std::uint32_t selector, void* record) {
     return Dispatch(hostToken.load(std::memory_order_acquire), selector, record);
 }
 
-std::int32_t CallWithoutToken(std::uint32_t selector, void* record) { return Dispatch(nullptr, selector, record); }
+std::int32_t CallWithoutToken(std::uint32_t selector, void* record) {
+    return Dispatch(nullptr, selector, record);
+}
 
-bool HasHostTable() { return hostTable.load(std::memory_order_acquire) != nullptr; }
-void* HostToken() { return hostToken.load(std::memory_order_acquire); }
+bool HasHostTable() {
+    return hostTable.load(std::memory_order_acquire) != nullptr;
+}
+void* HostToken() {
+    return hostToken.load(std::memory_order_acquire);
+}
 
-void SetHostTable(const NlHostTable* table) { hostTable.store(table, std::memory_order_release); }
-void SetHostToken(void* token) { hostToken.store(token, std::memory_order_release); }
+void SetHostTable(const NlHostTable* table) {
+    hostTable.store(table, std::memory_order_release);
+}
+void SetHostToken(void* token) {
+    hostToken.store(token, std::memory_order_release);
+}
 
 void InstallHostForTesting(const NlHostTable* table, void* token) {
     hostTable.store(table, std::memory_order_release);
@@ -36,4 +46,3 @@ void InstallHostForTesting(const NlHostTable* table, void* token) {
 }
 
 } // namespace apikit
-

@@ -16,8 +16,8 @@
 extern "C" {
 #endif
 
-#define NL_FOURCC(a, b, c, d)                                                                           \
-    ((uint32_t)(((uint32_t)(uint8_t)(a) << 24) | ((uint32_t)(uint8_t)(b) << 16) |                       \
+#define NL_FOURCC(a, b, c, d)                                                                                \
+    ((uint32_t)(((uint32_t)(uint8_t)(a) << 24) | ((uint32_t)(uint8_t)(b) << 16) |                            \
                 ((uint32_t)(uint8_t)(c) << 8) | (uint32_t)(uint8_t)(d)))
 
 #define NL_ABI_VERSION 1u
@@ -49,43 +49,43 @@ extern "C" {
 
 /* Messages the host sends a registered palette. */
 #define NL_PALETTE_CLOSE 1
-#define NL_PALETTE_HIDE 2         /* hide for a while */
-#define NL_PALETTE_SHOW_AGAIN 3   /* the while is over */
+#define NL_PALETTE_HIDE 2       /* hide for a while */
+#define NL_PALETTE_SHOW_AGAIN 3 /* the while is over */
 #define NL_PALETTE_DISABLE 4
 #define NL_PALETTE_ENABLE 5
 #define NL_PALETTE_OPEN 6
-#define NL_PALETTE_IS_VISIBLE 7   /* param: one byte, 1 when visible */
-#define NL_PALETTE_QUERY 8        /* param: a 32-bit answer */
+#define NL_PALETTE_IS_VISIBLE 7 /* param: one byte, 1 when visible */
+#define NL_PALETTE_QUERY 8      /* param: a 32-bit answer */
 
 /* Selectors. The first character sits in the most significant byte. */
 enum NlSelector {
-    NL_SEL_GET_PLACE = NL_FOURCC('G', 'P', 'L', 'A'),        /* NlPlaceRecord* */
-    NL_SEL_SET_PLACE = NL_FOURCC('C', 'P', 'L', 'A'),        /* NlPlaceRecord* */
-    NL_SEL_CAN_CHANGE_PLACE = NL_FOURCC('C', 'C', 'P', 'L'), /* NlCanChangePlace*; non-zero: locked */
-    NL_SEL_GET_GEO = NL_FOURCC('G', 'G', 'E', 'O'),          /* NlGeoLocation* */
-    NL_SEL_SET_GEO = NL_FOURCC('S', 'G', 'E', 'O'),          /* NlGeoLocation* */
-    NL_SEL_CALC_SUN = NL_FOURCC('C', 'S', 'U', 'N'),         /* NlPlaceRecord* (fills the sun angles) */
-    NL_SEL_GET_3D = NL_FOURCC('G', 'P', '3', 'D'),           /* NlProjection3D* */
-    NL_SEL_SET_3D = NL_FOURCC('C', 'P', '3', 'D'),           /* NlSet3D* */
-    NL_SEL_GET_WINDOW = NL_FOURCC('G', 'W', 'I', 'N'),       /* NlWindowIdentity* (the active window) */
-    NL_SEL_GET_NAV_ITEM = NL_FOURCC('G', 'N', 'I', 'T'),     /* NlNavigatorQuery* */
-    NL_SEL_GET_MENU_FLAGS = NL_FOURCC('G', 'M', 'I', 'F'),   /* NlMenuItemFlags* */
-    NL_SEL_SET_MENU_FLAGS = NL_FOURCC('S', 'M', 'I', 'F'),   /* NlMenuItemFlags* */
-    NL_SEL_REPORT = NL_FOURCC('R', 'E', 'P', 'T'),           /* NlReport* */
-    NL_SEL_GET_ADDON_DATA = NL_FOURCC('G', 'A', 'D', 'T'),   /* NlAddOnDataCall* */
-    NL_SEL_SET_ADDON_DATA = NL_FOURCC('S', 'A', 'D', 'T'),   /* NlAddOnDataCall*; entry null = remove */
-    NL_SEL_GET_PREFS = NL_FOURCC('G', 'P', 'R', 'F'),        /* NlPreferences* */
-    NL_SEL_SET_PREFS = NL_FOURCC('S', 'P', 'R', 'F'),        /* NlPreferences* */
-    NL_SEL_POST_COMMAND = NL_FOURCC('P', 'C', 'M', 'D'),     /* NlPostCommand*; any thread */
-    NL_SEL_REGISTER_MENU = NL_FOURCC('R', 'M', 'N', 'U'),    /* NlMenuRegistration*; no token */
-    NL_SEL_INSTALL_MENU = NL_FOURCC('I', 'M', 'N', 'U'),     /* NlMenuHandlerInstall* */
-    NL_SEL_DECLARE_COMMAND = NL_FOURCC('D', 'C', 'M', 'D'),  /* NlCommandDeclaration*; no token */
-    NL_SEL_INSTALL_COMMAND = NL_FOURCC('I', 'C', 'M', 'D'),  /* NlCommandHandlerInstall* */
-    NL_SEL_REGISTER_PALETTE = NL_FOURCC('R', 'P', 'A', 'L'), /* NlPaletteRegistration* */
+    NL_SEL_GET_PLACE = NL_FOURCC('G', 'P', 'L', 'A'),          /* NlPlaceRecord* */
+    NL_SEL_SET_PLACE = NL_FOURCC('C', 'P', 'L', 'A'),          /* NlPlaceRecord* */
+    NL_SEL_CAN_CHANGE_PLACE = NL_FOURCC('C', 'C', 'P', 'L'),   /* NlCanChangePlace*; non-zero: locked */
+    NL_SEL_GET_GEO = NL_FOURCC('G', 'G', 'E', 'O'),            /* NlGeoLocation* */
+    NL_SEL_SET_GEO = NL_FOURCC('S', 'G', 'E', 'O'),            /* NlGeoLocation* */
+    NL_SEL_CALC_SUN = NL_FOURCC('C', 'S', 'U', 'N'),           /* NlPlaceRecord* (fills the sun angles) */
+    NL_SEL_GET_3D = NL_FOURCC('G', 'P', '3', 'D'),             /* NlProjection3D* */
+    NL_SEL_SET_3D = NL_FOURCC('C', 'P', '3', 'D'),             /* NlSet3D* */
+    NL_SEL_GET_WINDOW = NL_FOURCC('G', 'W', 'I', 'N'),         /* NlWindowIdentity* (the active window) */
+    NL_SEL_GET_NAV_ITEM = NL_FOURCC('G', 'N', 'I', 'T'),       /* NlNavigatorQuery* */
+    NL_SEL_GET_MENU_FLAGS = NL_FOURCC('G', 'M', 'I', 'F'),     /* NlMenuItemFlags* */
+    NL_SEL_SET_MENU_FLAGS = NL_FOURCC('S', 'M', 'I', 'F'),     /* NlMenuItemFlags* */
+    NL_SEL_REPORT = NL_FOURCC('R', 'E', 'P', 'T'),             /* NlReport* */
+    NL_SEL_GET_ADDON_DATA = NL_FOURCC('G', 'A', 'D', 'T'),     /* NlAddOnDataCall* */
+    NL_SEL_SET_ADDON_DATA = NL_FOURCC('S', 'A', 'D', 'T'),     /* NlAddOnDataCall*; entry null = remove */
+    NL_SEL_GET_PREFS = NL_FOURCC('G', 'P', 'R', 'F'),          /* NlPreferences* */
+    NL_SEL_SET_PREFS = NL_FOURCC('S', 'P', 'R', 'F'),          /* NlPreferences* */
+    NL_SEL_POST_COMMAND = NL_FOURCC('P', 'C', 'M', 'D'),       /* NlPostCommand*; any thread */
+    NL_SEL_REGISTER_MENU = NL_FOURCC('R', 'M', 'N', 'U'),      /* NlMenuRegistration*; no token */
+    NL_SEL_INSTALL_MENU = NL_FOURCC('I', 'M', 'N', 'U'),       /* NlMenuHandlerInstall* */
+    NL_SEL_DECLARE_COMMAND = NL_FOURCC('D', 'C', 'M', 'D'),    /* NlCommandDeclaration*; no token */
+    NL_SEL_INSTALL_COMMAND = NL_FOURCC('I', 'C', 'M', 'D'),    /* NlCommandHandlerInstall* */
+    NL_SEL_REGISTER_PALETTE = NL_FOURCC('R', 'P', 'A', 'L'),   /* NlPaletteRegistration* */
     NL_SEL_UNREGISTER_PALETTE = NL_FOURCC('U', 'P', 'A', 'L'), /* NlPaletteRegistration* (refId only) */
-    NL_SEL_KEEP_LOADED = NL_FOURCC('K', 'E', 'E', 'P'),      /* NlKeepLoaded* */
-    NL_SEL_PROJECT_EVENTS = NL_FOURCC('P', 'E', 'V', 'T'),   /* NlProjectEventSubscription* */
-    NL_SEL_VIEW_EVENTS = NL_FOURCC('V', 'E', 'V', 'T')       /* NlViewEventSubscription* */
+    NL_SEL_KEEP_LOADED = NL_FOURCC('K', 'E', 'E', 'P'),        /* NlKeepLoaded* */
+    NL_SEL_PROJECT_EVENTS = NL_FOURCC('P', 'E', 'V', 'T'),     /* NlProjectEventSubscription* */
+    NL_SEL_VIEW_EVENTS = NL_FOURCC('V', 'E', 'V', 'T')         /* NlViewEventSubscription* */
 };
 
 /* A GUID as sixteen bytes in the order its text is written. */
@@ -337,6 +337,7 @@ typedef int32_t (*NlSetImportedFuncAddrs)(const NlHostTable* table);
 NL_ABI_ASSERT(offsetof(NlViewEvent, itemGuid) == 8, "the view's GUID sits 8 bytes into the event");
 NL_ABI_ASSERT(offsetof(NlNavigatorItem, name) == 0, "the view's name heads the navigator item");
 NL_ABI_ASSERT(sizeof(NlGuidBytes) == 16, "a GUID is sixteen bytes");
-NL_ABI_ASSERT(sizeof(NlMenuParams) == 8 && offsetof(NlMenuParams, menuResId) == 0, "menu id heads its record");
+NL_ABI_ASSERT(sizeof(NlMenuParams) == 8 && offsetof(NlMenuParams, menuResId) == 0,
+              "menu id heads its record");
 
 #endif

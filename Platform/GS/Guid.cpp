@@ -17,7 +17,9 @@ int HexValue(char c) {
 
 } // namespace
 
-Guid::Guid(const NlGuidBytes& b) { std::memcpy(bytes.data(), b.bytes, 16); }
+Guid::Guid(const NlGuidBytes& b) {
+    std::memcpy(bytes.data(), b.bytes, 16);
+}
 
 bool Guid::Parse(const char* text, Guid& out) {
     if (text == nullptr)

@@ -18,7 +18,9 @@ struct HandleRecord {
 std::atomic<std::size_t> liveHandles{0};
 GS::FailCountdown failure;
 
-HandleRecord* RecordOf(GSHandle handle) { return reinterpret_cast<HandleRecord*>(handle); }
+HandleRecord* RecordOf(GSHandle handle) {
+    return reinterpret_cast<HandleRecord*>(handle);
+}
 
 } // namespace
 
@@ -29,7 +31,8 @@ GSHandle BMAllocateHandle(std::int64_t size, std::int32_t flags, std::int32_t re
     if (record == nullptr)
         return nullptr;
     // A zero-sized block still gets an address, so *handle is never null for a live handle.
-    char* data = static_cast<char*>(GS::MemoryManager::Allocate(size > 0 ? static_cast<std::size_t>(size) : 1));
+    char* data =
+        static_cast<char*>(GS::MemoryManager::Allocate(size > 0 ? static_cast<std::size_t>(size) : 1));
     if (data == nullptr) {
         GS::MemoryManager::Free(record);
         return nullptr;
@@ -42,7 +45,9 @@ GSHandle BMAllocateHandle(std::int64_t size, std::int32_t flags, std::int32_t re
     return &record->data;
 }
 
-std::int64_t BMGetHandleSize(GSHandle handle) { return handle == nullptr ? 0 : RecordOf(handle)->size; }
+std::int64_t BMGetHandleSize(GSHandle handle) {
+    return handle == nullptr ? 0 : RecordOf(handle)->size;
+}
 
 void BMKillHandle(GSHandle handle) {
     if (handle == nullptr)
@@ -61,6 +66,10 @@ void BMKillHandle(GSHandle* handle) {
 }
 
 namespace GS {
-std::size_t OutstandingHandles() { return liveHandles.load(); }
-void FailHandleAllocationAfter(std::uint64_t n) { failure.Arm(n); }
+std::size_t OutstandingHandles() {
+    return liveHandles.load();
+}
+void FailHandleAllocationAfter(std::uint64_t n) {
+    failure.Arm(n);
+}
 } // namespace GS

@@ -55,18 +55,30 @@ void MemoryManager::Free(void* block) {
     std::free(raw);
 }
 
-std::size_t MemoryManager::OutstandingBlocks() { return blocks.load(); }
-std::size_t MemoryManager::OutstandingBytes() { return bytes.load(); }
-void MemoryManager::FailAllocationAfter(std::uint64_t n) { failure.Arm(n); }
+std::size_t MemoryManager::OutstandingBlocks() {
+    return blocks.load();
+}
+std::size_t MemoryManager::OutstandingBytes() {
+    return bytes.load();
+}
+void MemoryManager::FailAllocationAfter(std::uint64_t n) {
+    failure.Arm(n);
+}
 
 void MemoryManager::SetAllocationFault(Fault mode, std::uint64_t nth) {
     addOnAlwaysFails.store(mode == Fault::Always);
     addOnFailure.Arm(mode == Fault::Once ? 1 : mode == Fault::Nth ? nth : 0);
 }
 
-std::uint64_t MemoryManager::AllocationsOutsideHost() { return addOnAllocations.load(); }
+std::uint64_t MemoryManager::AllocationsOutsideHost() {
+    return addOnAllocations.load();
+}
 
-MemoryManager::HostScope::HostScope() { ++hostDepth; }
-MemoryManager::HostScope::~HostScope() { --hostDepth; }
+MemoryManager::HostScope::HostScope() {
+    ++hostDepth;
+}
+MemoryManager::HostScope::~HostScope() {
+    --hostDepth;
+}
 
 } // namespace GS

@@ -24,7 +24,7 @@ public:
     UniString() = default;
     UniString(const char* text, CharCode code);
     UniString(const char* text, std::size_t byteCount, CharCode code);
-    explicit UniString(const UniChar* utf16);                     // NUL-terminated
+    explicit UniString(const UniChar* utf16); // NUL-terminated
     UniString(const UniChar* utf16, std::size_t codeUnits);
     UniString(const std::uint16_t* utf16, std::size_t codeUnits); // as records carry it
 

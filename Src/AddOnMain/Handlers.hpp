@@ -8,8 +8,9 @@
 namespace nordlint {
 
 // The project events the add-on subscribes to; the codes are the contract's.
-constexpr std::uint32_t ProjectEventMask = NL_EVENT_NEW_PROJECT | NL_EVENT_NEW_PROJECT_RESET | NL_EVENT_PROJECT_OPENED |
-                                           NL_EVENT_PROJECT_CLOSED | NL_EVENT_SHARED_CHANGES | NL_EVENT_WINDOW_CHANGED;
+constexpr std::uint32_t ProjectEventMask = NL_EVENT_NEW_PROJECT | NL_EVENT_NEW_PROJECT_RESET |
+                                           NL_EVENT_PROJECT_OPENED | NL_EVENT_PROJECT_CLOSED |
+                                           NL_EVENT_SHARED_CHANGES | NL_EVENT_WINDOW_CHANGED;
 static_assert(ProjectEventMask == 0x90027, "the project events the add-on subscribes to");
 
 // What the host calls. None of them lets an exception out (APIKit/Boundary.hpp).

@@ -8,7 +8,9 @@ namespace nordlint {
 namespace hostops {
 namespace {
 
-GSErrCode Call(std::uint32_t selector, void* record) { return apikit::Call(selector, record); }
+GSErrCode Call(std::uint32_t selector, void* record) {
+    return apikit::Call(selector, record);
+}
 
 NlAddOnDataCall DataCall(const GS::UniString& name, NlAddOnDataEntry* entry) {
     auto r = Zeroed<NlAddOnDataCall>();
@@ -20,7 +22,9 @@ NlAddOnDataCall DataCall(const GS::UniString& name, NlAddOnDataEntry* entry) {
 
 } // namespace
 
-GSErrCode GetPlace(PlaceRecord& place) { return Call(NL_SEL_GET_PLACE, &place); }
+GSErrCode GetPlace(PlaceRecord& place) {
+    return Call(NL_SEL_GET_PLACE, &place);
+}
 
 GSErrCode ChangePlace(const PlaceRecord& place) {
     PlaceRecord copy = place;
@@ -33,23 +37,31 @@ GSErrCode CanChangePlace(bool interactive) {
     return Call(NL_SEL_CAN_CHANGE_PLACE, &r);
 }
 
-GSErrCode GetGeoLocation(GeoLocation& geo) { return Call(NL_SEL_GET_GEO, &geo); }
+GSErrCode GetGeoLocation(GeoLocation& geo) {
+    return Call(NL_SEL_GET_GEO, &geo);
+}
 
 GSErrCode SetGeoLocation(const GeoLocation& geo) {
     GeoLocation copy = geo;
     return Call(NL_SEL_SET_GEO, &copy);
 }
 
-GSErrCode CalculateSun(PlaceRecord& place) { return Call(NL_SEL_CALC_SUN, &place); }
+GSErrCode CalculateSun(PlaceRecord& place) {
+    return Call(NL_SEL_CALC_SUN, &place);
+}
 
-GSErrCode Get3DProjection(Projection3D& settings) { return Call(NL_SEL_GET_3D, &settings); }
+GSErrCode Get3DProjection(Projection3D& settings) {
+    return Call(NL_SEL_GET_3D, &settings);
+}
 
 GSErrCode Change3DProjection(const Projection3D& settings) {
     NlSet3D r{&settings, nullptr};
     return Call(NL_SEL_SET_3D, &r);
 }
 
-GSErrCode GetActiveWindow(WindowIdentity& window) { return Call(NL_SEL_GET_WINDOW, &window); }
+GSErrCode GetActiveWindow(WindowIdentity& window) {
+    return Call(NL_SEL_GET_WINDOW, &window);
+}
 
 GSErrCode GetNavigatorItem(const GS::Guid& guid, std::int32_t navigatorMap, NavigatorItem& item) {
     auto r = Zeroed<NlNavigatorQuery>();
@@ -166,7 +178,8 @@ GSErrCode InstallMenuHandler(std::int16_t menuResId, NlMenuHandler handler) {
     return Call(NL_SEL_INSTALL_MENU, &r);
 }
 
-GSErrCode InstallCommandHandler(std::uint32_t commandCode, std::int32_t commandVersion, NlCommandHandler handler) {
+GSErrCode InstallCommandHandler(std::uint32_t commandCode, std::int32_t commandVersion,
+                                NlCommandHandler handler) {
     auto r = Zeroed<NlCommandHandlerInstall>();
     r.commandCode = commandCode;
     r.commandVersion = commandVersion;
@@ -174,7 +187,8 @@ GSErrCode InstallCommandHandler(std::uint32_t commandCode, std::int32_t commandV
     return Call(NL_SEL_INSTALL_COMMAND, &r);
 }
 
-GSErrCode RegisterPalette(std::int32_t refId, NlPaletteHandler handler, std::uint64_t flags, const GS::Guid& guid) {
+GSErrCode RegisterPalette(std::int32_t refId, NlPaletteHandler handler, std::uint64_t flags,
+                          const GS::Guid& guid) {
     auto r = Zeroed<NlPaletteRegistration>();
     r.refId = refId;
     r.handler = handler;

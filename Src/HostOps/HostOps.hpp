@@ -79,8 +79,10 @@ GSErrCode RegisterMenu(std::int16_t menuResId, std::int16_t secondResId, std::in
 GSErrCode DeclareCommand(std::uint32_t commandCode, std::int32_t commandVersion);
 // Initialisation.
 GSErrCode InstallMenuHandler(std::int16_t menuResId, NlMenuHandler handler);
-GSErrCode InstallCommandHandler(std::uint32_t commandCode, std::int32_t commandVersion, NlCommandHandler handler);
-GSErrCode RegisterPalette(std::int32_t refId, NlPaletteHandler handler, std::uint64_t flags, const GS::Guid& guid);
+GSErrCode InstallCommandHandler(std::uint32_t commandCode, std::int32_t commandVersion,
+                                NlCommandHandler handler);
+GSErrCode RegisterPalette(std::int32_t refId, NlPaletteHandler handler, std::uint64_t flags,
+                          const GS::Guid& guid);
 GSErrCode UnregisterPalette(std::int32_t refId);
 GSErrCode KeepLoaded(bool keep);
 GSErrCode CatchProjectEvents(std::uint32_t mask, NlProjectEventHandler handler);

@@ -13,7 +13,9 @@ const GS::Guid paletteGuid = ParseIdentity();
 
 } // namespace
 
-const GS::Guid& PaletteGuid() { return paletteGuid; }
+const GS::Guid& PaletteGuid() {
+    return paletteGuid;
+}
 
 std::int32_t PaletteReferenceId() {
     std::uint32_t sum = 0;

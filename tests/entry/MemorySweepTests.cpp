@@ -39,7 +39,8 @@ struct Outcome {
 };
 
 std::string Describe(const Outcome& o) {
-    return "north " + std::to_string(o.north) + ", record " + (o.record ? "\"" + o.record->substr(0, 33) + "\"" : "none");
+    return "north " + std::to_string(o.north) + ", record " +
+           (o.record ? "\"" + o.record->substr(0, 33) + "\"" : "none");
 }
 
 struct SweepPath {
@@ -162,7 +163,8 @@ TEST_F(MemorySweep, EveryHostStartedPathSurvivesEveryFailedAllocation) {
          },
          [this] { host->FireProjectEvent(NL_EVENT_PROJECT_CLOSED); }},
         // The palette's angle field and compass run this behind the same kind of guard.
-        {"cartographic angle set", started, [] { apikit::GuardedHandler([] { SetCartographicNorth(100.0); }); }},
+        {"cartographic angle set", started,
+         [] { apikit::GuardedHandler([] { SetCartographicNorth(100.0); }); }},
     };
     for (const SweepPath& path : paths)
         Sweep(path);

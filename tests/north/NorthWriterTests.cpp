@@ -123,7 +123,8 @@ TEST_P(ResetSunKind, RecomputesAFollowingSunAndRestoresAnOtherOne) {
         SiteSun(a1, b1);
         EXPECT_NEAR(after.sunAngleA, a1 * scale, 1e-9);
         EXPECT_NEAR(after.sunAngleB, b1 * scale, 1e-9);
-        EXPECT_GT(std::fabs(after.sunAngleA - before.sunAngleA), 1e-3 * scale) << "the sun turned with the north";
+        EXPECT_GT(std::fabs(after.sunAngleA - before.sunAngleA), 1e-3 * scale)
+            << "the sun turned with the north";
     } else {
         EXPECT_EQ(after.sunAngleA, before.sunAngleA);
         EXPECT_EQ(after.sunAngleB, before.sunAngleB);

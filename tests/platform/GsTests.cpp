@@ -11,7 +11,9 @@
 
 namespace {
 
-std::string Bytes(const GS::ByteString& b) { return std::string(b.data(), b.size()); }
+std::string Bytes(const GS::ByteString& b) {
+    return std::string(b.data(), b.size());
+}
 
 // Every Czech text the add-on shows must survive UTF-8 -> host string -> UTF-8 unchanged.
 TEST(UniString, CzechTextsRoundTripExactly) {
@@ -39,7 +41,8 @@ TEST(UniString, PlainBytesAndUtf16) {
 
     GS::UniString wide(u"Mapa pohledů");
     EXPECT_EQ(Bytes(wide.ToCStr(GS::CC_UTF8)), "Mapa pohledů");
-    EXPECT_EQ(Bytes((GS::UniString("V zobrazení ", GS::CC_UTF8) + wide).ToCStr()), "V zobrazení Mapa pohledů");
+    EXPECT_EQ(Bytes((GS::UniString("V zobrazení ", GS::CC_UTF8) + wide).ToCStr()),
+              "V zobrazení Mapa pohledů");
 }
 
 TEST(UniString, MalformedUtf8BecomesReplacementCharacters) {
