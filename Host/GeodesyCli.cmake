@@ -2,5 +2,5 @@
 add_library(nordlint_geodesy_cli STATIC
   ${CMAKE_CURRENT_LIST_DIR}/GeodesyCli.cpp
 )
-target_include_directories(nordlint_geodesy_cli PUBLIC ${PROJECT_SOURCE_DIR})
+nordlint_stage_include(nordlint_geodesy_cli Host)
 target_link_libraries(nordlint_geodesy_cli PUBLIC nordlint_geodesy nordlint_hosttext)

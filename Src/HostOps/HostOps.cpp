@@ -1,4 +1,4 @@
-#include "HostOps.hpp"
+#include "HostOps/HostOps.hpp"
 
 #include "APIKit/ApiKit.hpp"
 
