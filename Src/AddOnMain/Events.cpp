@@ -2,8 +2,8 @@
 #include "APIKit/Boundary.hpp"
 #include "AddOnMain/Handlers.hpp"
 #include "AddOnMain/MenuCheck.hpp"
+#include "AddOnMain/NorthDisplay.hpp"
 #include "HostOps/HostOps.hpp"
-#include "North/NorthRecord.hpp"
 #include "North/ViewChoices.hpp"
 #include "Palette/PaletteControl.hpp"
 
@@ -11,11 +11,6 @@
 
 namespace nordlint {
 namespace {
-
-void RefreshNorth() {
-    SetMenuItemChecked(TrueNorthMenuId, ReadNorthState().mode == NorthMode::True, 1);
-    RefreshPaletteIfVisible();
-}
 
 void ForgetProject() {
     SetMenuItemChecked(TrueNorthMenuId, false, 1);
@@ -55,7 +50,7 @@ void ProjectEvent(std::int32_t eventCode) {
     case NL_EVENT_NEW_PROJECT_RESET:
     case NL_EVENT_PROJECT_OPENED:
     case NL_EVENT_SHARED_CHANGES:
-        RefreshNorth();
+        ShowRecordedNorth();
         break;
     case NL_EVENT_PROJECT_CLOSED:
         ForgetProject();

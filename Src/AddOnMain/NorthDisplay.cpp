@@ -9,13 +9,18 @@ namespace nordlint {
 namespace {
 
 void ShowNorth(NorthChange change) {
-    // The record is read afresh, after the change.
     if (change == NorthChange::Mode)
-        SetMenuItemChecked(TrueNorthMenuId, ReadNorthState().mode == NorthMode::True, 1);
-    RefreshPaletteIfVisible();
+        ShowRecordedNorth();
+    else
+        RefreshPaletteIfVisible();
 }
 
 } // namespace
+
+void ShowRecordedNorth() {
+    SetMenuItemChecked(TrueNorthMenuId, ReadNorthState().mode == NorthMode::True, 1);
+    RefreshPaletteIfVisible();
+}
 
 void InstallNorthDisplay() {
     SetNorthChangedHandler(ShowNorth);

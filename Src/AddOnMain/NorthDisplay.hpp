@@ -8,4 +8,8 @@ namespace nordlint {
 void InstallNorthDisplay();
 void UninstallNorthDisplay();
 
+// The check mark from the record, read afresh, and a visible palette refreshed: what a project
+// event shows as well.
+void ShowRecordedNorth();
+
 } // namespace nordlint
