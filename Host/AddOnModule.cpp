@@ -5,16 +5,143 @@
 #include "GS/UniString.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <sstream>
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
 #include <dlfcn.h>
 #include <unistd.h>
+#endif
 
 namespace nordlint::host {
 namespace {
+
+// --- The operating system: loading a module, the program's own file, the user's folders ---
+
+#if defined(_WIN32)
+
+std::wstring Wide(const std::string& utf8) {
+    if (utf8.empty())
+        return std::wstring();
+    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
+    if (n > 0)
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &out[0], n);
+    return out;
+}
+
+std::string Utf8(const std::wstring& wide) {
+    if (wide.empty())
+        return std::string();
+    int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
+                                nullptr);
+    std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0)
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &out[0], n, nullptr,
+                            nullptr);
+    return out;
+}
+
+std::string SystemMessage(DWORD code) {
+    char* text = nullptr;
+    DWORD n = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        code, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string message = n > 0 && text != nullptr ? std::string(text, n) : std::string();
+    LocalFree(text);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
+        message.pop_back();
+    return "error " + std::to_string(code) + (message.empty() ? "" : ": " + message);
+}
+
+// The module's own folder is searched for what it imports, not the host's.
+void* OpenLibrary(const std::string& path, std::string& why) {
+    HMODULE module = LoadLibraryExW(Wide(path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (module == nullptr)
+        why = SystemMessage(GetLastError());
+    return module;
+}
+
+void* LibraryFunction(void* library, const char* name) {
+    // Through the one function pointer type that converts to every other without a warning.
+    return reinterpret_cast<void*>(
+        reinterpret_cast<void (*)()>(GetProcAddress(static_cast<HMODULE>(library), name)));
+}
+
+void CloseLibrary(void* library) {
+    FreeLibrary(static_cast<HMODULE>(library));
+}
+
+// A module's handle is its instance handle, the start of its image.
+void* InstanceHandleOf(void* library, void*) {
+    return library;
+}
+
+std::string ProgramPath() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD n = GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
+        if (n == 0)
+            return std::string();
+        if (n < path.size()) {
+            path.resize(n);
+            return Utf8(path);
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+std::string Environment(const wchar_t* name) {
+    const wchar_t* value = _wgetenv(name);
+    return value != nullptr ? Utf8(value) : std::string();
+}
+
+#else
+
+void* OpenLibrary(const std::string& path, std::string& why) {
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        const char* text = dlerror();
+        why = text != nullptr ? text : "unknown reason";
+    }
+    return library;
+}
+
+void* LibraryFunction(void* library, const char* name) {
+    return dlsym(library, name);
+}
+
+void CloseLibrary(void* library) {
+    dlclose(library);
+}
+
+// The instance handle as the module's own load hook finds it: the image that holds `symbol`.
+void* InstanceHandleOf(void*, void* symbol) {
+    Dl_info info{};
+    return dladdr(symbol, &info) != 0 ? info.dli_fbase : nullptr;
+}
+
+std::string ProgramPath() {
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    return n > 0 ? std::string(self, static_cast<std::size_t>(n)) : std::string();
+}
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+#endif
+
+// --- the rest is the same everywhere ---
 
 constexpr GSResID kModuleIdResource = 32500;
 
@@ -48,13 +175,32 @@ AddOnModule::~AddOnModule() {
 }
 
 std::string AddOnModule::DefaultModulePath() {
-    char self[4096];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0)
+    const std::string exe = ProgramPath();
+    if (exe.empty())
         return "Nordlint.apx";
-    std::string exe(self, static_cast<std::size_t>(n));
-    std::size_t slash = exe.find_last_of('/');
-    return (slash == std::string::npos ? std::string(".") : exe.substr(0, slash)) + "/Nordlint.apx";
+    return (std::filesystem::u8path(exe).parent_path() / "Nordlint.apx").u8string();
+}
+
+std::string UserProfileFolder() {
+#if defined(_WIN32)
+    if (std::string appData = Environment(L"APPDATA"); !appData.empty())
+        return appData + "\\nordlint-host";
+    return ".nordlint-host";
+#else
+    if (std::string config = Environment("XDG_CONFIG_HOME"); !config.empty())
+        return config + "/nordlint-host";
+    if (std::string home = Environment("HOME"); !home.empty())
+        return home + "/.config/nordlint-host";
+    return ".nordlint-host";
+#endif
+}
+
+void PrepareStandardStreams() {
+#if defined(_WIN32)
+    // Input is read as the bytes it is: the verbs handle CR LF themselves, and a text-mode read
+    // would end at the first Ctrl-Z. Output stays text, CR LF as Windows programs write it.
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
 }
 
 bool AddOnModule::Refuse(const std::string& why, std::string& error) {
@@ -77,33 +223,34 @@ bool AddOnModule::Load(const std::string& modulePath, SimHost& simHost, std::str
         return false;
     }
     std::error_code ec;
-    const std::filesystem::path resolved = std::filesystem::absolute(modulePath, ec);
+    const std::filesystem::path resolved = std::filesystem::absolute(std::filesystem::u8path(modulePath), ec);
     if (ec) {
         error = modulePath + ": cannot be resolved against the current folder: " + ec.message();
         lastError = error;
         return false;
     }
-    path = resolved.string();
+    path = resolved.u8string();
     host = &simHost;
     baseline = Baseline{GS::MemoryManager::OutstandingBlocks(), GS::MemoryManager::OutstandingBytes(),
                         GS::OutstandingHandles()};
 
-    library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-        const char* why = dlerror();
-        return Refuse(std::string("cannot be loaded: ") + (why != nullptr ? why : "unknown reason"), error);
-    }
-    auto getEntries = reinterpret_cast<NlGetExportedFuncAddrs>(dlsym(library, NL_EXPORT_GET_ENTRIES));
-    auto setTable = reinterpret_cast<NlSetImportedFuncAddrs>(dlsym(library, NL_EXPORT_SET_TABLE));
-    if (getEntries == nullptr || setTable == nullptr)
+    std::string why;
+    library = OpenLibrary(path, why);
+    if (library == nullptr)
+        return Refuse("cannot be loaded: " + why, error);
+    void* getEntriesAddress = LibraryFunction(library, NL_EXPORT_GET_ENTRIES);
+    void* setTableAddress = LibraryFunction(library, NL_EXPORT_SET_TABLE);
+    if (getEntriesAddress == nullptr || setTableAddress == nullptr)
         return Refuse("not an add-on: it does not export " NL_EXPORT_GET_ENTRIES " and " NL_EXPORT_SET_TABLE,
                       error);
+    auto getEntries = reinterpret_cast<NlGetExportedFuncAddrs>(getEntriesAddress);
+    auto setTable = reinterpret_cast<NlSetImportedFuncAddrs>(setTableAddress);
 
     // The module's instance handle, as its own load hook finds it.
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(getEntries), &info) == 0 || info.dli_fbase == nullptr)
+    void* instance = InstanceHandleOf(library, getEntriesAddress);
+    if (instance == nullptr)
         return Refuse("its image cannot be located", error);
-    resources = RSInitModuleImageCache(info.dli_fbase);
+    resources = RSInitModuleImageCache(instance);
     if (resources == InvalidResModule)
         return Refuse("not an add-on: it carries no usable resources", error);
     if (!RSGetModuleId(kModuleIdResource, resources, moduleId.developerId, moduleId.localId))
@@ -173,7 +320,7 @@ void AddOnModule::Unload() {
         resources = InvalidResModule;
     }
     if (library != nullptr) {
-        dlclose(library);
+        CloseLibrary(library);
         library = nullptr;
     }
     if (host != nullptr)

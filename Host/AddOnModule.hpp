@@ -1,5 +1,7 @@
 // The add-on module as the host sees it: loaded from a file, handed the host's table, driven
 // through its four entry points, and unloaded with a check that it gave back all host memory.
+// Its source file is also the host's one layer over the operating system (loading a module,
+// the program's own folder, the user's folders, the standard streams).
 #pragma once
 
 #include "APIKit/HostAbi.h"
@@ -12,6 +14,13 @@
 
 namespace nordlint::host {
 
+// Where the host keeps its per-user files unless told otherwise: %APPDATA%\nordlint-host on
+// Windows, elsewhere $XDG_CONFIG_HOME/nordlint-host or ~/.config/nordlint-host.
+std::string UserProfileFolder();
+
+// Sets the standard streams up as the host's verbs expect them before anything is read.
+void PrepareStandardStreams();
+
 // The SimHost given to Load must outlive the loaded module.
 class AddOnModule {
 public:
@@ -20,7 +29,7 @@ public:
     AddOnModule(const AddOnModule&) = delete;
     AddOnModule& operator=(const AddOnModule&) = delete;
 
-    // Nordlint.apx next to the running program.
+    // Nordlint.apx in the running program's folder.
     static std::string DefaultModulePath();
 
     // Opens the module, checks that it is an add-on (the two table functions, a module id in

@@ -6,9 +6,12 @@
 #include "Host/SimHost.hpp"
 
 #include <algorithm>
+#include <clocale>
 #include <cstring>
 #include <functional>
 #include <iostream>
+#include <locale>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,7 +20,7 @@
 namespace {
 
 const char* kUsage =
-    "usage: nordlint-host [--profile DIR] [--module PATH | --no-module] [VERB ...]\n"
+    "usage: nordlint-host [--profile DIR] [--module PATH | --no-module] [--locale NAME] [VERB ...]\n"
     "\n"
     "With no verb, loads the add-on into a simulated host, starts it and plays a built-in demo\n"
     "session; the transcript's first line names the add-on.\n"
@@ -40,6 +43,8 @@ const char* kUsage =
     "  --module PATH           the add-on module to load (default: Nordlint.apx next to this program);\n"
     "                          a relative path or a bare file name is taken from the current folder\n"
     "  --no-module             run the host alone: only host commands work in scenarios\n"
+    "  --locale NAME           run in this locale, as a host application in its user's locale does\n"
+    "                          (\"\" takes it from the environment); the default is \"C\"\n"
     "\n";
 
 struct Session {
@@ -88,15 +93,30 @@ int RunScenarios(const Session& session, const std::vector<std::string>& files) 
     return status;
 }
 
+// The C library's locale and, where the C++ library knows the name too, the global C++ locale.
+bool UseLocale(const std::string& name) {
+    const char* chosen = std::setlocale(LC_ALL, name.c_str());
+    if (chosen == nullptr)
+        return false;
+    try {
+        std::locale::global(std::locale(name.c_str()));
+    } catch (const std::runtime_error&) {
+        // MinGW's C++ library knows only "C"; the C library's locale is what a host there has.
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    nordlint::host::PrepareStandardStreams();
     std::vector<std::string> args(argv + 1, argv + argc);
     Session session;
     bool modulePathGiven = false;
     std::size_t i = 0;
     for (; i < args.size(); ++i) {
-        if ((args[i] == "--profile" || args[i] == "--module") && i + 1 == args.size()) {
+        if ((args[i] == "--profile" || args[i] == "--module" || args[i] == "--locale") &&
+            i + 1 == args.size()) {
             std::cerr << "nordlint-host: " << args[i] << " needs a value\n" << kUsage;
             return 2;
         }
@@ -109,6 +129,11 @@ int main(int argc, char** argv) {
                 return 2;
             }
             modulePathGiven = true;
+        } else if (args[i] == "--locale") {
+            if (!UseLocale(args[++i])) {
+                std::cerr << "nordlint-host: no locale '" << args[i] << "' here\n";
+                return 2;
+            }
         } else if (args[i] == "--no-module") {
             session.withModule = false;
         } else if (args[i] == "--help" || args[i] == "-h") {

@@ -5,6 +5,7 @@
 #include "GS/MemoryManager.hpp"
 #include "GS/UniString.hpp"
 #include "Geodesy/Degrees.hpp"
+#include "Host/AddOnModule.hpp"
 #include "Host/SolarPosition.hpp"
 
 #include <algorithm>
@@ -81,15 +82,7 @@ SimHost::~SimHost() {
 }
 
 std::string SimHost::DefaultProfileDir() {
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg != '\0')
-        return std::string(xdg) + "/nordlint-host";
-#if defined(_WIN32)
-    if (const char* app = std::getenv("APPDATA"); app != nullptr && *app != '\0')
-        return std::string(app) + "\\nordlint-host";
-#endif
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
-        return std::string(home) + "/.config/nordlint-host";
-    return ".nordlint-host";
+    return UserProfileFolder(); // the operating system's part, with the host's others
 }
 
 void SimHost::SetAddOnKey(const std::string& key) {

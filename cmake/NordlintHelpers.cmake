@@ -1,12 +1,27 @@
 # nordlint_add_test(NAME name SOURCES ... LIBS ...)
-# One GoogleTest program per behaviour group; each case becomes a CTest test.
+# One GoogleTest program per behaviour group; each case becomes a CTest test. In a cross build
+# the program is one CTest test run under wine: listing its cases would need wine at build time.
 function(nordlint_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
-  gtest_discover_tests(${T_NAME} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "NORDLINT_BIN=${CMAKE_BINARY_DIR}/bin")
+  if(CMAKE_CROSSCOMPILING)
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    nordlint_wine_test(${T_NAME} "NORDLINT_BIN=${CMAKE_BINARY_DIR}/bin")
+  else()
+    gtest_discover_tests(${T_NAME} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "NORDLINT_BIN=${CMAKE_BINARY_DIR}/bin")
+  endif()
+endfunction()
+
+# nordlint_wine_test(test [VAR=VALUE ...])
+# The test runs Windows programs: in the test run's one wine prefix (made by the fixture in
+# tests/windows), with wine's own diagnostics off, and with the given environment besides.
+set(NORDLINT_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+function(nordlint_wine_test test)
+  set(environment "WINEPREFIX=${NORDLINT_WINEPREFIX}" "WINEDEBUG=-all" ${ARGN})
+  set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED wine_prefix ENVIRONMENT "${environment}")
 endfunction()
 
 # nordlint_folder_library(NAME lib FOLDER Src/North [EXCLUDE file.cpp ...] [DEPS lib ...])

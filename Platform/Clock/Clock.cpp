@@ -36,6 +36,10 @@ std::int64_t SteadyNow() {
 
 } // namespace
 
+struct StopSignalAccess {
+    static bool Requested(const StopSignal& stop) { return stop.requested; }
+};
+
 std::int64_t NowNs() {
     State& s = Shared();
     std::lock_guard<std::mutex> lock(s.lock);
@@ -63,7 +67,7 @@ bool WaitUntil(std::int64_t deadlineNs, StopSignal& stop) {
     ++s.waiters;
     bool stopped = false;
     for (;;) {
-        if (stop.requested) {
+        if (StopSignalAccess::Requested(stop)) {
             stopped = true;
             break;
         }

@@ -33,7 +33,9 @@ public:
     bool StopRequested() const;
 
 private:
-    friend bool WaitUntil(std::int64_t deadlineNs, StopSignal& stop);
+    // WaitUntil reads the flag through this; a friend function would lose its DLL import on
+    // Windows, which a redeclaration inside a class cannot carry.
+    friend struct StopSignalAccess;
     bool requested = false; // guarded by the clock's own lock
 };
 

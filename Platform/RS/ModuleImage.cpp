@@ -4,6 +4,9 @@
 #include "RS/ResourceFormat.hpp"
 
 #include <cstdint>
+#include <cstring>
+#include <new>
+#include <utility>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -16,19 +19,184 @@ namespace rs {
 
 #if defined(_WIN32)
 
-ImageSearch FindImageResources(void* instanceHandle, const unsigned char*& blob, std::size_t& size) {
+namespace {
+
+struct Reading {
+    HMODULE module = nullptr;
+    ResourceTable* table = nullptr;
+    bool found = false;
+    const char* why = nullptr; // set when the reading stopped on a malformed resource
+    bool outOfMemory = false;
+};
+
+bool Stop(Reading& reading, const char* why) {
+    reading.why = why;
+    return false;
+}
+
+// The bytes of resource (name, type); false when it cannot be had.
+bool ResourceBytes(HMODULE module, LPCSTR name, LPCSTR type, const unsigned char*& data, std::size_t& size) {
+    HRSRC info = FindResourceA(module, name, type);
+    HGLOBAL loaded = info == nullptr ? nullptr : LoadResource(module, info);
+    const void* locked = loaded == nullptr ? nullptr : LockResource(loaded);
+    if (locked == nullptr)
+        return false;
+    data = static_cast<const unsigned char*>(locked);
+    size = SizeofResource(module, info);
+    return true;
+}
+
+std::uint16_t U16(const unsigned char* p) {
+    return std::uint16_t(p[0] | (p[1] << 8));
+}
+
+std::uint32_t BigEndian32(const unsigned char* p) {
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
+
+void PutU16(GS::ByteString& out, std::uint32_t v) {
+    out.push_back(static_cast<char>(v & 0xFF));
+    out.push_back(static_cast<char>((v >> 8) & 0xFF));
+}
+
+void PutU32(GS::ByteString& out, std::uint32_t v) {
+    PutU16(out, v & 0xFFFF);
+    PutU16(out, v >> 16);
+}
+
+struct GroupImage {
+    const unsigned char* png = nullptr;
+    std::size_t size = 0;
+    std::uint32_t width = 0, height = 0;
+};
+
+// An icon group as our ICON or GICN payload. The resource compiler writes an ICON's group with
+// its 192 dpi image first, then the 96 dpi one at half the size; a GICN's group with its sizes
+// growing. So a group of two whose first image is twice the second is an ICON, any other a GICN.
+bool ReadIconGroup(Reading& reading, LPSTR name) {
+    const unsigned char* group = nullptr;
+    std::size_t size = 0;
+    if (!ResourceBytes(reading.module, name, MAKEINTRESOURCEA(14) /* RT_GROUP_ICON */, group, size) ||
+        size < 6)
+        return Stop(reading, "an icon group cannot be read");
+    const std::size_t count = U16(group + 4);
+    if (U16(group) != 0 || U16(group + 2) != 1 || count == 0 || size != 6 + 14 * count)
+        return Stop(reading, "an icon group is malformed");
+    GS::Vector<GroupImage> images;
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned char* entry = group + 6 + 14 * i;
+        GroupImage image;
+        if (!ResourceBytes(reading.module, MAKEINTRESOURCEA(U16(entry + 12)),
+                           MAKEINTRESOURCEA(3) /* RT_ICON */, image.png, image.size))
+            return Stop(reading, "an icon group names an image it does not have");
+        // The size comes from the PNG's header: the group's one-byte fields stop at 255.
+        static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        if (image.size < 24 || std::memcmp(image.png, signature, 8) != 0 ||
+            std::memcmp(image.png + 12, "IHDR", 4) != 0)
+            return Stop(reading, "an icon image is not a PNG image");
+        image.width = BigEndian32(image.png + 16);
+        image.height = BigEndian32(image.png + 20);
+        if (image.width == 0 || image.height == 0 || image.width > 0xFFFF || image.height > 0xFFFF ||
+            image.size > 0xFFFFFFFFu)
+            return Stop(reading, "an icon image has an impossible size");
+        images.push_back(image);
+    }
+    const bool byDpi =
+        count == 2 && images[0].width == 2 * images[1].width && images[0].height == 2 * images[1].height;
+    if (byDpi)
+        std::swap(images[0], images[1]);
+    GS::ByteString payload;
+    PutU16(payload, static_cast<std::uint32_t>(count));
+    for (std::size_t i = 0; i < count; ++i) {
+        const GroupImage& image = images[i];
+        PutU16(payload, byDpi ? (i == 0 ? 96 : 192) : 0);
+        PutU16(payload, image.width);
+        PutU16(payload, image.height);
+        PutU32(payload, static_cast<std::uint32_t>(image.size));
+        payload.append(reinterpret_cast<const char*>(image.png), image.size);
+    }
+    const std::uint32_t type = byDpi ? rsformat::IconType : rsformat::ModuleIconType;
+    const auto id = static_cast<std::int16_t>(reinterpret_cast<std::uintptr_t>(name));
+    if (!reading.table->emplace(ResourceKey{type, id}, std::move(payload)).second)
+        return Stop(reading, "a resource type and id occur twice");
+    reading.found = true;
+    return true;
+}
+
+// Our own types are named by their four characters; every resource of ours has a number.
+bool OwnType(LPCSTR type, std::uint32_t& code) {
+    if (IS_INTRESOURCE(type) || std::strlen(type) != 4)
+        return false;
+    for (int i = 0; i < 4; ++i)
+        if (type[i] < 0x21 || type[i] > 0x7E)
+            return false;
+    code = rsformat::TypeCode(type[0], type[1], type[2], type[3]);
+    return true;
+}
+
+BOOL CALLBACK VisitName(HMODULE, LPCSTR type, LPSTR name, LONG_PTR context) {
+    auto& reading = *reinterpret_cast<Reading*>(context);
+    // Nothing may be thrown through the system's frames: out of memory ends the walk instead.
+    try {
+        if (IS_INTRESOURCE(type))
+            return ReadIconGroup(reading, name);
+        std::uint32_t code = 0;
+        OwnType(type, code);
+        if (!IS_INTRESOURCE(name))
+            return Stop(reading, "a resource of ours is named, not numbered");
+        const unsigned char* data = nullptr;
+        std::size_t size = 0;
+        if (!ResourceBytes(reading.module, name, type, data, size))
+            return Stop(reading, "a resource cannot be read");
+        const auto id = static_cast<std::int16_t>(reinterpret_cast<std::uintptr_t>(name));
+        GS::ByteString bytes(reinterpret_cast<const char*>(data), size);
+        if (!reading.table->emplace(ResourceKey{code, id}, std::move(bytes)).second)
+            return Stop(reading, "a resource type and id occur twice");
+        reading.found = true;
+        return TRUE;
+    } catch (const std::bad_alloc&) {
+        reading.outOfMemory = true;
+        return FALSE;
+    }
+}
+
+BOOL CALLBACK VisitType(HMODULE module, LPSTR type, LONG_PTR context) {
+    auto& reading = *reinterpret_cast<Reading*>(context);
+    std::uint32_t code = 0;
+    // Of the system's types only the icon groups are ours; the images they name are read with them.
+    if (IS_INTRESOURCE(type) ? reinterpret_cast<std::uintptr_t>(type) != 14 : !OwnType(type, code))
+        return TRUE;
+    EnumResourceNamesA(module, type, &VisitName, context);
+    return reading.why == nullptr && !reading.outOfMemory;
+}
+
+} // namespace
+
+ImageSearch ReadImageResources(void* instanceHandle, ResourceTable& out, const char*& why) {
+    out.clear();
     if (instanceHandle == nullptr)
         return ImageSearch::NoImage;
-    auto module = static_cast<HMODULE>(instanceHandle);
-    HRSRC info = FindResourceA(module, rsformat::WindowsResourceName, MAKEINTRESOURCEA(10) /* RT_RCDATA */);
-    if (info == nullptr)
-        return ImageSearch::NoResources;
-    HGLOBAL loaded = LoadResource(module, info);
-    const void* data = loaded == nullptr ? nullptr : LockResource(loaded);
-    if (data == nullptr)
+    // Is there such a module loaded at all? Its own file name says so without taking a reference.
+    wchar_t file[8];
+    if (GetModuleFileNameW(static_cast<HMODULE>(instanceHandle), file, 8) == 0 &&
+        GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+        return ImageSearch::NoImage;
+    ResourceTable table;
+    Reading reading;
+    reading.module = static_cast<HMODULE>(instanceHandle);
+    reading.table = &table;
+    EnumResourceTypesA(reading.module, &VisitType, reinterpret_cast<LONG_PTR>(&reading));
+    if (reading.outOfMemory)
+        throw std::bad_alloc();
+    if (reading.why != nullptr) {
+        why = reading.why;
         return ImageSearch::Malformed;
-    blob = static_cast<const unsigned char*>(data);
-    size = SizeofResource(module, info);
+    }
+    if (!reading.found)
+        return ImageSearch::NoResources;
+    if (!CheckResourceTable(table, why))
+        return ImageSearch::Malformed;
+    out.swap(table);
     return ImageSearch::Found;
 }
 
@@ -94,17 +262,19 @@ int Visit(dl_phdr_info* info, std::size_t, void* data) {
 
 } // namespace
 
-ImageSearch FindImageResources(void* instanceHandle, const unsigned char*& blob, std::size_t& size) {
+ImageSearch ReadImageResources(void* instanceHandle, ResourceTable& out, const char*& why) {
+    out.clear();
     if (instanceHandle == nullptr)
         return ImageSearch::NoImage;
     Search search;
     search.handle = reinterpret_cast<std::uintptr_t>(instanceHandle);
     dl_iterate_phdr(&Visit, &search);
-    if (search.result == ImageSearch::Found) {
-        blob = search.blob;
-        size = search.size;
-    }
-    return search.result;
+    if (search.result == ImageSearch::Malformed)
+        why = "its resource note is malformed";
+    if (search.result != ImageSearch::Found)
+        return search.result;
+    return ParseResourceBlob(search.blob, search.size, out, why) ? ImageSearch::Found
+                                                                 : ImageSearch::Malformed;
 }
 
 #endif

@@ -1,22 +1,22 @@
-// Where a loaded module keeps its resource blob: an ELF note found through the module's
-// program headers, or an RCDATA resource on Windows. Never a symbol: the module exports only
-// its two table functions.
+// Where a loaded module keeps its resources: on ELF one blob in a note found through the
+// module's program headers; on Windows Windows resources, ours under their type names and the
+// icons as icon groups. Never a symbol: the module exports only its two table functions.
 #pragma once
 
-#include <cstddef>
+#include "RS/ResourceBlob.hpp"
 
 namespace rs {
 
 enum class ImageSearch {
     Found,
     NoImage,     // no loaded module has this instance handle
-    NoResources, // the module carries no resource blob
-    Malformed,   // its notes are broken, or it carries more than one blob
+    NoResources, // the module carries none of our resources
+    Malformed,   // they break their layout (`why` says how), or there is more than one blob
 };
 
-// `blob` points into the mapped image and stays valid while the module is loaded. Takes the
-// loader's lock on Linux, so it must not be called with a lock that a module constructor may
-// also take.
-ImageSearch FindImageResources(void* instanceHandle, const unsigned char*& blob, std::size_t& size);
+// Every resource of the module into `out`, checked as ParseResourceBlob checks a blob; `out` is
+// left empty unless Found. The payloads are copies. Takes the loader's lock on Linux, so it must
+// not be called with a lock that a module constructor may also take. May throw std::bad_alloc.
+ImageSearch ReadImageResources(void* instanceHandle, ResourceTable& out, const char*& why);
 
 } // namespace rs

@@ -122,24 +122,25 @@ bool GetIcon(std::uint32_t type, GSResModule module, GSResID iconId, std::int32_
 } // namespace
 
 GSResModule RSInitModuleImageCache(void* instanceHandle) {
-    // The image is searched before the registry is locked: the search takes the loader's lock,
+    // The image is read before the registry is locked: reading it takes the loader's lock,
     // which a module being loaded already holds when its attach hook calls in here.
-    const unsigned char* blob = nullptr;
-    std::size_t size = 0;
-    switch (rs::FindImageResources(instanceHandle, blob, size)) {
-    case rs::ImageSearch::Found: {
-        char origin[64];
-        std::snprintf(origin, sizeof origin, "module image at %p", instanceHandle);
-        return OpenBlob(blob, size, origin);
-    }
-    case rs::ImageSearch::NoImage:
-        std::fprintf(stderr, "RS: no loaded module has instance handle %p\n", instanceHandle);
-        return InvalidResModule;
-    case rs::ImageSearch::NoResources:
-        return InvalidResModule; // not every module carries resources; nothing to say
-    case rs::ImageSearch::Malformed:
-        std::fprintf(stderr, "RS: module image at %p: its resource note is malformed\n", instanceHandle);
-        return InvalidResModule;
+    try {
+        rs::ResourceTable table;
+        const char* why = "";
+        switch (rs::ReadImageResources(instanceHandle, table, why)) {
+        case rs::ImageSearch::Found:
+            return Register(std::move(table));
+        case rs::ImageSearch::NoImage:
+            std::fprintf(stderr, "RS: no loaded module has instance handle %p\n", instanceHandle);
+            return InvalidResModule;
+        case rs::ImageSearch::NoResources:
+            return InvalidResModule; // not every module carries resources; nothing to say
+        case rs::ImageSearch::Malformed:
+            std::fprintf(stderr, "RS: module image at %p: %s\n", instanceHandle, why);
+            return InvalidResModule;
+        }
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "RS: module image at %p: out of memory\n", instanceHandle);
     }
     return InvalidResModule;
 }

@@ -159,6 +159,14 @@ bool ParseResourceBlob(const unsigned char* data, std::size_t size, ResourceTabl
     return true;
 }
 
+bool CheckResourceTable(const ResourceTable& table, const char*& why) {
+    for (const auto& [key, payload] : table)
+        if (!CheckPayload(key.type, reinterpret_cast<const unsigned char*>(payload.data()), payload.size(),
+                          why))
+            return false;
+    return CheckHelpMatchesDialogs(table, why);
+}
+
 bool FindStringListItem(const GS::ByteString& payload, std::int32_t index, const char*& text,
                         std::size_t& length) {
     if (index < 1)

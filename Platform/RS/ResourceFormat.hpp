@@ -29,10 +29,14 @@
 //         u16 height, u32 byte count and that many bytes of PNG
 // Every other type is opaque bytes to the library.
 //
-// Where the blob lives in a module image:
+// Where the resources live in a module image:
 //   ELF      an SHT_NOTE section ".note.nordlint.res" holding one note named "NLRES", type 1,
 //            whose descriptor is the blob; the linker puts it in a PT_NOTE segment.
-//   Windows  an RCDATA resource named "NLRES".
+//   Windows  no blob: each resource is a Windows resource numbered by the 16 bits of its id.
+//            Our own types are named by their four characters, with the payloads above; each
+//            ICON and GICN is an icon group (RT_GROUP_ICON over RT_ICON images, which are the
+//            PNG files), an ICON's listing its 192 dpi image first and a GICN's its sizes
+//            growing, so that the two kinds can be told apart.
 #pragma once
 
 #include <cstddef>
@@ -76,6 +80,5 @@ constexpr std::size_t ModuleIdSize = 8;
 constexpr char NoteName[] = "NLRES"; // namesz counts the NUL: 6
 constexpr std::uint32_t NoteType = 1;
 constexpr char NoteSection[] = ".note.nordlint.res";
-constexpr char WindowsResourceName[] = "NLRES";
 
 } // namespace rsformat

@@ -25,7 +25,9 @@ void DetachLibrary() {
 
 #if defined(_WIN32)
 
-BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+// The C runtime's DLL entry calls DllMain by its C name; under a C++ name it would silently take
+// the runtime's empty default instead.
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH)
         nordlint::AttachLibrary(instance);
     else if (reason == DLL_PROCESS_DETACH)
