@@ -57,3 +57,24 @@ function(nordlint_stage_include target folder)
     target_include_directories(${target} PUBLIC ${stage})
   endif()
 endfunction()
+
+# nordlint_sign_module(target): on Windows, when NORDLINT_SIGN_PKCS12 names a code-signing
+# certificate, every link of the target is followed by its Authenticode signature.
+set(NORDLINT_SIGN_PKCS12 "" CACHE FILEPATH
+  "Windows: a PKCS#12 file with the certificate and key that sign the module (empty: unsigned)")
+set(NORDLINT_SIGN_PASSWORD_FILE "" CACHE FILEPATH "Windows: a file whose first line is that file's password")
+function(nordlint_sign_module target)
+  if(NOT WIN32 OR NOT NORDLINT_SIGN_PKCS12)
+    return()
+  endif()
+  if(NOT NORDLINT_SIGN_PASSWORD_FILE)
+    message(FATAL_ERROR "NORDLINT_SIGN_PKCS12 is set, NORDLINT_SIGN_PASSWORD_FILE is not")
+  endif()
+  find_program(NORDLINT_OSSLSIGNCODE osslsigncode REQUIRED)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DOSSLSIGNCODE=${NORDLINT_OSSLSIGNCODE} -DFILE=$<TARGET_FILE:${target}>
+            -DPKCS12=${NORDLINT_SIGN_PKCS12} -DPASSWORD_FILE=${NORDLINT_SIGN_PASSWORD_FILE}
+            -P ${PROJECT_SOURCE_DIR}/cmake/SignModule.cmake
+    COMMENT "Signing $<TARGET_FILE_NAME:${target}>"
+    VERBATIM)
+endfunction()

@@ -3,6 +3,9 @@
 set -euo pipefail
 required=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev pkg-config locales clang-format zlib1g-dev)
 optional=(libproj-dev proj-bin clang libclang-rt-14-dev) # PROJ: the benchmarks compare against it; clang: the fuzzers
+# The Windows module: the cross compiler, wine to run its tests, openssl and osslsigncode to sign
+# it. The native build needs none of them; the test command runs the Windows part when they are here.
+windows=(g++-mingw-w64-x86-64-posix wine64 openssl osslsigncode)
 
 missing() {
   local out=()
@@ -17,12 +20,13 @@ have_czech_locale() { locale -a 2>/dev/null | grep -qi '^cs_CZ\.utf-\?8$'; }
 
 need=$(missing "${required[@]}")
 want=$(missing "${optional[@]}")
-[ -z "$need" ] && [ -z "$want" ] && have_czech_locale && exit 0
+cross=$(missing "${windows[@]}")
+[ -z "$need$want$cross" ] && have_czech_locale && exit 0
 
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
-[ -n "$need$want" ] && { $SUDO apt-get update -qq || true; }
+[ -n "$need$want$cross" ] && { $SUDO apt-get update -qq || true; }
 if [ -n "$need" ]; then
   echo "setup: installing $need"
   # shellcheck disable=SC2086
@@ -32,6 +36,11 @@ if [ -n "$want" ]; then
   echo "setup: installing $want (optional)"
   # shellcheck disable=SC2086
   $SUDO apt-get install -y -qq $want || echo "setup: $want not installed; the benchmark runs without its comparison"
+fi
+if [ -n "$cross" ]; then
+  echo "setup: installing $cross (the Windows build)"
+  # shellcheck disable=SC2086
+  $SUDO apt-get install -y -qq $cross || echo "setup: $cross not installed; the Windows part of the tests is skipped"
 fi
 if ! have_czech_locale; then
   echo "setup: generating the cs_CZ.UTF-8 locale"

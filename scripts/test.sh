@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the format, then builds and runs every test: the native Release build, the same under
-# ASan + UBSan, and, where clang's libFuzzer works, the fuzz build with each fuzzer run for a
-# bounded time from its seed corpus.
+# ASan + UBSan, where clang's libFuzzer works the fuzz build with each fuzzer run for a bounded
+# time from its seed corpus, and where mingw-w64 and wine are installed the Windows build, its
+# tests under wine and its package.
 #   NORDLINT_SKIP_FORMAT_CHECK=1   skip the format check
 #   NORDLINT_FUZZ_SECONDS=N        how long each fuzzer runs (default 20)
 set -euo pipefail
@@ -37,33 +38,53 @@ libfuzzer_usable() {
   return $ok
 }
 
-if ! libfuzzer_usable; then
+run_fuzzers() {
+  echo "== fuzz"
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz
+  local seconds=${NORDLINT_FUZZ_SECONDS:-20} scratch corpus name fuzzer log
+  # New inputs and any crash reproducer go to a scratch folder, never into the tree.
+  scratch=$(mktemp -d)
+  for corpus in fuzz/corpus/*/; do
+    name=$(basename "$corpus")
+    fuzzer=build/fuzz/bin/fuzz_$name
+    if [ ! -x "$fuzzer" ]; then
+      echo "fuzz: $corpus has no fuzzer $fuzzer" >&2
+      exit 1
+    fi
+    mkdir -p "$scratch/$name/inputs"
+    log=$scratch/$name/log
+    echo "-- fuzz_$name for ${seconds} s"
+    if ! "$fuzzer" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$scratch/$name/" \
+      "$scratch/$name/inputs" "$corpus" >"$log" 2>&1; then
+      tail -n 60 "$log"
+      echo "fuzz: fuzz_$name failed; its log and reproducer are in $scratch/$name/" >&2
+      exit 1
+    fi
+    grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)' "$log" || true
+  done
+  rm -rf "$scratch"
+}
+
+if libfuzzer_usable; then
+  run_fuzzers
+else
   echo "== fuzz: skipped (clang++ with its libFuzzer runtime is not usable here)"
-  exit 0
 fi
 
-echo "== fuzz"
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz
-seconds=${NORDLINT_FUZZ_SECONDS:-20}
-# New inputs and any crash reproducer go to a scratch folder, never into the tree.
-scratch=$(mktemp -d)
-for corpus in fuzz/corpus/*/; do
-  name=$(basename "$corpus")
-  fuzzer=build/fuzz/bin/fuzz_$name
-  if [ ! -x "$fuzzer" ]; then
-    echo "fuzz: $corpus has no fuzzer $fuzzer" >&2
-    exit 1
-  fi
-  mkdir -p "$scratch/$name/inputs"
-  log=$scratch/$name/log
-  echo "-- fuzz_$name for ${seconds} s"
-  if ! "$fuzzer" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$scratch/$name/" \
-    "$scratch/$name/inputs" "$corpus" >"$log" 2>&1; then
-    tail -n 60 "$log"
-    echo "fuzz: fuzz_$name failed; its log and reproducer are in $scratch/$name/" >&2
-    exit 1
-  fi
-  grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)' "$log" || true
-done
-rm -rf "$scratch"
+# The Windows build needs the cross compiler and wine's 64-bit loader, which Debian keeps in
+# wine's library folder. Its resource compiler is the native one the Release build made above.
+windows_tools_present() {
+  command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || return 1
+  [ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null 2>&1
+}
+
+if windows_tools_present; then
+  echo "== windows"
+  cmake --preset windows >/dev/null
+  cmake --build --preset windows
+  bash scripts/package.sh
+  ctest --preset windows
+else
+  echo "== windows: skipped (mingw-w64 or wine64 is not installed; scripts/setup.sh installs them)"
+fi

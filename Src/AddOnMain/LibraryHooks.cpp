@@ -25,8 +25,8 @@ void DetachLibrary() {
 
 #if defined(_WIN32)
 
-// The C runtime's DLL entry calls DllMain by its C name; under a C++ name it would silently take
-// the runtime's empty default instead.
+// The C runtime's DLL entry calls DllMain by its C name (process.h declares it so; said here too,
+// so that it holds whichever headers come first), never the runtime's empty default.
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH)
         nordlint::AttachLibrary(instance);

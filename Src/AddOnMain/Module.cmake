@@ -24,6 +24,9 @@ target_link_options(Nordlint PRIVATE
   LINKER:--undefined=SetImportedFuncAddrs
   LINKER:--no-undefined)
 
+# Authenticode, when the build names a certificate (Windows only).
+nordlint_sign_module(Nordlint)
+
 if(NOT WIN32)
   # An anonymous version node: it exports the two functions and nothing else, not even a
   # version name.

@@ -1,0 +1,26 @@
+# Authenticode-signs a Windows image in place with osslsigncode.
+#   cmake -DOSSLSIGNCODE= -DFILE= -DPKCS12= -DPASSWORD_FILE= -P SignModule.cmake
+# The PKCS#12 file holds the code-signing certificate (and its chain) and key; the password file
+# its password on the first line. No time stamp: the build may not reach a time-stamping server.
+cmake_minimum_required(VERSION 3.25)
+foreach(v OSSLSIGNCODE FILE PKCS12 PASSWORD_FILE)
+  if(NOT ${v})
+    message(FATAL_ERROR "SignModule.cmake needs -D${v}=")
+  endif()
+endforeach()
+foreach(f ${PKCS12} ${PASSWORD_FILE})
+  if(NOT EXISTS ${f})
+    message(FATAL_ERROR "signing ${FILE}: ${f} does not exist")
+  endif()
+endforeach()
+set(signed ${FILE}.signed)
+file(REMOVE ${signed})
+execute_process(
+  COMMAND ${OSSLSIGNCODE} sign -pkcs12 ${PKCS12} -readpass ${PASSWORD_FILE} -h sha256
+          -n "tolvo. Nordlint" -in ${FILE} -out ${signed}
+  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT EXISTS ${signed})
+  file(REMOVE ${signed})
+  message(FATAL_ERROR "osslsigncode could not sign ${FILE}:\n${out}${err}")
+endif()
+file(RENAME ${signed} ${FILE})
