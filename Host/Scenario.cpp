@@ -496,7 +496,8 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::Commands() {
               {"memory " + modes, "(the host's memory manager refuses the add-on's allocations)"}},
              &ScenarioRunner::DoFail},
             {"idle",
-             {{"DURATION", "(900ms, 15s, 2min: advances the host's clock)"}},
+             {{"DURATION", "(900ms, 15s, 2min: advances the host's clock; a shown palette gets an idle "
+                           "event every 100 ms of it)"}},
              &ScenarioRunner::DoIdle},
             {"menu", {{"ID", "(choose a menu command)"}}, &ScenarioRunner::DoMenu},
             {"palette-message",
@@ -545,9 +546,17 @@ const char* ScenarioRunner::HelpText() {
             "\\n \\r \\t \\0 \\\\ \\\"; it is always text, never a keyword or a number:\n"
             "\"none\" is the text none. Numbers use '.' whatever the locale; DEG is in degrees. An unknown\n"
             "or malformed line stops the run with exit status 2, naming the file and line.\n"
-            "ITEM names an item of the palette: ";
-        for (const PaletteItemName& n : PaletteItemNames())
-            t += std::string(n.name) + (n.id == PaletteItemNames().back().id ? ".\n" : ", ");
+            "ITEM names an item of the palette:";
+        std::size_t lineStart = t.rfind('\n') + 1;
+        for (const PaletteItemName& n : PaletteItemNames()) {
+            const std::string word = std::string(n.name) + (n.id == PaletteItemNames().back().id ? "." : ",");
+            if (t.size() - lineStart + 1 + word.size() > 95) {
+                t += "\n   ";
+                lineStart = t.size() - 3;
+            }
+            t += " " + word;
+        }
+        t += "\n";
         for (const Command& c : Commands())
             for (const Form& f : c.forms)
                 t += HelpLines("  " + WithUsage(c.name, f.usage), f.note);

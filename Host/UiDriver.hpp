@@ -5,7 +5,6 @@
 
 #include "DG/DG.hpp"
 #include "DG/Driver.hpp"
-#include "Host/ResourceDialogs.hpp"
 #include "Host/SimHost.hpp"
 
 #include <cstdint>
@@ -31,7 +30,7 @@ public:
     static constexpr std::int64_t IdleTickNs = 100'000'000;
 
     // One driver per process: the dialog manager's host side is process-wide. It takes over the
-    // host's UI hook, the alert handler and, unless a test registered its own, the dialog loader.
+    // host's UI hook and the alert handler.
     explicit UiDriver(SimHost& host);
     ~UiDriver();
     UiDriver(const UiDriver&) = delete;
@@ -80,7 +79,6 @@ private:
     void Note(const std::string& text);
 
     SimHost& host;
-    ResourceDialogs dialogs;
     std::vector<DG::Driver::AlertRecord> alerts;
     std::function<void(const DG::Driver::AlertRecord&)> alertSink;
     std::function<void(const std::string&)> noteSink;

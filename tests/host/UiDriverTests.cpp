@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace nordlint::host::testing {
@@ -26,50 +27,21 @@ protected:
     }
 };
 
-TEST_F(UiDriverTest, TheDialogManagerBuildsThePaletteFromTheModulesDialogResource) {
-    ResourcePalette& p = OpenPalette();
-    ASSERT_TRUE(p.IsValid());
-    EXPECT_EQ(Ui().Palette(), &p);
-    const DG::Driver::DialogInfo info = DG::Driver::GetDialogInfo(p);
-    EXPECT_EQ(info.title, "Nastavení severu");
-    EXPECT_EQ(info.name, "DLG_Palette");
-    EXPECT_EQ(info.width, 204);
-    EXPECT_EQ(info.height, 178);
-    EXPECT_EQ(info.headerWords, (std::vector<std::uint16_t>{16, 7}));
-    const auto items = DG::Driver::GetItems(p);
-    ASSERT_EQ(items.size(), 11u);
-    EXPECT_EQ(items[2].type, DG::ItemType::RealEdit);
-    EXPECT_EQ(items[2].minValue, -360);
-    EXPECT_EQ(items[2].maxValue, 720);
-    EXPECT_EQ(items[1].text, "Kartografický sever");
-    EXPECT_EQ(items[7].type, DG::ItemType::PopUp);
-    EXPECT_EQ(items[7].words, (std::vector<std::uint16_t>{90, 3, 0}));
-    EXPECT_EQ(items[8].icon, 10005);
-    EXPECT_EQ(items[8].iconModule, module);
-    EXPECT_EQ(items[5].tooltip,
-              "Severka: plná modrá šipka je platný sever, šedý obrys ten druhý. Kartografický "
-              "se natáčí tažením.");
-    // A palette whose GUID the add-on never registered is not the add-on's palette.
+TEST_F(UiDriverTest, ThePaletteIsTheOneWhoseGuidTheAddOnRegistered) {
     GS::Guid other;
     GS::Guid::Parse("00000000-0000-4000-8000-000000000001", other);
     DG::Palette stranger(module, 32600, module, other);
+    EXPECT_EQ(Ui().Palette(), nullptr);
+    EXPECT_EQ(Ui().Target(), nullptr);
+    ResourcePalette& p = OpenPalette();
+    ASSERT_TRUE(p.IsValid());
     EXPECT_EQ(Ui().Palette(), &p);
-}
-
-TEST_F(UiDriverTest, ATestsOwnDialogLoaderStaysInForce) {
-    runner.reset(); // its driver's loader goes with it
-    DG::DialogTemplateLoader own = [](GSResModule, GSResID, DG::DialogTemplate& out) {
-        out.width = 10;
-        out.height = 10;
-        return true;
-    };
-    DG::SetDialogTemplateLoader(own);
-    {
-        UiDriver ui(*host);
-        DG::Palette p(module, 32600, module, PaletteGuid());
-        EXPECT_EQ(p.GetItemCount(), 0);
-    }
-    EXPECT_EQ(DG::SetDialogTemplateLoader(nullptr), own);
+    EXPECT_EQ(Ui().Target(), &p);
+    NlPaletteRegistration gone;
+    std::memset(&gone, 0, sizeof gone);
+    gone.refId = 1;
+    ASSERT_EQ(host->Dispatch(NL_SEL_UNREGISTER_PALETTE, &gone), 0);
+    EXPECT_EQ(Ui().Palette(), nullptr);
 }
 
 // Idle events come every 100 ms of host time, on its multiples, whatever the steps of `idle`.
