@@ -241,6 +241,23 @@ TEST_F(DialogSvgTest, TextIsEscapedAndTheDocumentStaysWellFormed) {
     EXPECT_EQ(svg.find("<A &"), std::string::npos);
 }
 
+TEST_F(DialogSvgTest, AModalDialogRendersLikeAPalette) {
+    DG::ModalDialog update(module, 32620, module);
+    ASSERT_TRUE(update.IsValid());
+    DG::LeftText message(update.GetReference(), 4);
+    message.SetText(GS::UniString("Je k dispozici verze 0.2.", GS::CC_UTF8));
+    std::string error;
+    std::unique_ptr<XmlElement> root = XmlReader::Parse(DialogSvg(update, SvgOptions()), error);
+    ASSERT_TRUE(root) << error;
+    EXPECT_EQ(root->Attribute("viewBox"), "0 0 460 174");
+    EXPECT_EQ(root->Attribute("class"), "modal light");
+    const std::string text = root->AllText();
+    for (const char* t : {"tolvo. Nordlint – nová verze", "Zavřít", "Nepřipomínat do další verze",
+                          "Je k dispozici verze 0.2."})
+        EXPECT_NE(text.find(std::string(t) + "\n"), std::string::npos) << t;
+    EXPECT_EQ(Item(*root, 1).All("rect").size(), 1u) << "a button has its frame";
+}
+
 // The checker itself refuses what a browser would not open.
 TEST(XmlReader, RefusesWhatIsNotWellFormed) {
     const char* const bad[] = {
