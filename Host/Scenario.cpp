@@ -4,6 +4,7 @@
 #include "GS/MemoryManager.hpp"
 #include "Geodesy/Degrees.hpp"
 #include "Geodesy/GridConvergence.hpp"
+#include "Host/DialogSvg.hpp"
 #include "Host/NumberText.hpp"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <optional>
@@ -375,6 +377,11 @@ std::string SwitchNames() {
     return names;
 }
 
+// "name usage", or the bare name of a command that takes nothing.
+std::string WithUsage(const std::string& name, const std::string& usage) {
+    return usage.empty() ? name : name + " " + usage;
+}
+
 std::string Joined(const std::vector<std::string>& forms) {
     std::string text;
     for (const auto& f : forms)
@@ -444,15 +451,26 @@ const std::vector<ScenarioRunner::Expectation>& ScenarioRunner::Expectations() {
         {"menu", "ID checked|unchecked", &ScenarioRunner::ExpectMenu},
         {"sun", SettingsUsage(kSunExpectations), &ScenarioRunner::ExpectSun},
         {"viewtable", "\"TEXT\"|none", &ScenarioRunner::ExpectViewTable},
+        {"palette",
+         "visible|hidden|none | ITEM text \"TEXT\" | ITEM value NUMBER | ITEM "
+         "checked|unchecked|enabled|disabled | ITEM selected N | ITEM icon ID",
+         &ScenarioRunner::ExpectPalette},
+        {"alert", "\"TEXT\"", &ScenarioRunner::ExpectAlert},
     };
     return table;
 }
 
 const ScenarioRunner::Printable ScenarioRunner::printables[] = {
-    {"place", &ScenarioRunner::PrintPlace},   {"data", &ScenarioRunner::PrintData},
-    {"report", &ScenarioRunner::PrintReport}, {"menus", &ScenarioRunner::PrintMenus},
-    {"geo", &ScenarioRunner::PrintGeo},       {"view3d", &ScenarioRunner::PrintView3d},
-    {"views", &ScenarioRunner::PrintViews},   {"convergence", &ScenarioRunner::PrintConvergence},
+    {"place", &ScenarioRunner::PrintPlace, false},
+    {"data", &ScenarioRunner::PrintData, false},
+    {"report", &ScenarioRunner::PrintReport, false},
+    {"menus", &ScenarioRunner::PrintMenus, false},
+    {"geo", &ScenarioRunner::PrintGeo, false},
+    {"view3d", &ScenarioRunner::PrintView3d, false},
+    {"views", &ScenarioRunner::PrintViews, false},
+    {"convergence", &ScenarioRunner::PrintConvergence, false},
+    {"palette", &ScenarioRunner::PrintPalette, true},
+    {"compass", &ScenarioRunner::PrintCompass, true},
 };
 
 const std::vector<ScenarioRunner::Command>& ScenarioRunner::Commands() {
@@ -478,12 +496,32 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::Commands() {
               {"memory " + modes, "(the host's memory manager refuses the add-on's allocations)"}},
              &ScenarioRunner::DoFail},
             {"idle",
-             {{"DURATION", "(900ms, 15s, 2min: advances the host's clock)"}},
+             {{"DURATION", "(900ms, 15s, 2min: advances the host's clock; a shown palette gets an idle "
+                           "event every 100 ms of it)"}},
              &ScenarioRunner::DoIdle},
             {"menu", {{"ID", "(choose a menu command)"}}, &ScenarioRunner::DoMenu},
             {"palette-message",
              {{"CODE", "(the host sends the palette a message)"}},
              &ScenarioRunner::DoPaletteMessage},
+            {"click",
+             {{"ITEM", "(a person clicks a checkbox, a button or a text of the palette)"}},
+             &ScenarioRunner::DoClick},
+            {"type",
+             {{"ITEM \"TEXT\"", "(the field's text becomes TEXT as a person types it: one value change)"}},
+             &ScenarioRunner::DoType},
+            {"choose", {{"ITEM N", "(the popup's entry N, from 1)"}}, &ScenarioRunner::DoChoose},
+            {"closebox", {{"", "(the palette's close box)"}}, &ScenarioRunner::DoCloseBox},
+            {"mouse",
+             {{"down X Y", "(over the compass, in its own coordinates: 0 0 is its top left)"},
+              {"move X Y", ""},
+              {"up X Y", ""},
+              {"exit", "(the mouse leaves the compass)"}},
+             &ScenarioRunner::DoMouse},
+            {"render",
+             {{"FILE.svg [scale=S]",
+               "(a picture of the palette as it looks now; FILE is taken from the scenario's folder, S "
+               "from 0.25 to 16, 1 by default)"}},
+             &ScenarioRunner::DoRender},
             {"view",
              {{"add GUID \"NAME\" window=TYPE:GUID", ""}, {"open GUID", ""}},
              &ScenarioRunner::DoView},
@@ -507,10 +545,21 @@ const char* ScenarioRunner::HelpText() {
             "comment, words are separated by spaces or tabs. A \"double-quoted word\" may hold spaces and\n"
             "\\n \\r \\t \\0 \\\\ \\\"; it is always text, never a keyword or a number:\n"
             "\"none\" is the text none. Numbers use '.' whatever the locale; DEG is in degrees. An unknown\n"
-            "or malformed line stops the run with exit status 2, naming the file and line.\n";
+            "or malformed line stops the run with exit status 2, naming the file and line.\n"
+            "ITEM names an item of the palette:";
+        std::size_t lineStart = t.rfind('\n') + 1;
+        for (const PaletteItemName& n : PaletteItemNames()) {
+            const std::string word = std::string(n.name) + (n.id == PaletteItemNames().back().id ? "." : ",");
+            if (t.size() - lineStart + 1 + word.size() > 95) {
+                t += "\n   ";
+                lineStart = t.size() - 3;
+            }
+            t += " " + word;
+        }
+        t += "\n";
         for (const Command& c : Commands())
             for (const Form& f : c.forms)
-                t += HelpLines("  " + std::string(c.name) + " " + f.usage, f.note);
+                t += HelpLines("  " + WithUsage(c.name, f.usage), f.note);
         return t;
     }();
     return text.c_str();
@@ -519,10 +568,15 @@ const char* ScenarioRunner::HelpText() {
 // ---- running ---------------------------------------------------------------------------------
 
 ScenarioRunner::ScenarioRunner(SimHost& h, AddOnModule* module, std::ostream& o, std::ostream& e)
-    : host(h), addOn(module), out(o), err(e) {
+    : host(h), addOn(module), out(o), err(e), ui(h) {
     host.SetReportSink([this](const ReportLine& line) {
         out << (line.alert ? "report (alert): " : "report: ") << line.text << "\n";
     });
+    ui.SetAlertSink([this](const DG::Driver::AlertRecord& alert) {
+        for (const std::string& text : alert.texts)
+            out << "alert: " << QuoteBytes(text) << "\n";
+    });
+    ui.SetNoteSink([this](const std::string& note) { out << "ui: " << note << "\n"; });
 }
 
 ScenarioRunner::~ScenarioRunner() {
@@ -580,7 +634,7 @@ int ScenarioRunner::RunLines(const std::string& text) {
             std::vector<std::string> forms;
             for (const Form& f : current->forms)
                 forms.push_back(f.usage);
-            Fail("usage: " + std::string(current->name) + " " + Joined(forms));
+            Fail("usage: " + WithUsage(current->name, Joined(forms)));
         }
         if (step != Step::Next)
             return 2;
@@ -594,7 +648,7 @@ ScenarioRunner::Step ScenarioRunner::Fail(const std::string& message) {
 }
 
 ScenarioRunner::Step ScenarioRunner::FailForm(std::size_t form) {
-    return Fail("usage: " + std::string(current->name) + " " + current->forms.at(form).usage);
+    return Fail("usage: " + WithUsage(current->name, current->forms.at(form).usage));
 }
 
 void ScenarioRunner::Expect(bool held, const std::string& expected, const std::string& found) {
@@ -708,6 +762,7 @@ ScenarioRunner::Step ScenarioRunner::DoHost(const Words& w) {
     for (const auto& s : kSwitches)
         if (Is(w[1], s.name)) {
             host.switches.*(s.flag) = Is(w[2], "on");
+            ui.SyncSwitches();
             return Step::Next;
         }
     return Fail("unknown host switch " + Shown(w[1]) + " (known: " + SwitchNames() + ")");
@@ -761,8 +816,7 @@ ScenarioRunner::Step ScenarioRunner::DoIdle(const Words& w) {
     std::string error;
     if (!DurationNs(w[1].text, host.NowNs(), ns, error))
         return Fail(error);
-    host.Advance(ns);
-    host.RunPendingCommands();
+    ui.Idle(ns);
     return Step::Next;
 }
 
@@ -876,11 +930,163 @@ ScenarioRunner::Step ScenarioRunner::DoData(const Words& w) {
     return StoreData(w[2].text, w, 3);
 }
 
+// ---- the palette as a person uses it --------------------------------------------------------
+
+DG::Palette* ScenarioRunner::NeedPalette() {
+    DG::Palette* palette = ui.Palette();
+    if (palette == nullptr)
+        Fail("no palette is open (menu 32501 or palette-message 6 opens it)");
+    return palette;
+}
+
+ScenarioRunner::Step ScenarioRunner::ReadItem(const ScenarioWord& word, short& id) {
+    if (!word.quoted && FindPaletteItem(word.text, id))
+        return Step::Next;
+    std::string known;
+    for (const PaletteItemName& n : PaletteItemNames())
+        known += std::string(known.empty() ? "" : ", ") + n.name;
+    return Fail("unknown palette item " + Shown(word) + " (known: " + known + ")");
+}
+
+ScenarioRunner::Step ScenarioRunner::Acted(const Words& w, short item, DG::Driver::Result result) {
+    using R = DG::Driver::Result;
+    std::string line;
+    for (const ScenarioWord& word : w)
+        line += (line.empty() ? "" : " ") + (word.quoted ? QuoteBytes(word.text) : word.text);
+    DG::Driver::ItemInfo info;
+    const bool exists = ui.Palette() != nullptr && DG::Driver::GetItem(*ui.Palette(), item, info);
+    switch (result) {
+    case R::Done:
+        return Step::Next;
+    case R::WrongKind:
+        return Fail(line + ": " + PaletteItemLabel(item) + " is a " +
+                    (exists ? DG::Driver::TypeName(info.type) : "?") + ", which does not take this action");
+    case R::OutOfRange:
+        return Fail(line + ": no such entry (" + PaletteItemLabel(item) + " has " +
+                    Decimal(static_cast<long long>(info.entries.size())) + ")");
+    case R::NoSuchItem:
+        return Fail(line + ": the palette has no " + PaletteItemLabel(item));
+    default:
+        // Something a person can try and the palette refuses: part of the story, not an error.
+        out << line << ": refused (" << DG::Driver::ResultName(result) << ")\n";
+        return Step::Next;
+    }
+}
+
+// click ITEM
+ScenarioRunner::Step ScenarioRunner::DoClick(const Words& w) {
+    if (w.size() != 2)
+        return Step::Usage;
+    short item = 0;
+    if (ReadItem(w[1], item) != Step::Next || NeedPalette() == nullptr)
+        return Step::Stop;
+    return Acted(w, item, ui.Click(item));
+}
+
+// type ITEM "TEXT"
+ScenarioRunner::Step ScenarioRunner::DoType(const Words& w) {
+    if (w.size() != 3)
+        return Step::Usage;
+    short item = 0;
+    if (ReadItem(w[1], item) != Step::Next || NeedPalette() == nullptr)
+        return Step::Stop;
+    return Acted(w, item, ui.Type(item, w[2].text));
+}
+
+// choose ITEM N
+ScenarioRunner::Step ScenarioRunner::DoChoose(const Words& w) {
+    if (w.size() != 3)
+        return Step::Usage;
+    short item = 0;
+    if (ReadItem(w[1], item) != Step::Next)
+        return Step::Stop;
+    long long entry = 0;
+    if (!ReadInteger(w[2], 1, INT16_MAX, entry))
+        return Fail("bad entry " + Shown(w[2]) + " (expected " + IntegerRange(1, INT16_MAX) + ")");
+    if (NeedPalette() == nullptr)
+        return Step::Stop;
+    return Acted(w, item, ui.Choose(item, static_cast<short>(entry)));
+}
+
+ScenarioRunner::Step ScenarioRunner::DoCloseBox(const Words& w) {
+    if (w.size() != 1)
+        return Step::Usage;
+    if (NeedPalette() == nullptr)
+        return Step::Stop;
+    return Acted(w, 0, ui.CloseBox());
+}
+
+// mouse down|move|up X Y, mouse exit: always over the compass.
+ScenarioRunner::Step ScenarioRunner::DoMouse(const Words& w) {
+    short compass = 0;
+    FindPaletteItem("compass", compass);
+    static const char* const moves[] = {"down", "move", "up"};
+    std::size_t form = 0;
+    while (w.size() >= 2 && form < 3 && !Is(w[1], moves[form]))
+        ++form;
+    if (w.size() >= 2 && Is(w[1], "exit")) {
+        if (w.size() != 2)
+            return FailForm(3);
+        if (NeedPalette() == nullptr)
+            return Step::Stop;
+        return Acted(w, compass, ui.MouseExit(compass));
+    }
+    if (w.size() < 2 || form == 3)
+        return Step::Usage;
+    if (w.size() != 4)
+        return FailForm(form);
+    long long x = 0, y = 0;
+    if (!ReadInteger(w[2], INT16_MIN, INT16_MAX, x) || !ReadInteger(w[3], INT16_MIN, INT16_MAX, y))
+        return Fail("bad point " + Shown(w[2]) + " " + Shown(w[3]) + " (expected two integers " +
+                    Decimal(INT16_MIN) + ".." + Decimal(INT16_MAX) + ")");
+    if (NeedPalette() == nullptr)
+        return Step::Stop;
+    const short sx = static_cast<short>(x), sy = static_cast<short>(y);
+    const DG::Driver::Result r = form == 0   ? ui.MouseDown(compass, sx, sy)
+                                 : form == 1 ? ui.MouseMove(compass, sx, sy)
+                                             : ui.MouseUp(compass, sx, sy);
+    return Acted(w, compass, r);
+}
+
+std::string ScenarioRunner::Path(const std::string& file) const {
+    std::filesystem::path p(file);
+    if (p.is_absolute())
+        return file;
+    return (std::filesystem::path(source).parent_path() / p).string();
+}
+
+// render FILE.svg [scale=S]
+ScenarioRunner::Step ScenarioRunner::DoRender(const Words& w) {
+    if (w.size() < 2 || w.size() > 3)
+        return Step::Usage;
+    const std::string& file = w[1].text;
+    if (file.size() < 5 || file.compare(file.size() - 4, 4, ".svg") != 0)
+        return Fail("the picture's file name must end in .svg, got " + Shown(w[1]));
+    SvgOptions options;
+    if (w.size() == 3) {
+        const std::string& word = w[2].text;
+        if (w[2].quoted || word.rfind("scale=", 0) != 0 ||
+            !ReadReal(std::string_view(word).substr(6), 0.25, 16, options.scale))
+            return Fail("bad scale " + Shown(w[2]) + " (expected scale=S, S from 0.25 to 16)");
+    }
+    DG::Palette* palette = NeedPalette();
+    if (palette == nullptr)
+        return Step::Stop;
+    ui.PaintPending();
+    options.dark = host.switches.darkTheme;
+    std::string error;
+    if (!WriteDialogSvg(*palette, options, Path(file), error))
+        return Fail(error);
+    return Step::Next;
+}
+
 ScenarioRunner::Step ScenarioRunner::DoPrint(const Words& w) {
     if (w.size() != 2)
         return Step::Usage;
     for (const auto& p : printables)
         if (Is(w[1], p.what)) {
+            if (p.needsPalette && NeedPalette() == nullptr)
+                return Step::Stop;
             (this->*(p.print))();
             return Step::Next;
         }
@@ -993,6 +1199,94 @@ ScenarioRunner::Step ScenarioRunner::ExpectSun(const Words& w) {
     return Step::Next;
 }
 
+// expect palette visible|hidden|none, expect palette ITEM WHAT [VALUE]
+ScenarioRunner::Step ScenarioRunner::ExpectPalette(const Words& w) {
+    DG::Palette* palette = ui.Palette();
+    if (w.size() == 3 && (Is(w[2], "visible") || Is(w[2], "hidden") || Is(w[2], "none"))) {
+        const std::string found = palette == nullptr ? "none" : palette->IsVisible() ? "visible" : "hidden";
+        Expect(found == w[2].text, "palette " + w[2].text, found);
+        return Step::Next;
+    }
+    if (w.size() < 4 || w.size() > 5 || w[3].quoted)
+        return Step::Usage;
+    const std::string& what = w[3].text;
+    const bool state = what == "checked" || what == "unchecked" || what == "enabled" || what == "disabled";
+    const bool valued = what == "text" || what == "value" || what == "selected" || what == "icon";
+    if ((state && w.size() != 4) || (valued && w.size() != 5) || (!state && !valued))
+        return Step::Usage;
+    short id = 0;
+    if (ReadItem(w[2], id) != Step::Next)
+        return Step::Stop;
+    const std::string name = w[2].text;
+    const std::string expected = "palette " + name + " " + what;
+    // Reads the expectation's value first, so a malformed line is told so with or without a palette.
+    double number = 0;
+    int decimals = 0;
+    long long integer = 0;
+    if (what == "value" && (w[4].quoted || !ReadExpectedDegrees(w[4].text, number, decimals)))
+        return Fail("bad value " + Shown(w[4]) +
+                    " (expected a number with at most 12 decimals, no exponent)");
+    if (what == "selected" && !ReadInteger(w[4], 0, INT16_MAX, integer))
+        return Fail("bad entry " + Shown(w[4]) + " (expected " + IntegerRange(0, INT16_MAX) + ")");
+    if (what == "icon" && !ReadInteger(w[4], INT16_MIN, INT16_MAX, integer))
+        return Fail("bad icon " + Shown(w[4]) + " (expected " + IntegerRange(INT16_MIN, INT16_MAX) + ")");
+    if (NeedPalette() == nullptr)
+        return Step::Stop;
+    DG::Driver::ItemInfo item;
+    if (!DG::Driver::GetItem(*palette, id, item))
+        return Fail("the palette has no " + name);
+    using T = DG::ItemType;
+    auto kindFits = [&](bool fits) {
+        const char* lacks = what == "value"      ? "has no value"
+                            : what == "selected" ? "has no entries"
+                            : what == "icon"     ? "shows no icon"
+                                                 : "has no checked state";
+        if (!fits)
+            Fail(name + " is a " + DG::Driver::TypeName(item.type) + ", which " + lacks);
+        return fits;
+    };
+    if (what == "text") {
+        std::string text = item.text;
+        if (item.type == T::PopUp)
+            text = item.selected >= 1 && static_cast<std::size_t>(item.selected) <= item.entries.size()
+                       ? item.entries[static_cast<std::size_t>(item.selected - 1)]
+                       : std::string();
+        Expect(text == w[4].text, expected + " " + QuoteBytes(w[4].text), QuoteBytes(text));
+    } else if (what == "value") {
+        if (!kindFits(item.type == T::RealEdit))
+            return Step::Stop;
+        const std::string found = FormatFixed(item.value, decimals);
+        Expect(found == FormatFixed(number, decimals), expected + " " + w[4].text, found);
+    } else if (what == "checked" || what == "unchecked") {
+        if (!kindFits(item.type == T::CheckBox))
+            return Step::Stop;
+        const std::string found = item.checked ? "checked" : "unchecked";
+        Expect(found == what, "palette " + name + " " + what, found);
+    } else if (what == "enabled" || what == "disabled") {
+        const std::string found = item.enabled ? "enabled" : "disabled";
+        Expect(found == what, "palette " + name + " " + what, found);
+    } else if (what == "selected") {
+        if (!kindFits(item.type == T::PopUp))
+            return Step::Stop;
+        Expect(item.selected == integer, expected + " " + w[4].text, Decimal(item.selected));
+    } else {
+        if (!kindFits(item.type == T::Icon || item.type == T::IconButton))
+            return Step::Stop;
+        Expect(item.icon == integer, expected + " " + w[4].text, Decimal(item.icon));
+    }
+    return Step::Next;
+}
+
+// The second text of the last alert: what it says.
+ScenarioRunner::Step ScenarioRunner::ExpectAlert(const Words& w) {
+    if (w.size() != 3)
+        return Step::Usage;
+    const auto& alerts = ui.Alerts();
+    const std::string found = alerts.empty() ? "no alert" : QuoteBytes(alerts.back().texts[1]);
+    Expect(!alerts.empty() && alerts.back().texts[1] == w[2].text, "alert " + QuoteBytes(w[2].text), found);
+    return Step::Next;
+}
+
 // ---- printing --------------------------------------------------------------------------------
 
 void ScenarioRunner::PrintConvergence() {
@@ -1090,6 +1384,92 @@ void ScenarioRunner::PrintViews() {
     auto it = p.addOnData.find(Utf8ToUtf16(kViewTableName));
     out << "viewtable: " << (it == p.addOnData.end() ? std::string("none") : QuoteBytes(it->second.bytes))
         << "\n";
+}
+
+namespace {
+
+std::string ColourText(const Gfx::Color& c) {
+    return Decimal(c.GetRed()) + "," + Decimal(c.GetGreen()) + "," + Decimal(c.GetBlue()) + "," +
+           Decimal(c.GetAlpha());
+}
+
+std::string PointText(const NewDisplay::Point& p) {
+    return FormatTrimmed(p.x, 3) + "," + FormatTrimmed(p.y, 3);
+}
+
+} // namespace
+
+void ScenarioRunner::PrintPalette() {
+    DG::Palette& palette = *ui.Palette();
+    const DG::Driver::DialogInfo info = DG::Driver::GetDialogInfo(palette);
+    out << "palette: " << (info.visible ? "visible" : "hidden") << (info.docked ? " docked" : "")
+        << (info.itemsDisabled ? " items-disabled" : "") << " " << QuoteBytes(info.title) << "\n";
+    using T = DG::ItemType;
+    for (const DG::Driver::ItemInfo& item : DG::Driver::GetItems(palette)) {
+        out << "palette " << PaletteItemLabel(item.id) << ":";
+        switch (item.type) {
+        case T::LeftText:
+        case T::Button:
+            out << " " << QuoteBytes(item.text);
+            break;
+        case T::RealEdit:
+            out << " " << QuoteBytes(item.text) << " value=" << FormatFixed(item.value, 4);
+            break;
+        case T::CheckBox:
+            out << " " << QuoteBytes(item.text) << (item.checked ? " checked" : " unchecked");
+            break;
+        case T::PopUp: {
+            const bool any =
+                item.selected >= 1 && static_cast<std::size_t>(item.selected) <= item.entries.size();
+            out << " selected=" << Decimal(item.selected) << " "
+                << QuoteBytes(any ? item.entries[static_cast<std::size_t>(item.selected - 1)] : std::string())
+                << " of " << Decimal(static_cast<long long>(item.entries.size()));
+            break;
+        }
+        case T::IconButton:
+        case T::Icon:
+            out << " icon=" << Decimal(item.icon);
+            break;
+        case T::UserItem:
+            break;
+        }
+        out << (item.enabled ? " enabled" : " disabled") << "\n";
+    }
+}
+
+void ScenarioRunner::PrintCompass() {
+    short compass = 0;
+    FindPaletteItem("compass", compass);
+    DG::Driver::ItemInfo item;
+    if (!DG::Driver::GetItem(*ui.Palette(), compass, item) || item.paints == 0) {
+        out << "compass: not painted\n";
+        return;
+    }
+    out << "compass: " << Decimal(static_cast<long long>(item.lastPaint.size())) << " primitives\n";
+    using Kind = NewDisplay::Primitive::Kind;
+    for (const NewDisplay::Primitive& p : item.lastPaint) {
+        switch (p.kind) {
+        case Kind::Line:
+            out << "compass line";
+            for (const NewDisplay::Point& point : p.points)
+                out << " " << PointText(point);
+            out << " colour=" << ColourText(p.foreground) << " width=" << FormatTrimmed(p.lineWidth, 3)
+                << "\n";
+            break;
+        case Kind::Polygon:
+            out << "compass polygon";
+            for (const NewDisplay::Point& point : p.points)
+                out << " " << PointText(point);
+            out << " fill=" << ColourText(p.background) << "\n";
+            break;
+        case Kind::Arc:
+            out << "compass arc centre=" << PointText(p.centre) << " radius=" << FormatTrimmed(p.radius, 3)
+                << " from=" << FormatFixed(p.startAngle, 4) << " to=" << FormatFixed(p.endAngle, 4)
+                << " colour=" << ColourText(p.foreground) << " width=" << FormatTrimmed(p.lineWidth, 3)
+                << "\n";
+            break;
+        }
+    }
 }
 
 } // namespace nordlint::host

@@ -3,6 +3,7 @@
 
 #include "Host/ScenarioText.hpp"
 #include "Host/SimHost.hpp"
+#include "Host/UiDriver.hpp"
 
 #include <cstddef>
 #include <iosfwd>
@@ -29,6 +30,9 @@ public:
     // Every command with its usage, from the same tables the runner reads lines with.
     static const char* HelpText();
 
+    // The person at the host's screen, whom the palette commands move.
+    UiDriver& Ui() { return ui; }
+
 private:
     using Words = std::vector<ScenarioWord>;
     // Usage: the line does not fit the command; its usage text from the table says so.
@@ -52,6 +56,7 @@ private:
     struct Printable {
         const char* what;
         void (ScenarioRunner::*print)();
+        bool needsPalette;
     };
     static const std::vector<Command>& Commands();
     static const std::vector<Expectation>& Expectations();
@@ -62,6 +67,12 @@ private:
     Step FailForm(std::size_t form);       // the usage of one form of the current command
     void Expect(bool held, const std::string& expected, const std::string& found);
     bool NoProject();
+    DG::Palette* NeedPalette(); // null after failing the line when there is none
+    Step ReadItem(const ScenarioWord& word, short& id);
+    // Done goes on silently, a person's action the palette refuses goes into the transcript, an
+    // action the item cannot take stops the run.
+    Step Acted(const Words& w, short item, DG::Driver::Result result);
+    std::string Path(const std::string& file) const; // relative to the scenario's folder
 
     Step DoSay(const Words& w);
     Step DoProject(const Words& w);
@@ -78,6 +89,12 @@ private:
     Step DoWindow(const Words& w);
     Step DoViewTable(const Words& w);
     Step DoData(const Words& w);
+    Step DoClick(const Words& w);
+    Step DoType(const Words& w);
+    Step DoChoose(const Words& w);
+    Step DoCloseBox(const Words& w);
+    Step DoMouse(const Words& w);
+    Step DoRender(const Words& w);
     Step DoPrint(const Words& w);
     Step DoExpect(const Words& w);
 
@@ -90,6 +107,8 @@ private:
     Step ExpectMenu(const Words& w);
     Step ExpectSun(const Words& w);
     Step ExpectViewTable(const Words& w);
+    Step ExpectPalette(const Words& w);
+    Step ExpectAlert(const Words& w);
 
     void PrintPlace();
     void PrintData();
@@ -99,6 +118,8 @@ private:
     void PrintView3d();
     void PrintViews();
     void PrintConvergence();
+    void PrintPalette();
+    void PrintCompass();
 
     SimHost& host;
     [[maybe_unused]] AddOnModule* addOn; // the palette and update commands will reach the module through it
@@ -109,6 +130,7 @@ private:
     const Command* current = nullptr;
     bool expectFailed = false;
     bool memoryFaultSet = false;
+    UiDriver ui;
 };
 
 } // namespace nordlint::host

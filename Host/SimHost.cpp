@@ -501,10 +501,22 @@ void SimHost::ForgetRegistrations() {
     queue.Clear();
 }
 
+SimHost::EventScope::EventScope(SimHost& h) : host(h) {
+    if (host.eventDepth++ == 0 && host.uiHook != nullptr)
+        host.uiHook->BeforeEvent();
+}
+
+SimHost::EventScope::~EventScope() {
+    if (--host.eventDepth == 0 && host.uiHook != nullptr)
+        host.uiHook->AfterEvent();
+}
+
 void SimHost::FireProjectEvent(std::int32_t code) {
     if (projectEvents.projectHandler != nullptr &&
-        (projectEvents.mask & static_cast<std::uint32_t>(code)) != 0)
+        (projectEvents.mask & static_cast<std::uint32_t>(code)) != 0) {
+        EventScope event(*this);
         projectEvents.projectHandler(code);
+    }
 }
 
 void SimHost::NewProject() {
@@ -585,6 +597,7 @@ bool SimHost::OpenViewFromMap(const GS::Guid& view) {
         std::memset(&e, 0, sizeof e);
         e.eventCode = NL_VIEW_EVENT_OPENED;
         e.itemGuid = view.ToBytes();
+        EventScope event(*this);
         viewEvents.viewHandler(&e);
     }
     if (project)
@@ -618,6 +631,7 @@ bool SimHost::SelectMenu(std::int16_t resId, std::int32_t itemIndex) {
     std::memset(&params, 0, sizeof params);
     params.menuResId = resId;
     params.itemIndex = itemIndex;
+    EventScope event(*this);
     it->second.handler(&params);
     return true;
 }
@@ -625,7 +639,8 @@ bool SimHost::SelectMenu(std::int16_t resId, std::int32_t itemIndex) {
 bool SimHost::SendPaletteMessage(std::int32_t message, intptr_t param) {
     if (palettes.empty())
         return false;
-    const PaletteEntry& p = palettes.begin()->second;
+    const PaletteEntry p = palettes.begin()->second; // the handler may unregister it
+    EventScope event(*this);
     p.handler(p.refId, message, param);
     return true;
 }
@@ -637,6 +652,7 @@ std::size_t SimHost::RunPendingCommands() {
         for (const auto& entry : commands)
             if (entry.code == c.code && entry.version == c.version && entry.handler != nullptr) {
                 std::int32_t result = 0;
+                EventScope event(*this);
                 entry.handler(c.parameters, &result, c.silent ? 1 : 0);
                 ++ran;
                 break;

@@ -33,6 +33,18 @@ struct HostSwitches {
     bool dockedPalettes = false;
 };
 
+// The host's user interface around every event the host delivers to the add-on: before it the
+// host's switches reach the dialog manager, after it the dialogs paint what is pending. Events
+// delivered while another one runs count as part of it.
+class UiHook {
+public:
+    virtual void BeforeEvent() = 0;
+    virtual void AfterEvent() = 0;
+
+protected:
+    ~UiHook() = default;
+};
+
 struct ReportLine {
     std::string text; // UTF-8
     bool alert = false;
@@ -147,6 +159,21 @@ public:
     bool KeepLoadedRequested() const { return keepLoaded; }
     void ForgetRegistrations();
 
+    // At most one; null removes it.
+    void SetUiHook(UiHook* hook) { uiHook = hook; }
+    // Brackets one event for the add-on with the UI hook's calls; the host's own deliveries and
+    // a person's actions on a dialog use it alike.
+    class EventScope {
+    public:
+        explicit EventScope(SimHost& host);
+        ~EventScope();
+        EventScope(const EventScope&) = delete;
+        EventScope& operator=(const EventScope&) = delete;
+
+    private:
+        SimHost& host;
+    };
+
     // Driving the add-on as a user or the host itself would.
     bool SelectMenu(std::int16_t resId, std::int32_t itemIndex = 1);
     bool SendPaletteMessage(std::int32_t message, intptr_t param);
@@ -230,6 +257,9 @@ private:
 
     CommandQueue queue;
     PreferenceStore preferences;
+
+    UiHook* uiHook = nullptr;
+    int eventDepth = 0;
 };
 
 } // namespace nordlint::host
