@@ -1,0 +1,311 @@
+#include "Palette/NordlintPalette.hpp"
+
+#include "Clock/Clock.hpp"
+#include "GS/MemoryManager.hpp"
+#include "Geodesy/Degrees.hpp"
+#include "Geodesy/GridConvergence.hpp"
+#include "HostOps/HostOps.hpp"
+#include "North/Angles.hpp"
+#include "North/NorthRecord.hpp"
+#include "North/NorthSwitch.hpp"
+#include "North/ViewChoices.hpp"
+#include "Palette/AddOnVersion.hpp"
+#include "Palette/PaletteControl.hpp"
+#include "Palette/PaletteEvents.hpp"
+#include "Palette/PaletteIdentity.hpp"
+#include "Palette/ViewChoice.hpp"
+
+#include <cstdio>
+#include <new>
+
+namespace nordlint {
+namespace {
+
+constexpr std::int64_t kCommitDelayNs = 800'000'000; // a pause in typing longer than this commits
+constexpr std::int64_t kPollIntervalNs = 1'000'000'000;
+constexpr std::size_t kViewNameShown = 24; // characters; a longer name is cut and ends in "…"
+
+constexpr const char* kNoProject = "Žádný otevřený projekt.";
+constexpr const char* kConvergenceOutside = "Meridiánová konvergence: mimo ČR a SR";
+constexpr const char* kConvergencePrefix = "Meridiánová konvergence: ";
+constexpr const char* kTrueNorth = "Použít skutečný sever";
+constexpr const char* kNoView = "Zobrazení otevři z Mapy pohledů.";
+constexpr const char* kInView = "V zobrazení ";
+constexpr const char* kChoiceTexts[] = {"Sever neměnit", "Kartografický sever", "Skutečný sever"};
+constexpr const char* kExplanationTitle = "Nastavení severu";
+constexpr const char* kExplanationButton = "Zavřít";
+constexpr const char* kExplanation =
+    "Kartografický (síťový) sever je svislá osa sítě S-JTSK – podle něj jsou orientované katastrální mapy, "
+    "podklady ČÚZK a georeference IFC. Skutečný (zeměpisný) sever je od něj pootočený po směru hodinových "
+    "ručiček o meridiánovou konvergenci: v ČR 4,5–9,6°, v SR asi 2–6°. Doplněk ji počítá ze zeměpisné šířky "
+    "a délky v Umístění, mimo ČR a SR sever nemění.\n\n"
+    "Pro situace a podklady ponechte kartografický sever. Pro oslunění, stíny a vizualizace se sluncem "
+    "zapněte Použít skutečný sever.\n\n"
+    "Archicad má jeden sever pro celý projekt. Ve skutečném severu platí souřadnice S-JTSK jen v geodetickém "
+    "bodě – nevkládejte podklady, neodečítejte souřadnice a neexportujte IFC. Natočí se i Severka s volbou "
+    "dodržet sever projektu a BIMx se exportuje se severem nastaveným v okamžiku exportu. Krok Zpět přepnutí "
+    "nevrátí, přepněte znovu.\n\n"
+    "Volbu V zobrazení si doplněk pamatuje pro každé zobrazení z Mapy pohledů a použije ji při jeho otevření "
+    "i při přepnutí na jeho záložku. Sever neměnit nechá sever, jak je.";
+
+GS::UniString Text(const char* utf8) {
+    return GS::UniString(utf8, GS::CC_UTF8);
+}
+
+GS::UniString Text(const GS::ByteString& utf8) {
+    return GS::UniString(utf8.data(), utf8.size(), GS::CC_UTF8);
+}
+
+// The three values that, when changed elsewhere in the host, make the palette refresh. Only ever
+// compared with another key made here, so the digits need no care for the locale.
+struct LocationKeyText {
+    char text[96];
+};
+
+LocationKeyText MakeLocationKey(const PlaceRecord& place) {
+    LocationKeyText key;
+    std::snprintf(key.text, sizeof key.text, "%.9f %.9f %.9f", place.north, place.latitude, place.longitude);
+    return key;
+}
+
+// The first `count` characters, a surrogate pair counting as one.
+std::size_t CharacterCount(const GS::UniString& text) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < text.GetLength(); ++i)
+        if (text[i] < 0xDC00 || text[i] > 0xDFFF || i == 0 || text[i - 1] < 0xD800 || text[i - 1] > 0xDBFF)
+            ++n;
+    return n;
+}
+
+GS::UniString FirstCharacters(const GS::UniString& text, std::size_t count) {
+    std::size_t units = 0;
+    for (std::size_t n = 0; n < count && units < text.GetLength(); ++n) {
+        const bool pair = text[units] >= 0xD800 && text[units] <= 0xDBFF && units + 1 < text.GetLength() &&
+                          text[units + 1] >= 0xDC00 && text[units + 1] <= 0xDFFF;
+        units += pair ? 2 : 1;
+    }
+    return text.GetPrefix(units);
+}
+
+GS::UniString ShownViewName(const GS::UniString& name) {
+    if (CharacterCount(name) <= kViewNameShown)
+        return name;
+    return FirstCharacters(name, kViewNameShown - 1) + Text("…");
+}
+
+} // namespace
+
+void* NordlintPalette::operator new(std::size_t size) {
+    void* block = GS::MemoryManager::Allocate(size);
+    if (block == nullptr)
+        throw std::bad_alloc();
+    return block;
+}
+
+void NordlintPalette::operator delete(void* block) noexcept {
+    GS::MemoryManager::Free(block);
+}
+
+NordlintPalette::NordlintPalette(GSResModule resources)
+    : DG::Palette(resources, PaletteDialogId, resources, PaletteGuid()),
+      convergenceText(GetReference(), ConvergenceTextId), angleEdit(GetReference(), AngleEditId),
+      trueNorthCheck(GetReference(), TrueNorthCheckId), compass(GetReference(), CompassId),
+      viewLabel(GetReference(), ViewLabelId), viewChoicePopup(GetReference(), ViewChoicePopupId),
+      infoButton(GetReference(), InfoButtonId), logoIcon(GetReference(), LogoIconId),
+      versionText(GetReference(), VersionTextId), resources(resources) {
+    // Entry number = the choice + 1.
+    for (const char* choice : kChoiceTexts) {
+        viewChoicePopup.AppendItem();
+        viewChoicePopup.SetItemText(viewChoicePopup.GetItemCount(), Text(choice));
+    }
+    SetMinClientSize(GetOriginalClientWidth(), GetOriginalClientHeight());
+    versionText.SetText(Text("Verze ") + Text(AddOnVersion) + Text(" (") + Text(AddOnVersionStage) +
+                        Text(")"));
+
+    Attach(static_cast<DG::PanelObserver&>(*this));
+    viewChoicePopup.Attach(static_cast<DG::PopUpObserver&>(*this));
+    infoButton.Attach(static_cast<DG::ButtonItemObserver&>(*this));
+    angleEdit.Attach(static_cast<DG::RealEditObserver&>(*this));
+    trueNorthCheck.Attach(static_cast<DG::CheckItemObserver&>(*this));
+    compass.Attach(static_cast<DG::UserItemObserver&>(*this));
+
+    Refresh();
+
+    EnableIdleEvent(false);
+    BeginEventProcessing();
+}
+
+NordlintPalette::~NordlintPalette() {
+    EndEventProcessing();
+    infoButton.Detach(static_cast<DG::ButtonItemObserver&>(*this));
+    viewChoicePopup.Detach(static_cast<DG::PopUpObserver&>(*this));
+    compass.Detach(static_cast<DG::UserItemObserver&>(*this));
+    trueNorthCheck.Detach(static_cast<DG::CheckItemObserver&>(*this));
+    angleEdit.Detach(static_cast<DG::RealEditObserver&>(*this));
+    Detach(static_cast<DG::PanelObserver&>(*this));
+}
+
+void NordlintPalette::Refresh() {
+    // A refresh that stops half way leaves a key no poll can match, so the next poll finishes it.
+    struct Unfinished {
+        GS::ByteString& key;
+        bool done = false;
+        ~Unfinished() {
+            if (!done)
+                key.assign(1, '\0');
+        }
+    } unfinished{locationKey};
+
+    PlaceRecord place = hostops::Zeroed<PlaceRecord>();
+    const bool project = hostops::GetPlace(place) == NoError;
+    NorthState record; // no project: cartographic, 0, 90
+    double projectNorth = 90.0;
+    double convergence = std::nan("");
+    if (project) {
+        record = ReadNorthState();
+        projectNorth = ToDegrees(place.north);
+        convergence = GridConvergence(place.latitude, place.longitude);
+        locationKey = MakeLocationKey(place).text;
+    } else {
+        locationKey.clear();
+    }
+    const bool trueNorth = record.mode == NorthMode::True;
+
+    {
+        FlagScope writing(updating);
+        // What the person is entering is not overwritten.
+        if (!editPending && !dragging)
+            angleEdit.SetValue(NormalizeAngle(trueNorth ? record.convergence + projectNorth : projectNorth));
+        trueNorthCheck.SetState(trueNorth);
+        if (!project) {
+            trueNorthCheck.Disable();
+            angleEdit.Disable();
+            compass.Disable();
+        } else {
+            // True north can always be left, also where the convergence is unknown.
+            trueNorthCheck.SetStatus(trueNorth || std::isfinite(convergence));
+            angleEdit.Enable();
+            compass.Enable();
+        }
+    }
+    currentConvergence = convergence;
+    appliedConvergence = trueNorth ? record.convergence : convergence;
+    trueNorthShown = trueNorth;
+
+    UpdateTrueNorthLabel();
+
+    if (!project)
+        convergenceText.SetText(Text(kNoProject));
+    else if (!std::isfinite(convergence))
+        convergenceText.SetText(Text(kConvergenceOutside));
+    else
+        convergenceText.SetText(Text(kConvergencePrefix) + Text(FormatAngle(convergence)));
+
+    compass.Invalidate();
+
+    // Replaced only when the theme changed.
+    const GSResID logo = DG::IsDarkMode() ? LogoDarkIconId : LogoLightIconId;
+    if (logo != logoIconId) {
+        logoIcon.SetIcon(DG::Icon(resources, logo));
+        logoIconId = logo;
+    }
+
+    {
+        FlagScope writing(updating);
+        if (!project || CurrentView.viewKey.empty()) {
+            viewLabel.SetText(Text(kNoView));
+            viewChoicePopup.SelectItem(1);
+            viewChoicePopup.Disable();
+        } else {
+            viewLabel.SetText(Text(kInView) + ShownViewName(CurrentView.viewName) + Text(":"));
+            const ViewNorthChoice choice = ChoiceForView(ReadViewNorthTable(), CurrentView.viewKey);
+            viewChoicePopup.SelectItem(static_cast<short>(static_cast<int>(choice) + 1));
+            viewChoicePopup.Enable();
+        }
+    }
+    unfinished.done = true;
+}
+
+void NordlintPalette::UpdateTrueNorthLabel() {
+    if (!std::isfinite(appliedConvergence)) {
+        trueNorthCheck.SetText(Text(kTrueNorth));
+        return;
+    }
+    const double trueAngle = NormalizeAngle(angleEdit.GetValue() - appliedConvergence);
+    trueNorthCheck.SetText(Text(kTrueNorth) + Text(" (") + Text(FormatAngle(trueAngle)) + Text(")"));
+}
+
+// ---- events ----
+
+void NordlintPalette::PanelCloseRequested(const DG::PanelCloseRequestEvent&, bool* accepted) {
+    // The close box only hides: the palette and what it shows stay for the next opening.
+    GuardedPaletteEvent([&] { HidePalette(); });
+    *accepted = true;
+}
+
+void NordlintPalette::PanelIdle(const DG::PanelIdleEvent&) {
+    GuardedPaletteEvent([&] { Idle(); });
+}
+
+// Between polls and while dragging no host call at all: the host sends idle events many times a
+// second.
+void NordlintPalette::Idle() {
+    const std::int64_t now = nlclock::NowNs();
+    if (editPending && now - lastEditTime > kCommitDelayNs) {
+        editPending = false;
+        SetCartographicNorth(angleEdit.GetValue());
+        return;
+    }
+    if (dragging)
+        return;
+    if (now - lastPollTime < kPollIntervalNs)
+        return;
+    lastPollTime = now;
+    PlaceRecord place = hostops::Zeroed<PlaceRecord>();
+    const bool changed = hostops::GetPlace(place) == NoError ? locationKey != MakeLocationKey(place).text
+                                                             : !locationKey.empty();
+    if (changed)
+        Refresh();
+}
+
+void NordlintPalette::RealEditChanged(const DG::RealEditChangeEvent&) {
+    if (updating)
+        return;
+    // The project follows later: after a pause in typing, a click on the checkbox or a drag.
+    editPending = true;
+    lastEditTime = nlclock::NowNs();
+    GuardedPaletteEvent([&] {
+        UpdateTrueNorthLabel();
+        compass.Redraw(true, false);
+    });
+}
+
+void NordlintPalette::CheckItemChanged(const DG::CheckItemChangeEvent&) {
+    if (updating)
+        return;
+    GuardedPaletteEvent([&] {
+        // The typed angle first, so the toggle starts from it. The new state is not read: the
+        // toggle always goes to the other north, and its refresh sets the box from the record.
+        if (editPending) {
+            editPending = false;
+            SetCartographicNorth(angleEdit.GetValue());
+        }
+        ToggleNorth(true);
+    });
+}
+
+void NordlintPalette::PopUpChanged(const DG::PopUpChangeEvent&) {
+    GuardedPaletteEvent([&] { SetViewChoice(); });
+}
+
+void NordlintPalette::ButtonClicked(const DG::ButtonClickEvent& ev) {
+    if (ev.GetSource() == &infoButton)
+        GuardedPaletteEvent([&] { ShowExplanation(); });
+}
+
+void NordlintPalette::ShowExplanation() {
+    DG::InformationAlert(Text(kExplanationTitle), Text(kExplanation), Text(kExplanationButton),
+                         GS::UniString(), GS::UniString());
+}
+
+} // namespace nordlint
