@@ -90,6 +90,10 @@ void NordlintPalette::DrawNorthArrow(NewDisplay::NativeContext& context, float c
     context.LineTo(tipX, tipY);
 }
 
+double NordlintPalette::WholeDegreeAngle(double degrees) {
+    return NormalizeAngle(std::round(degrees));
+}
+
 void NordlintPalette::SetAngleFromPoint(const DG::TPoint<short>& point) {
     {
         // The field's change event is the palette's own: no edit is pending because of a drag.
@@ -98,7 +102,7 @@ void NordlintPalette::SetAngleFromPoint(const DG::TPoint<short>& point) {
         const double dy = compass.GetHeight() * 0.5 - point.GetY();
         double angle = angleEdit.GetValue();
         if (std::hypot(dx, dy) >= kDeadZone)
-            angle = NormalizeAngle(std::round(std::atan2(dy, dx) / DegreesToRadians));
+            angle = WholeDegreeAngle(std::atan2(dy, dx) / DegreesToRadians);
         angleEdit.SetValue(angle);
     }
     UpdateTrueNorthLabel();

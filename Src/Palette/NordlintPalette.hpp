@@ -60,6 +60,9 @@ public:
     static void DrawNorthArrow(NewDisplay::NativeContext& context, float cx, float cy, float radius,
                                double angle, bool filled, const Gfx::Color& colour);
     void SetAngleFromPoint(const DG::TPoint<short>& point);
+    // A direction in degrees as the compass sets it: the nearest whole degree, halves away from
+    // zero, folded into [0, 360).
+    static double WholeDegreeAngle(double degrees);
 
     // Items, in id order.
     DG::LeftText convergenceText;
