@@ -2,8 +2,8 @@
 // other a grey outline; dragging in it turns the cartographic angle in whole degrees.
 #include "North/Angles.hpp"
 #include "North/NorthSwitch.hpp"
+#include "Palette/FlagScope.hpp"
 #include "Palette/NordlintPalette.hpp"
-#include "Palette/PaletteEvents.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -111,19 +111,19 @@ void NordlintPalette::SetAngleFromPoint(const DG::TPoint<short>& point) {
 
 void NordlintPalette::UserItemMouseDown(const DG::UserItemMouseDownEvent& ev, bool* processed) {
     dragging = true;
-    GuardedPaletteEvent([&] { SetAngleFromPoint(ev.GetMouseOffset()); });
+    Guarded([&] { SetAngleFromPoint(ev.GetMouseOffset()); });
     *processed = true;
 }
 
 void NordlintPalette::UserItemMouseMoved(const DG::UserItemMouseMoveEvent& ev) {
     if (dragging)
-        GuardedPaletteEvent([&] { SetAngleFromPoint(ev.GetMouseOffset()); });
+        Guarded([&] { SetAngleFromPoint(ev.GetMouseOffset()); });
 }
 
 void NordlintPalette::UserItemMouseUp(const DG::UserItemMouseUpEvent& ev, bool* processed) {
     if (!dragging)
         return;
-    GuardedPaletteEvent([&] { SetAngleFromPoint(ev.GetMouseOffset()); });
+    Guarded([&] { SetAngleFromPoint(ev.GetMouseOffset()); });
     EndDrag();
     *processed = true;
 }
@@ -138,11 +138,11 @@ void NordlintPalette::UserItemMouseExited(const DG::UserItemMouseExitEvent&) {
 void NordlintPalette::EndDrag() {
     editPending = false;
     dragging = false;
-    GuardedPaletteEvent([&] { SetCartographicNorth(angleEdit.GetValue()); });
+    Guarded([&] { SetCartographicNorth(angleEdit.GetValue()); });
 }
 
 void NordlintPalette::UserItemUpdate(const DG::UserItemUpdateEvent& ev) {
-    GuardedPaletteEvent([&] { DrawCompass(ev); });
+    Guarded([&] { DrawCompass(ev); });
 }
 
 } // namespace nordlint

@@ -10,8 +10,8 @@
 #include "North/NorthSwitch.hpp"
 #include "North/ViewChoices.hpp"
 #include "Palette/AddOnVersion.hpp"
+#include "Palette/FlagScope.hpp"
 #include "Palette/PaletteControl.hpp"
-#include "Palette/PaletteEvents.hpp"
 #include "Palette/PaletteIdentity.hpp"
 #include "Palette/ViewChoice.hpp"
 
@@ -146,15 +146,15 @@ NordlintPalette::~NordlintPalette() {
 }
 
 void NordlintPalette::Refresh() {
-    // A refresh that stops half way leaves a key no poll can match, so the next poll finishes it.
+    // A refresh that stops half way is finished by the next poll.
     struct Unfinished {
-        GS::ByteString& key;
+        NordlintPalette& palette;
         bool done = false;
         ~Unfinished() {
             if (!done)
-                key.assign(1, '\0');
+                palette.RefreshAtNextPoll();
         }
-    } unfinished{locationKey};
+    } unfinished{*this};
 
     PlaceRecord place = hostops::Zeroed<PlaceRecord>();
     const bool project = hostops::GetPlace(place) == NoError;
@@ -239,12 +239,12 @@ void NordlintPalette::UpdateTrueNorthLabel() {
 
 void NordlintPalette::PanelCloseRequested(const DG::PanelCloseRequestEvent&, bool* accepted) {
     // The close box only hides: the palette and what it shows stay for the next opening.
-    GuardedPaletteEvent([&] { HidePalette(); });
+    Guarded([&] { HidePalette(); });
     *accepted = true;
 }
 
 void NordlintPalette::PanelIdle(const DG::PanelIdleEvent&) {
-    GuardedPaletteEvent([&] { Idle(); });
+    Guarded([&] { Idle(); });
 }
 
 // Between polls and while dragging no host call at all: the host sends idle events many times a
@@ -274,7 +274,7 @@ void NordlintPalette::RealEditChanged(const DG::RealEditChangeEvent&) {
     // The project follows later: after a pause in typing, a click on the checkbox or a drag.
     editPending = true;
     lastEditTime = nlclock::NowNs();
-    GuardedPaletteEvent([&] {
+    Guarded([&] {
         UpdateTrueNorthLabel();
         compass.Redraw(true, false);
     });
@@ -283,7 +283,7 @@ void NordlintPalette::RealEditChanged(const DG::RealEditChangeEvent&) {
 void NordlintPalette::CheckItemChanged(const DG::CheckItemChangeEvent&) {
     if (updating)
         return;
-    GuardedPaletteEvent([&] {
+    Guarded([&] {
         // The typed angle first, so the toggle starts from it. The new state is not read: the
         // toggle always goes to the other north, and its refresh sets the box from the record.
         if (editPending) {
@@ -295,12 +295,12 @@ void NordlintPalette::CheckItemChanged(const DG::CheckItemChangeEvent&) {
 }
 
 void NordlintPalette::PopUpChanged(const DG::PopUpChangeEvent&) {
-    GuardedPaletteEvent([&] { SetViewChoice(); });
+    Guarded([&] { SetViewChoice(); });
 }
 
 void NordlintPalette::ButtonClicked(const DG::ButtonClickEvent& ev) {
     if (ev.GetSource() == &infoButton)
-        GuardedPaletteEvent([&] { ShowExplanation(); });
+        Guarded([&] { ShowExplanation(); });
 }
 
 void NordlintPalette::ShowExplanation() {

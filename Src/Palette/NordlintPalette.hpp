@@ -3,6 +3,7 @@
 // changes the project only through the north switching and the view table.
 #pragma once
 
+#include "APIKit/Boundary.hpp"
 #include "DG/DG.hpp"
 #include "GS/Allocator.hpp"
 #include "NewDisplay/NativeContext.hpp"
@@ -102,6 +103,16 @@ private:
     void Idle();
     void ShowExplanation();
     void EndDrag();
+
+    // The dialog manager calls the handlers for the host, so nothing may get out of them. What a
+    // handler did before an exception stays done; the palette may then show something the project
+    // does not hold, so the next poll refreshes it.
+    template <typename Body> void Guarded(Body&& body) noexcept {
+        if (apikit::GuardedHandler(body) != 0)
+            RefreshAtNextPoll();
+    }
+    // No key a poll makes is a single NUL. Short enough to need no memory.
+    void RefreshAtNextPoll() noexcept { locationKey.assign(1, '\0'); }
 
     GSResModule resources;
 };

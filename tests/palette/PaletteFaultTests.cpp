@@ -2,7 +2,9 @@
 // opened whole, and a failed opening is said once.
 #include "GS/MemoryHandle.hpp"
 #include "GS/MemoryManager.hpp"
+#include "North/Angles.hpp"
 #include "North/NorthRecord.hpp"
+#include "North/ViewChoices.hpp"
 #include "Palette/NordlintPalette.hpp"
 #include "Palette/PaletteControl.hpp"
 #include "tests/palette/PaletteFixture.hpp"
@@ -152,6 +154,67 @@ TEST_F(OpenFaults, ARefreshCutShortByMemoryIsFinishedByTheNextPoll) {
         ASSERT_LT(n, 5000u);
     }
     EXPECT_GT(cut, 0);
+}
+
+// Every allocation of each of a person's actions on the palette, refused in turn: nothing gets out
+// of the palette's handlers, north and record agree, and the palette soon shows the project again.
+TEST_F(OpenFaults, APersonsActionsOutOfMemoryLetNothingOutAndLeaveTheProjectSound) {
+    struct Action {
+        const char* label;
+        std::function<void()> before; // not faulted
+        std::function<void()> act;
+    };
+    const Action actions[] = {
+        {"typing and a pause", [this] { Type("95"); }, [this] { IdleFor(1000 * kMs); }},
+        {"checkbox", [] {}, [this] { Click(TrueNorthCheck); }},
+        {"checkbox over a typed angle", [this] { Type("95"); }, [this] { Click(TrueNorthCheck); }},
+        {"drag", [] {},
+         [this] {
+             MouseDown(2, 32);
+             MouseMove(32, 62);
+             MouseUp(32, 62);
+         }},
+        {"view choice", [this] { ASSERT_TRUE(host->OpenViewFromMap(AddView(kSunView, "Oslunění").guid)); },
+         [this] { Choose(3); }},
+        {"explanation", [] {}, [this] { Click(InfoButton); }},
+    };
+    Start();
+    for (const Action& a : actions) {
+        SCOPED_TRACE(a.label);
+        for (std::uint64_t n = 1;; ++n) {
+            SCOPED_TRACE("allocation " + std::to_string(n));
+            if (Palette() != nullptr)
+                SelectPaletteMenu();
+            host->NewProject();
+            ForgetViews();
+            SetPlace(50.0755, 14.4378, 90.0);
+            SelectPaletteMenu();
+            IdleTick(kIdleTickNs);
+            a.before();
+
+            const std::uint64_t allocations = GS::MemoryManager::AllocationsOutsideHost();
+            GS::MemoryManager::SetAllocationFault(GS::MemoryManager::Fault::Nth, n);
+            a.act();
+            GS::MemoryManager::SetAllocationFault(GS::MemoryManager::Fault::Off);
+            const bool hit = GS::MemoryManager::AllocationsOutsideHost() - allocations >= n;
+            EXPECT_FALSE(thePalette->updating);
+            EXPECT_FALSE(thePalette->dragging);
+
+            NorthState s;
+            ASSERT_TRUE(TryReadNorthState(s));
+            if (s.mode == NorthMode::True) {
+                EXPECT_NEAR(NormalizeAngle(s.cartographicNorth - s.convergence), NorthDegrees(), 1e-9);
+            }
+            const double cartographic = s.mode == NorthMode::True ? s.cartographicNorth : NorthDegrees();
+            IdleFor(1100 * kMs);
+            EXPECT_NEAR(Item(AngleEdit).value, cartographic, 1e-9) << "the palette shows the project again";
+            EXPECT_EQ(Item(TrueNorthCheck).checked, s.mode == NorthMode::True);
+            DG::Driver::TakeAlerts();
+            if (!hit)
+                break;
+            ASSERT_LT(n, 5000u);
+        }
+    }
 }
 
 struct HostFault {
