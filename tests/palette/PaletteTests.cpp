@@ -41,6 +41,7 @@ TEST_F(PaletteTest, IsDialog32600WithEveryItemAsItsResourceDescribesIt) {
     EXPECT_EQ(d.height, 178);
     EXPECT_EQ(d.minWidth, 204) << "the resource's size is the least it may have";
     EXPECT_EQ(d.minHeight, 178);
+    EXPECT_EQ(d.headerWords, (std::vector<std::uint16_t>{16, 7}));
     EXPECT_TRUE(d.idleEnabled);
     EXPECT_FALSE(d.idleForInactiveApp);
     EXPECT_EQ(d.showReference, -32768);
@@ -74,6 +75,8 @@ TEST_F(PaletteTest, IsDialog32600WithEveryItemAsItsResourceDescribesIt) {
     EXPECT_EQ(Item(AngleEdit).minValue, -360.0);
     EXPECT_EQ(Item(AngleEdit).maxValue, 720.0);
     EXPECT_EQ(Item(AngleEdit).style, 3);
+    EXPECT_EQ(Item(ViewChoicePopup).words, (std::vector<std::uint16_t>{90, 3, 0}));
+    EXPECT_EQ(Item(1).style, 0x400);
     EXPECT_EQ(Item(InfoButton).icon, 10005);
     EXPECT_EQ(Item(InfoButton).iconModule, TestResources());
     EXPECT_EQ(Item(LogoIcon).icon, 10003);
