@@ -68,29 +68,30 @@ LocationKeyText MakeLocationKey(const PlaceRecord& place) {
     return key;
 }
 
-// The first `count` characters, a surrogate pair counting as one.
-std::size_t CharacterCount(const GS::UniString& text) {
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < text.GetLength(); ++i)
-        if (text[i] < 0xDC00 || text[i] > 0xDFFF || i == 0 || text[i - 1] < 0xD800 || text[i - 1] > 0xDBFF)
-            ++n;
-    return n;
+// View names are counted in characters: a surrogate pair is one.
+bool StartsPair(const GS::UniString& text, std::size_t i) {
+    return text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.GetLength() && text[i + 1] >= 0xDC00 &&
+           text[i + 1] <= 0xDFFF;
 }
 
-GS::UniString FirstCharacters(const GS::UniString& text, std::size_t count) {
+// The code units of the first `count` characters, and how many characters there are in all.
+std::size_t CharacterUnits(const GS::UniString& text, std::size_t count, std::size_t& characters) {
     std::size_t units = 0;
-    for (std::size_t n = 0; n < count && units < text.GetLength(); ++n) {
-        const bool pair = text[units] >= 0xD800 && text[units] <= 0xDBFF && units + 1 < text.GetLength() &&
-                          text[units + 1] >= 0xDC00 && text[units + 1] <= 0xDFFF;
-        units += pair ? 2 : 1;
+    std::size_t prefix = 0;
+    for (characters = 0; units < text.GetLength(); ++characters) {
+        if (characters == count)
+            prefix = units;
+        units += StartsPair(text, units) ? 2 : 1;
     }
-    return text.GetPrefix(units);
+    return characters <= count ? units : prefix;
 }
 
 GS::UniString ShownViewName(const GS::UniString& name) {
-    if (CharacterCount(name) <= kViewNameShown)
+    std::size_t characters = 0;
+    const std::size_t kept = CharacterUnits(name, kViewNameShown - 1, characters);
+    if (characters <= kViewNameShown)
         return name;
-    return FirstCharacters(name, kViewNameShown - 1) + Text("…");
+    return name.GetPrefix(kept) + Text("…");
 }
 
 } // namespace

@@ -299,6 +299,9 @@ TEST_F(PaletteTest, ViewNamesUpTo24CharactersAreShownWhole) {
         {"Oslunění jižní fasády 24", "V zobrazení Oslunění jižní fasády 24:"},
         {"Oslunění jižní fasády 25x", "V zobrazení Oslunění jižní fasády 2…:"},
         {"Řez", "V zobrazení Řez:"},
+        // A character outside the basic plane is one character, and is never cut in two.
+        {"AAAAAAAAAAAAAAAAAAAAAA\U0001F600B", "V zobrazení AAAAAAAAAAAAAAAAAAAAAA\U0001F600B:"},
+        {"AAAAAAAAAAAAAAAAAAAAAA\U0001F600BC", "V zobrazení AAAAAAAAAAAAAAAAAAAAAA\U0001F600…:"},
     };
     OpenPalette();
     int n = 0;
