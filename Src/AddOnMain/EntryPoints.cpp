@@ -3,6 +3,7 @@
 #include "AddOnMain/Handlers.hpp"
 #include "AddOnMain/MenuCheck.hpp"
 #include "AddOnMain/NorthDisplay.hpp"
+#include "AddOnMain/PaletteMenu.hpp"
 #include "AddOnMain/ResourceModule.hpp"
 #include "HostOps/HostOps.hpp"
 #include "North/NorthRecord.hpp"
@@ -39,8 +40,10 @@ std::int32_t DeclareInterface() {
 }
 
 std::int32_t StartUp() {
-    // No host call: the check mark and the palette follow every switch made from here on.
+    // No host call: the check marks and the palette follow every switch and every showing of
+    // the palette from here on.
     InstallNorthDisplay();
+    ConnectPaletteMenu();
     // A failing registration is handed back as it is; what was done before stays done.
     if (GSErrCode err = hostops::InstallMenuHandler(TrueNorthMenuId, OnMenuCommand); err != NoError)
         return err;
@@ -67,6 +70,7 @@ std::int32_t ShutDown() {
     tolvo::update::stopUpdateCheck();
     hostops::UnregisterPalette(PaletteReferenceId());
     ClosePalette();
+    DisconnectPaletteMenu();
     UninstallNorthDisplay();
     return NoError;
 }

@@ -1,0 +1,9 @@
+// The add-on's version as it runs: shown by the palette, compared with the published one.
+#pragma once
+
+namespace nordlint {
+
+constexpr const char* AddOnVersion = "0.1";
+constexpr const char* AddOnVersionStage = "beta";
+
+} // namespace nordlint
