@@ -59,56 +59,6 @@ void Arrow(NewDisplay::NativeContext& c, float cx, float cy, float r, double deg
     c.LineTo(tx, ty);
 }
 
-DG::ItemType TypeOf(RS::ItemKind kind) {
-    switch (kind) {
-    case RS::ItemKind::RealEdit:
-        return DG::ItemType::RealEdit;
-    case RS::ItemKind::CheckBox:
-        return DG::ItemType::CheckBox;
-    case RS::ItemKind::UserItem:
-        return DG::ItemType::UserItem;
-    case RS::ItemKind::PopUp:
-        return DG::ItemType::PopUp;
-    case RS::ItemKind::IconButton:
-        return DG::ItemType::IconButton;
-    case RS::ItemKind::Icon:
-        return DG::ItemType::Icon;
-    case RS::ItemKind::Button:
-        return DG::ItemType::Button;
-    default:
-        return DG::ItemType::LeftText;
-    }
-}
-
-// The module's dialog as the resource library reads it, for a dialog manager that does not read
-// resources by itself.
-bool ModuleDialog(GSResModule module, GSResID resId, DG::DialogTemplate& out) {
-    RS::DialogTemplate from;
-    if (!RSLoadDialogTemplate(module, resId, from))
-        return false;
-    out.width = from.width;
-    out.height = from.height;
-    out.title = from.title;
-    out.name = from.helpName;
-    out.headerWords = {from.headerWords[0], from.headerWords[1]};
-    for (const RS::DialogItem& i : from.items) {
-        DG::ItemTemplate item;
-        item.type = TypeOf(i.kind);
-        item.rect = {i.x, i.y, i.width, i.height};
-        item.text = i.text;
-        item.tooltip = i.tooltip;
-        if (i.hasRange) {
-            item.minValue = i.minValue;
-            item.maxValue = i.maxValue;
-        }
-        item.icon = i.icon;
-        item.style = i.style;
-        item.words.assign(i.words.begin(), i.words.end());
-        out.items.push_back(std::move(item));
-    }
-    return true;
-}
-
 std::int32_t PaletteMessage(std::int32_t, std::int32_t message, intptr_t) {
     if (PaletteHostTest::onMessage)
         PaletteHostTest::onMessage(message);
@@ -297,11 +247,6 @@ void PaletteHostTest::SetUp() {
     std::string error;
     ASSERT_TRUE(addOn.Load(nordlint::testing::ModulePath(), *host, error)) << error;
     module = addOn.Resources();
-    DG::DialogTemplate probe;
-    if (!DG::LoadDialogTemplate(module, 32600, probe)) {
-        DG::SetDialogTemplateLoader(&ModuleDialog);
-        ownLoader = true;
-    }
     runner = std::make_unique<ScenarioRunner>(*host, nullptr, out, err);
     NlPaletteRegistration registration;
     std::memset(&registration, 0, sizeof registration);
@@ -315,8 +260,6 @@ void PaletteHostTest::TearDown() {
     onMessage = nullptr;
     palette.reset();
     runner.reset();
-    if (ownLoader)
-        DG::SetDialogTemplateLoader(nullptr);
     std::string error;
     if (addOn.IsLoaded()) {
         EXPECT_TRUE(addOn.Stop(error)) << error;

@@ -114,7 +114,6 @@ public:
     std::unique_ptr<ResourcePalette> palette;
     // The host's palette messages reach this.
     static std::function<void(std::int32_t message)> onMessage;
-    bool ownLoader = false;
 };
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
