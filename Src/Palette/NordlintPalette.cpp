@@ -9,7 +9,7 @@
 #include "North/NorthRecord.hpp"
 #include "North/NorthSwitch.hpp"
 #include "North/ViewChoices.hpp"
-#include "Palette/AddOnVersion.hpp"
+#include "Resources/AddOnVersion.hpp"
 #include "Palette/FlagScope.hpp"
 #include "Palette/PaletteControl.hpp"
 #include "Palette/PaletteIdentity.hpp"

@@ -1,4 +1,5 @@
-// The add-on's version as it runs: shown by the palette, compared with the published one.
+// The add-on's version as it runs, beside its module id: shown by the palette, compared by the
+// version check with the published one.
 #pragma once
 
 namespace nordlint {
