@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -40,11 +41,14 @@ const char* kUsage =
     "  --module PATH           the add-on module to load (default: Nordlint.apx next to this program);\n"
     "                          a relative path or a bare file name is taken from the current folder\n"
     "  --no-module             run the host alone: only host commands work in scenarios\n"
+    "  --pictures DIR          where the demo writes its pictures (default: nordlint-demo in the\n"
+    "                          current folder)\n"
     "\n";
 
 struct Session {
     nordlint::host::SimHost::Options options;
     std::string modulePath;
+    std::string picturesDir = "nordlint-demo";
     bool withModule = true;
 };
 
@@ -96,7 +100,8 @@ int main(int argc, char** argv) {
     bool modulePathGiven = false;
     std::size_t i = 0;
     for (; i < args.size(); ++i) {
-        if ((args[i] == "--profile" || args[i] == "--module") && i + 1 == args.size()) {
+        if ((args[i] == "--profile" || args[i] == "--module" || args[i] == "--pictures") &&
+            i + 1 == args.size()) {
             std::cerr << "nordlint-host: " << args[i] << " needs a value\n" << kUsage;
             return 2;
         }
@@ -109,6 +114,12 @@ int main(int argc, char** argv) {
                 return 2;
             }
             modulePathGiven = true;
+        } else if (args[i] == "--pictures") {
+            session.picturesDir = args[++i];
+            if (session.picturesDir.empty()) {
+                std::cerr << "nordlint-host: --pictures needs a folder, not an empty name\n";
+                return 2;
+            }
         } else if (args[i] == "--no-module") {
             session.withModule = false;
         } else if (args[i] == "--help" || args[i] == "-h") {
@@ -133,10 +144,16 @@ int main(int argc, char** argv) {
             rest[0], std::vector<std::string>(rest.begin() + 1, rest.end()), STDIN_FILENO, STDOUT_FILENO,
             std::cerr);
 
-    if (rest.empty())
-        return Play(session, [](nordlint::host::ScenarioRunner& runner) {
+    if (rest.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(session.picturesDir, ec);
+        const std::filesystem::path pictures = std::filesystem::absolute(session.picturesDir, ec);
+        std::cout << "pictures: " << pictures.string() << "\n";
+        return Play(session, [&pictures](nordlint::host::ScenarioRunner& runner) {
+            runner.SetFileFolder(pictures.string());
             return runner.RunText(nordlint::host::DemoScenario(), "demo");
         });
+    }
     if (rest[0] == "run") {
         if (rest.size() < 2) {
             std::cerr << "nordlint-host: run needs at least one scenario file\n";

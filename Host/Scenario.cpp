@@ -1052,7 +1052,9 @@ std::string ScenarioRunner::Path(const std::string& file) const {
     std::filesystem::path p(file);
     if (p.is_absolute())
         return file;
-    return (std::filesystem::path(source).parent_path() / p).string();
+    const std::filesystem::path folder =
+        fileFolder.empty() ? std::filesystem::path(source).parent_path() : std::filesystem::path(fileFolder);
+    return (folder / p).string();
 }
 
 // render FILE.svg [scale=S]

@@ -26,6 +26,9 @@ public:
     // A memory fault the run set is off again when it returns.
     int RunFile(const std::string& path);
     int RunText(const std::string& text, const std::string& sourceName);
+    // Files a run names by a relative path (pictures, project files) are taken from this folder
+    // instead of the scenario file's; the built-in demo has no file of its own.
+    void SetFileFolder(const std::string& folder) { fileFolder = folder; }
 
     // Every command with its usage, from the same tables the runner reads lines with.
     static const char* HelpText();
@@ -126,6 +129,7 @@ private:
     std::ostream& out;
     std::ostream& err;
     std::string source;
+    std::string fileFolder;
     int lineNo = 0;
     const Command* current = nullptr;
     bool expectFailed = false;

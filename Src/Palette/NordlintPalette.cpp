@@ -9,11 +9,11 @@
 #include "North/NorthRecord.hpp"
 #include "North/NorthSwitch.hpp"
 #include "North/ViewChoices.hpp"
-#include "Resources/AddOnVersion.hpp"
 #include "Palette/FlagScope.hpp"
 #include "Palette/PaletteControl.hpp"
 #include "Palette/PaletteIdentity.hpp"
 #include "Palette/ViewChoice.hpp"
+#include "Resources/AddOnVersion.hpp"
 
 #include <cstdio>
 #include <new>
