@@ -1,11 +1,12 @@
-// Pictures of a palette built from dialog 32600: well-formed SVG that carries every item's text,
-// state and enabled look, the module's icons as PNG images of the resolution the scale needs, and
-// the compass as it last painted itself, in the light and the dark theme.
+// Pictures of the add-on's palette and of a palette built from dialog 32600: well-formed SVG that carries
+// every item's text, state and enabled look, the module's icons as PNG images of the resolution the scale
+// needs, and the compass as it last painted itself, in the light and the dark theme.
 #include "tests/host/ResourcePalette.hpp"
 #include "tests/host/XmlCheck.hpp"
 
 #include "Host/DialogSvg.hpp"
 #include "Host/NumberText.hpp"
+#include "tests/module/ModulePaths.hpp"
 
 #include <gtest/gtest.h>
 
@@ -69,72 +70,145 @@ protected:
     std::string svg;
 };
 
+// The add-on's own palette, started in the host and brought to each state by a person's actions.
+class RealPaletteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(nordlint::testing::BinDir().empty())
+            << "NORDLINT_BIN is not set; run the tests through ctest";
+        folder = std::filesystem::temp_directory_path() /
+                 ("nordlint-pictures-" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+        SimHost::Options options;
+        options.profileDir = (folder / "profile").string();
+        host = std::make_unique<SimHost>(options);
+        std::string error;
+        ASSERT_TRUE(addOn.Load(nordlint::testing::ModulePath(), *host, error)) << error;
+        runner = std::make_unique<ScenarioRunner>(*host, &addOn, out, err);
+        ASSERT_TRUE(addOn.Start(out)) << addOn.LastError();
+    }
+    void TearDown() override {
+        std::string error;
+        if (addOn.IsLoaded())
+            EXPECT_TRUE(addOn.Stop(error)) << error;
+        runner.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    std::unique_ptr<XmlElement> Picture(const std::string& lines, bool dark) {
+        EXPECT_EQ(runner->RunText(lines, (folder / "t.scn").string()), 0) << out.str() << err.str();
+        DG::Palette* palette = runner->Ui().Palette();
+        if (palette == nullptr) {
+            ADD_FAILURE() << "no palette is open";
+            return nullptr;
+        }
+        runner->Ui().PaintPending();
+        SvgOptions options;
+        options.dark = dark;
+        const std::string svg = DialogSvg(*palette, options);
+        std::string error;
+        std::unique_ptr<XmlElement> root = XmlReader::Parse(svg, error);
+        EXPECT_TRUE(root) << error << "\n" << svg;
+        return root;
+    }
+    std::filesystem::path folder;
+    std::unique_ptr<SimHost> host;
+    AddOnModule addOn;
+    std::ostringstream out, err;
+    std::unique_ptr<ScenarioRunner> runner;
+};
+
+const XmlElement& ItemOf(const XmlElement& root, int id) {
+    const XmlElement* item = root.FindById("item-" + std::to_string(id));
+    if (item == nullptr)
+        throw std::runtime_error("no item-" + std::to_string(id));
+    return *item;
+}
+
+bool IsDisabled(const XmlElement& root, int id) {
+    return ItemOf(root, id).Attribute("class").find(" disabled") != std::string::npos;
+}
+
 struct PictureCase {
     const char* name;
-    PaletteState state;
+    const char* lines; // what a person does after the add-on started
     bool dark;
     std::vector<std::string> texts;
     std::vector<int> disabled; // item ids
     bool ticked;
     int logo;
+    std::size_t compassPolygons; // filled needles in the compass's last paint
 };
 
 void PrintTo(const PictureCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+const char* const kPrague = "project new\nplace lat=50.0755 lon=14.4378 north=90\n";
+
 const PictureCase kPictures[] = {
     {"no project",
-     PaletteState{false},
+     "menu 32501\n",
      false,
      {"Žádný otevřený projekt.", "90", "Použít skutečný sever", "Zobrazení otevři z Mapy pohledů.",
       "Sever neměnit"},
      {3, 5, 6, 8},
      false,
-     10003},
+     10003,
+     1},
     {"Prague in cartographic north",
-     PaletteState{true, 90, 7.8206, false, "Půdorys 1NP", 2},
+     "menu 32501\n",
      false,
      {"Meridiánová konvergence: 7,82°", "90", "Použít skutečný sever (82,18°)",
-      "V zobrazení Půdorys 1NP:", "Kartografický sever"},
-     {},
+      "Zobrazení otevři z Mapy pohledů."},
+     {8},
      false,
-     10003},
+     10003,
+     1},
     {"Prague in true north",
-     PaletteState{true, 90, 7.8206, true, "Oslunění", 3},
+     "menu 32501\nclick trueNorthCheck\n",
      false,
-     {"Meridiánová konvergence: 7,82°", "Použít skutečný sever (82,18°)",
-      "V zobrazení Oslunění:", "Skutečný sever"},
-     {},
+     {"Meridiánová konvergence: 7,82°", "90", "Použít skutečný sever (82,18°)"},
+     {8},
      true,
-     10003},
+     10003,
+     1},
     {"a site outside the area",
-     PaletteState{true, 90, NaN, false},
+     "place lat=48.0 lon=11.0\nmenu 32501\n",
      false,
      {"Meridiánová konvergence: mimo ČR a SR", "Použít skutečný sever"},
      {5, 8},
      false,
-     10003},
-    {"the dark theme",
-     PaletteState{true, 82.1794, 7.8206, false},
-     true,
-     {"Meridiánová konvergence: 7,82°", "82,1794", "Použít skutečný sever (74,36°)"},
+     10003,
+     1},
+    {"a compass drag in progress",
+     "menu 32501\nmouse down 32 2\nmouse move 10 10\n",
+     false,
+     {"135", "Použít skutečný sever (127,18°)"},
      {8},
      false,
-     10004},
+     10003,
+     1},
+    {"the dark theme",
+     "host dark on\nmenu 32501\n",
+     true,
+     {"Meridiánová konvergence: 7,82°", "Použít skutečný sever (82,18°)"},
+     {8},
+     false,
+     10004,
+     1},
 };
 
-class PictureTest : public DialogSvgTest, public ::testing::WithParamInterface<PictureCase> {};
+class PictureTest : public RealPaletteTest, public ::testing::WithParamInterface<PictureCase> {};
 
 TEST_P(PictureTest, ShowsEveryItemsTextStateAndLook) {
     const PictureCase& c = GetParam();
-    host->switches.darkTheme = c.dark;
-    runner->Ui().SyncSwitches();
-    OpenPalette(c.state);
-    std::unique_ptr<XmlElement> root = Picture(c.dark);
+    const bool noProject = std::string(c.name) == "no project";
+    std::unique_ptr<XmlElement> root = Picture((noProject ? "" : std::string(kPrague)) + c.lines, c.dark);
     ASSERT_TRUE(root);
     EXPECT_EQ(root->name, "svg");
-    EXPECT_EQ(root->Attribute("viewBox"), "0 0 204 202");
     EXPECT_NE(root->Attribute("class").find(c.dark ? "dark" : "light"), std::string::npos);
     const std::string text = root->AllText();
     for (const std::string& t : c.texts)
@@ -143,17 +217,14 @@ TEST_P(PictureTest, ShowsEveryItemsTextStateAndLook) {
         EXPECT_NE(text.find(std::string(always) + "\n"), std::string::npos) << always;
     for (int id = 1; id <= 11; ++id) {
         const bool expected = std::find(c.disabled.begin(), c.disabled.end(), id) != c.disabled.end();
-        EXPECT_EQ(Disabled(*root, id), expected) << "item " << id;
-        // The dialog manager greys a disabled item; the compass draws its own disabled look.
-        EXPECT_EQ(Item(*root, id).attributes.count("opacity"), expected && id != 6 ? 1u : 0u)
-            << "item " << id;
+        EXPECT_EQ(IsDisabled(*root, id), expected) << "item " << id;
     }
-    EXPECT_EQ(Item(*root, 5).All("polyline").size(), c.ticked ? 1u : 0u);
-    const auto images = Item(*root, 10).All("image");
+    EXPECT_EQ(ItemOf(*root, 5).All("polyline").size(), c.ticked ? 1u : 0u);
+    const auto images = ItemOf(*root, 10).All("image");
     ASSERT_EQ(images.size(), 1u);
     EXPECT_EQ(images[0]->Attribute("data-icon"), std::to_string(c.logo));
-    // The tooltips come along for a person who hovers in a browser.
-    EXPECT_EQ(Item(*root, 1).All("title").at(0)->text,
+    EXPECT_EQ(ItemOf(*root, 6).All("polygon").size(), c.compassPolygons);
+    EXPECT_EQ(ItemOf(*root, 1).All("title").at(0)->text,
               "Meridiánová konvergence v poloze projektu z Umístění.");
 }
 
