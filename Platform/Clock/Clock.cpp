@@ -1,4 +1,5 @@
 #include "Clock/Clock.hpp"
+#include "Clock/ThreadAccounting.hpp"
 
 #include <chrono>
 #include <condition_variable>
@@ -20,7 +21,14 @@ struct State {
     std::uint64_t advanceEpoch = 0; // one more at every Advance
     std::size_t waiters = 0;
     std::size_t unsettled = 0; // waiters that have not looked since the latest Advance
+    // Threads of the thread seam that run, rather than sleep in a wait: the host is quiet when
+    // there are none.
+    std::size_t busy = 0;
+    std::condition_variable quiet;
 };
+
+// Whether this thread was started through the thread seam; only those count as busy.
+thread_local bool seamThread = false;
 
 // Never destroyed: a worker may still be waiting while the process exits.
 State& Shared() {
@@ -32,6 +40,29 @@ std::int64_t SteadyNow() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+bool Due(const State& s, std::int64_t deadlineNs) {
+    return (s.simulations > 0 ? s.simulatedNow : SteadyNow()) >= deadlineNs;
+}
+
+// One sleep of a waiter, with `lock` (the clock's) held around it. A seam thread is not busy
+// while it sleeps; it never shows as busy-and-asleep to anyone holding the lock. After the
+// sleep, the waiter's look at the latest Advance is counted.
+void Sleep(State& s, std::unique_lock<std::mutex>& lock, std::int64_t deadlineNs, std::uint64_t& seen) {
+    if (seamThread && --s.busy == 0)
+        s.quiet.notify_all();
+    if (s.simulations > 0)
+        s.wake.wait(lock);
+    else
+        s.wake.wait_until(lock, std::chrono::steady_clock::time_point(std::chrono::nanoseconds(deadlineNs)));
+    if (seamThread)
+        ++s.busy;
+    if (seen != s.advanceEpoch) {
+        seen = s.advanceEpoch;
+        if (--s.unsettled == 0)
+            s.settled.notify_all();
+    }
 }
 
 } // namespace
@@ -67,26 +98,47 @@ bool WaitUntil(std::int64_t deadlineNs, StopSignal& stop) {
             stopped = true;
             break;
         }
-        if (s.modeEpoch != mode)
+        if (s.modeEpoch != mode || Due(s, deadlineNs))
             break;
-        if (s.simulations > 0) {
-            if (s.simulatedNow >= deadlineNs)
-                break;
-            s.wake.wait(lock);
-        } else {
-            if (SteadyNow() >= deadlineNs)
-                break;
-            s.wake.wait_until(lock,
-                              std::chrono::steady_clock::time_point(std::chrono::nanoseconds(deadlineNs)));
-        }
-        if (seen != s.advanceEpoch) {
-            seen = s.advanceEpoch;
-            if (--s.unsettled == 0)
-                s.settled.notify_all();
-        }
+        Sleep(s, lock, deadlineNs, seen);
     }
     --s.waiters;
     return stopped;
+}
+
+void Condition::NotifyAll() {
+    State& s = Shared();
+    std::lock_guard<std::mutex> lock(s.lock);
+    ++notifications;
+    s.wake.notify_all();
+}
+
+bool Condition::WaitUntil(std::unique_lock<std::mutex>& userLock, std::int64_t deadlineNs) {
+    State& s = Shared();
+    std::unique_lock<std::mutex> lock(s.lock);
+    if (Due(s, deadlineNs))
+        return false;
+    // The notification count is read before the caller's lock is released: a notifier changes
+    // its state under that lock and only then takes the clock's, so no wake-up is lost.
+    const std::uint64_t notified = notifications;
+    const std::uint64_t mode = s.modeEpoch;
+    std::uint64_t seen = s.advanceEpoch;
+    userLock.unlock();
+    ++s.waiters;
+    bool woken = false;
+    for (;;) {
+        if (notifications != notified) {
+            woken = true;
+            break;
+        }
+        if (s.modeEpoch != mode || Due(s, deadlineNs))
+            break;
+        Sleep(s, lock, deadlineNs, seen);
+    }
+    --s.waiters;
+    lock.unlock();
+    userLock.lock();
+    return woken;
 }
 
 std::size_t Waiters() {
@@ -136,4 +188,41 @@ void Advance(std::int64_t ns) {
     s.settled.wait(lock, [&s] { return s.unsettled == 0; });
 }
 
+std::size_t BusyThreads() {
+    State& s = Shared();
+    std::lock_guard<std::mutex> lock(s.lock);
+    return s.busy;
+}
+
+void AwaitQuiet() {
+    State& s = Shared();
+    std::unique_lock<std::mutex> lock(s.lock);
+    s.quiet.wait(lock, [&s] { return s.busy == 0; });
+}
+
+namespace detail {
+
+void ThreadStarting() {
+    State& s = Shared();
+    std::lock_guard<std::mutex> lock(s.lock);
+    ++s.busy;
+}
+
+void ThreadNeverStarted() {
+    State& s = Shared();
+    std::lock_guard<std::mutex> lock(s.lock);
+    if (--s.busy == 0)
+        s.quiet.notify_all();
+}
+
+void EnterThread() {
+    seamThread = true;
+}
+
+void LeaveThread() {
+    seamThread = false;
+    ThreadNeverStarted();
+}
+
+} // namespace detail
 } // namespace nlclock
