@@ -1,6 +1,7 @@
 // nordlint-host: the simulated host application.
 #include "Host/AddOnModule.hpp"
 #include "Host/Demo.hpp"
+#include "Host/DialogLoader.hpp"
 #include "Host/GeodesyCli.hpp"
 #include "Host/Scenario.hpp"
 #include "Host/SimHost.hpp"
@@ -62,6 +63,8 @@ int Play(const Session& session, const std::function<int(nordlint::host::Scenari
         std::cerr << "nordlint-host: " << error << "\n";
         return 2;
     }
+    constexpr GSResID kUpdateDialog = 32620;
+    nordlint::host::EnsureDialogTemplateLoader(addOn.Resources(), kUpdateDialog);
     int status = 0;
     nordlint::host::ScenarioRunner runner(host, &addOn, std::cout, std::cerr);
     if (addOn.Start(std::cout)) {
