@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -203,7 +204,8 @@ struct ManifestServer::Impl {
     mutable std::mutex lock;
     mutable std::condition_variable changed;
     Mode mode = Mode::Off;
-    std::string response; // what a served request gets
+    std::string response;                      // what a served request gets
+    std::map<std::string, std::string> routes; // by path, before `response`
     bool hold = false;
     std::uint64_t releases = 0;
     std::uint64_t generation = 0, applied = 0;
@@ -397,7 +399,8 @@ void ManifestServer::Impl::Handle(int fd, SSL_CTX* context) {
                         return releases != seen || stopping;
                     });
                 }
-                answer = response;
+                auto route = routes.find(path);
+                answer = route != routes.end() ? route->second : response;
             }
             for (std::size_t sent = 0; sent < answer.size();) {
                 const int piece = static_cast<int>(std::min<std::size_t>(answer.size() - sent, 16 * 1024));
@@ -478,17 +481,42 @@ bool ManifestServer::Start(std::string& error) {
     return true;
 }
 
-void ManifestServer::Serve(int status, std::string body, std::vector<std::string> headers) {
+namespace {
+
+std::string Response(int status, const std::string& body, const std::vector<std::string>& headers) {
     std::string r = "HTTP/1.1 " + std::to_string(status) + " " + Reason(status) + "\r\n" +
                     "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
                     "\r\n";
     for (const std::string& h : headers)
         r += h + "\r\n";
-    r += "Connection: close\r\n\r\n" + body;
+    return r + "Connection: close\r\n\r\n" + body;
+}
+
+} // namespace
+
+void ManifestServer::Serve(int status, std::string body, std::vector<std::string> headers) {
+    const std::string r = Response(status, body, headers);
+    {
+        std::lock_guard<std::mutex> guard(impl->lock);
+        impl->routes.clear();
+    }
     impl->Set(Mode::Serve, &r);
 }
 
+void ManifestServer::ServeAt(const std::string& path, int status, std::string body,
+                             std::vector<std::string> headers) {
+    {
+        std::lock_guard<std::mutex> guard(impl->lock);
+        impl->routes[path] = Response(status, body, headers);
+    }
+    impl->Set(Mode::Serve, nullptr);
+}
+
 void ManifestServer::ServeRaw(std::string response) {
+    {
+        std::lock_guard<std::mutex> guard(impl->lock);
+        impl->routes.clear();
+    }
     impl->Set(Mode::Serve, &response);
 }
 

@@ -41,6 +41,9 @@ public:
     // Each of these is in force when it returns.
     // Every request from now on gets `status`, the extra header lines and `body`.
     void Serve(int status, std::string body, std::vector<std::string> headers = {});
+    // Requests for `path` get this answer instead, while serving.
+    void ServeAt(const std::string& path, int status, std::string body,
+                 std::vector<std::string> headers = {});
     // Every request from now on gets these bytes as they are (a response that lies about its
     // length, say), and then the connection is closed.
     void ServeRaw(std::string response);

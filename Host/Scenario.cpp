@@ -514,7 +514,7 @@ const std::vector<ScenarioRunner::Expectation>& ScenarioRunner::Expectations() {
         {"sun", SettingsUsage(kSunExpectations), &ScenarioRunner::ExpectSun},
         {"viewtable", "\"TEXT\"|none", &ScenarioRunner::ExpectViewTable},
         {"manifest", "requests N", &ScenarioRunner::ExpectManifest},
-        {"dialog", "visible|none | ITEM text \"TEXT\"", &ScenarioRunner::ExpectDialog},
+        {"dialog", "visible|none|ITEM text \"TEXT\"", &ScenarioRunner::ExpectDialog},
         {"opened", "\"URL\"|none", &ScenarioRunner::ExpectOpened},
         {"skipped", "\"VERSION\"|none", &ScenarioRunner::ExpectSkipped},
     };

@@ -1,7 +1,6 @@
 # The two web addresses of the update check are settings of the build, compiled in: the add-on
 # reads no file or environment for them. The dialog's link shows the product page without its
-# scheme and its leading "www." (the link text in dialog 32620 of Resources/Nordlint.res.txt
-# must be the same; a test compares them).
+# scheme and its leading "www.".
 set(NORDLINT_MANIFEST_URL "https://tolvo.example/nordlint/verze.json"
     CACHE STRING "HTTPS address of the version manifest the update check fetches")
 set(NORDLINT_PRODUCT_PAGE_URL "https://www.tolvo.example/nordlint"

@@ -91,8 +91,11 @@ TEST(ScenarioRunner, AMalformedLineStopsTheRunWithItsLineAndChangesNothing) {
          "bad window '4294967297:D0000000-0000-4000-8000-000000000001' (expected TYPE:GUID)"},
         {"project \"new\"", "usage: project new | close | save FILE | open FILE"},
         {"\"project\" new", "unknown command \"project\""},
-        {"expect bogus", "usage: expect report \"TEXT\" | north DEG | data NAME \"TEXT\"|none | menu ID "
-                         "checked|unchecked | sun [a=DEG] [b=DEG] [kind=N] | viewtable \"TEXT\"|none"},
+        {"expect bogus",
+         "usage: expect report \"TEXT\" | north DEG | data NAME \"TEXT\"|none | menu ID "
+         "checked|unchecked | sun [a=DEG] [b=DEG] [kind=N] | viewtable \"TEXT\"|none | manifest "
+         "requests N | dialog visible|none|ITEM text \"TEXT\" | opened \"URL\"|none | skipped "
+         "\"VERSION\"|none"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
