@@ -553,7 +553,8 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::Commands() {
               {"memory " + modes, "(the host's memory manager refuses the add-on's allocations)"}},
              &ScenarioRunner::DoFail},
             {"idle",
-             {{"DURATION", "(900ms, 15s, 2min: advances the host's clock)"}},
+             {{"DURATION", "(900ms, 15s, 2min: advances the host's clock; the add-on's threads finish what "
+                           "became due, then the posted commands run)"}},
              &ScenarioRunner::DoIdle},
             {"menu", {{"ID", "(choose a menu command)"}}, &ScenarioRunner::DoMenu},
             {"palette-message",

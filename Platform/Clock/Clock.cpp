@@ -47,22 +47,37 @@ bool Due(const State& s, std::int64_t deadlineNs) {
 }
 
 // One sleep of a waiter, with `lock` (the clock's) held around it. A seam thread is not busy
-// while it sleeps; it never shows as busy-and-asleep to anyone holding the lock. After the
-// sleep, the waiter's look at the latest Advance is counted.
-void Sleep(State& s, std::unique_lock<std::mutex>& lock, std::int64_t deadlineNs, std::uint64_t& seen) {
-    if (seamThread && --s.busy == 0)
-        s.quiet.notify_all();
+// while it sleeps and counts among `sleepers`; whoever wakes it on purpose (a stop request, a
+// notification) counts it busy at once (Rouse), so the host never finds it quiet between the
+// wake-up call and its waking. `roused()` tells, after the sleep, whether that happened. Then
+// the waiter's look at the latest Advance is counted.
+template <typename Roused>
+void Sleep(State& s, std::unique_lock<std::mutex>& lock, std::int64_t deadlineNs, std::uint64_t& seen,
+           std::size_t& sleepers, Roused roused) {
+    if (seamThread) {
+        ++sleepers;
+        if (--s.busy == 0)
+            s.quiet.notify_all();
+    }
     if (s.simulations > 0)
         s.wake.wait(lock);
     else
         s.wake.wait_until(lock, std::chrono::steady_clock::time_point(std::chrono::nanoseconds(deadlineNs)));
-    if (seamThread)
+    if (seamThread && !roused()) {
+        --sleepers;
         ++s.busy;
+    }
     if (seen != s.advanceEpoch) {
         seen = s.advanceEpoch;
         if (--s.unsettled == 0)
             s.settled.notify_all();
     }
+}
+
+void Rouse(State& s, std::size_t& sleepers) {
+    s.busy += sleepers;
+    sleepers = 0;
+    s.wake.notify_all();
 }
 
 } // namespace
@@ -77,7 +92,7 @@ void StopSignal::RequestStop() {
     State& s = Shared();
     std::lock_guard<std::mutex> lock(s.lock);
     requested = true;
-    s.wake.notify_all();
+    Rouse(s, sleepers);
 }
 
 bool StopSignal::StopRequested() const {
@@ -100,7 +115,7 @@ bool WaitUntil(std::int64_t deadlineNs, StopSignal& stop) {
         }
         if (s.modeEpoch != mode || Due(s, deadlineNs))
             break;
-        Sleep(s, lock, deadlineNs, seen);
+        Sleep(s, lock, deadlineNs, seen, stop.sleepers, [&stop] { return stop.requested; });
     }
     --s.waiters;
     return stopped;
@@ -110,7 +125,7 @@ void Condition::NotifyAll() {
     State& s = Shared();
     std::lock_guard<std::mutex> lock(s.lock);
     ++notifications;
-    s.wake.notify_all();
+    Rouse(s, sleepers);
 }
 
 bool Condition::WaitUntil(std::unique_lock<std::mutex>& userLock, std::int64_t deadlineNs) {
@@ -133,7 +148,7 @@ bool Condition::WaitUntil(std::unique_lock<std::mutex>& userLock, std::int64_t d
         }
         if (s.modeEpoch != mode || Due(s, deadlineNs))
             break;
-        Sleep(s, lock, deadlineNs, seen);
+        Sleep(s, lock, deadlineNs, seen, sleepers, [this, notified] { return notifications != notified; });
     }
     --s.waiters;
     lock.unlock();

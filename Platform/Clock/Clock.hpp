@@ -35,7 +35,8 @@ public:
 
 private:
     friend bool WaitUntil(std::int64_t deadlineNs, StopSignal& stop);
-    bool requested = false; // guarded by the clock's own lock
+    bool requested = false;   // guarded by the clock's own lock
+    std::size_t sleepers = 0; // threads of the thread seam asleep on it; the same lock
 };
 
 // A condition variable whose timed wait runs on this clock: a thread waits with its own mutex
@@ -67,6 +68,7 @@ public:
 
 private:
     std::uint64_t notifications = 0; // guarded by the clock's own lock
+    std::size_t sleepers = 0;        // threads of the thread seam asleep on it; the same lock
 };
 
 // How many threads are inside WaitUntil right now: lets the simulated host see that a worker
