@@ -8,6 +8,7 @@
 #include "Host/SimHost.hpp"
 #include "tests/update/ManifestServerFixture.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -52,9 +53,9 @@ class UpdateDialog : public ::testing::Test {
 protected:
     void SetUp() override {
         DG::Driver::Reset();
-        profile = std::filesystem::temp_directory_path() /
-                  ("nordlint-update-" +
-                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-'); // a parameterised test's name has one
+        profile = std::filesystem::temp_directory_path() / ("nordlint-update-" + name);
         std::filesystem::remove_all(profile);
         host::SimHost::Options options;
         options.profileDir = profile.string();
