@@ -1,11 +1,15 @@
 #include "Host/Scenario.hpp"
 
 #include "APIKit/HostAbi.h"
+#include "Clock/Clock.hpp"
+#include "DG/Driver.hpp"
 #include "GS/MemoryManager.hpp"
 #include "Geodesy/Degrees.hpp"
 #include "Geodesy/GridConvergence.hpp"
+#include "Host/AddOnModule.hpp"
 #include "Host/DialogSvg.hpp"
 #include "Host/NumberText.hpp"
+#include "UpdateSettings/UpdateAddresses.hpp"
 
 #include <algorithm>
 #include <array>
@@ -439,6 +443,71 @@ std::string HelpLines(const std::string& head, const std::string& note) {
     return line.empty() ? text : text + line + "\n";
 }
 
+// The add-on's dialogs name their items by member; the host speaks of them the same way.
+struct DialogItemName {
+    GSResID dialog;
+    short item;
+    const char* name;
+};
+
+const DialogItemName kDialogItemNames[] = {
+    {32620, 1, "closeButton"}, {32620, 2, "pageLink"},      {32620, 3, "dontRemindButton"},
+    {32620, 4, "messageText"}, {32620, 5, "reinstallText"},
+};
+
+std::string ItemName(GSResID dialog, short item) {
+    for (const auto& n : kDialogItemNames)
+        if (n.dialog == dialog && n.item == item)
+            return n.name;
+    return "item" + Decimal(item);
+}
+
+// 0 when the dialog has no item of that name.
+short ItemByName(GSResID dialog, short itemCount, const std::string& name) {
+    for (short id = 1; id <= itemCount; ++id)
+        if (ItemName(dialog, id) == name)
+            return id;
+    return 0;
+}
+
+std::string ItemNames(GSResID dialog, short itemCount) {
+    std::string names;
+    for (short id = 1; id <= itemCount; ++id)
+        names += (names.empty() ? "" : ", ") + ItemName(dialog, id);
+    return names;
+}
+
+const char* ModeName(ManifestServer::Mode mode) {
+    switch (mode) {
+    case ManifestServer::Mode::Serve:
+        return "serve";
+    case ManifestServer::Mode::Stall:
+        return "stall";
+    case ManifestServer::Mode::Untrusted:
+        return "untrusted";
+    case ManifestServer::Mode::WrongHost:
+        return "wrong-host";
+    case ManifestServer::Mode::Off:
+        return "off";
+    }
+    return "?";
+}
+
+// A preference block's bytes: the text before its trailing zeros, and how many there are.
+std::string BlockText(const std::string& bytes) {
+    std::size_t end = bytes.size();
+    while (end > 0 && bytes[end - 1] == '\0')
+        --end;
+    std::string text = QuoteBytes(bytes.substr(0, end));
+    if (end < bytes.size())
+        text += " + " + Decimal(static_cast<long long>(bytes.size() - end)) + " zero bytes";
+    return text;
+}
+
+constexpr std::int32_t kSkippedRecordVersion = 1;
+constexpr std::size_t kSkippedRecordSize = 24;
+constexpr long long kLargestPrefsBlock = 4096;
+
 } // namespace
 
 // ---- the tables ------------------------------------------------------------------------------
@@ -456,6 +525,10 @@ const std::vector<ScenarioRunner::Expectation>& ScenarioRunner::Expectations() {
          "checked|unchecked|enabled|disabled | ITEM selected N | ITEM icon ID",
          &ScenarioRunner::ExpectPalette},
         {"alert", "\"TEXT\"", &ScenarioRunner::ExpectAlert},
+        {"manifest", "requests N", &ScenarioRunner::ExpectManifest},
+        {"dialog", "visible|none|ITEM text \"TEXT\"", &ScenarioRunner::ExpectDialog},
+        {"opened", "\"URL\"|none", &ScenarioRunner::ExpectOpened},
+        {"skipped", "\"VERSION\"|none", &ScenarioRunner::ExpectSkipped},
     };
     return table;
 }
@@ -471,6 +544,9 @@ const ScenarioRunner::Printable ScenarioRunner::printables[] = {
     {"convergence", &ScenarioRunner::PrintConvergence, false},
     {"palette", &ScenarioRunner::PrintPalette, true},
     {"compass", &ScenarioRunner::PrintCompass, true},
+    {"manifest", &ScenarioRunner::PrintManifest, false},
+    {"dialog", &ScenarioRunner::PrintDialog, false},
+    {"prefs", &ScenarioRunner::PrintPrefs, false},
 };
 
 const std::vector<ScenarioRunner::Command>& ScenarioRunner::Commands() {
@@ -497,7 +573,8 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::Commands() {
              &ScenarioRunner::DoFail},
             {"idle",
              {{"DURATION", "(900ms, 15s, 2min: advances the host's clock; a shown palette gets an idle "
-                           "event every 100 ms of it)"}},
+                           "event every 100 ms of it; the add-on's threads finish what became due, then "
+                           "the posted commands run)"}},
              &ScenarioRunner::DoIdle},
             {"menu", {{"ID", "(choose a menu command)"}}, &ScenarioRunner::DoMenu},
             {"palette-message",
@@ -530,6 +607,25 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::Commands() {
              {{"set \"TEXT\" " + SettingsUsage(kDataSettings), ""}},
              &ScenarioRunner::DoViewTable},
             {"data", {{"set NAME \"TEXT\" " + SettingsUsage(kDataSettings), ""}}, &ScenarioRunner::DoData},
+            {"manifest",
+             {{"serve STATUS \"BODY\"", "(the manifest server answers every fetch from now on so)"},
+              {"stall", "(it accepts the connection and never answers)"},
+              {"untrusted", "(it serves with a certificate from an authority nobody trusts)"},
+              {"wrong-host", "(it serves with a trusted certificate for another host name)"},
+              {"off", "(nothing listens)"}},
+             &ScenarioRunner::DoManifest},
+            {"dialog",
+             {{"click ITEM",
+               "(in the open dialog, by member name: closeButton, pageLink, dontRemindButton)"}},
+             &ScenarioRunner::DoDialog},
+            {"prefs",
+             {{"set VERSION SIZE \"BYTES\"",
+               "(the host keeps this preference block: BYTES, then zeros up to SIZE)"}},
+             &ScenarioRunner::DoPrefs},
+            {"restart",
+             {{"",
+               "(shuts the add-on down, unloads it, loads and starts it again; profile and project stay)"}},
+             &ScenarioRunner::DoRestart},
             {"say", {{"TEXT...", "(prints a narration line into the transcript)"}}, &ScenarioRunner::DoSay},
             {"print", {{Joined(printNames), ""}}, &ScenarioRunner::DoPrint},
             {"expect", expectForms, &ScenarioRunner::DoExpect},
@@ -577,12 +673,34 @@ ScenarioRunner::ScenarioRunner(SimHost& h, AddOnModule* module, std::ostream& o,
             out << "alert: " << QuoteBytes(text) << "\n";
     });
     ui.SetNoteSink([this](const std::string& note) { out << "ui: " << note << "\n"; });
+    host.SetOpenedSink([this](const std::string& address) { out << "opened: " << address << "\n"; });
+    DG::Driver::SetModalTurnHandler([this](DG::ModalDialog& dialog) { ModalTurn(dialog); });
+    // With an add-on, its manifest host answers from the start (off until told otherwise), so a
+    // fetch never leaves this machine.
+    if (addOn != nullptr)
+        Manifest();
 }
 
 ScenarioRunner::~ScenarioRunner() {
     if (memoryFaultSet)
         GS::MemoryManager::SetAllocationFault(GS::MemoryManager::Fault::Off);
+    DG::Driver::SetModalTurnHandler(nullptr);
+    host.SetOpenedSink(nullptr);
     host.SetReportSink(nullptr);
+}
+
+ManifestServer* ScenarioRunner::Manifest() {
+    if (!manifest && !manifestFailed) {
+        auto server = std::make_unique<ManifestServer>(nordlint::settings::ManifestHost);
+        std::string error;
+        if (server->Start(error))
+            manifest = std::move(server);
+        else {
+            manifestFailed = true;
+            err << "nordlint-host: the manifest server did not start: " << error << "\n";
+        }
+    }
+    return manifest.get();
 }
 
 int ScenarioRunner::RunFile(const std::string& path) {
@@ -610,36 +728,91 @@ int ScenarioRunner::RunText(const std::string& text, const std::string& sourceNa
 }
 
 int ScenarioRunner::RunLines(const std::string& text) {
+    lines = SplitScenarioLines(text);
+    nextLine = 0;
     lineNo = 0;
-    for (const std::string& line : SplitScenarioLines(text)) {
-        ++lineNo;
-        current = nullptr;
-        Words words;
-        std::string error;
-        if (!SplitScenarioLine(line, words, error)) {
-            Fail(error);
-            return 2;
-        }
-        if (words.empty())
-            continue;
-        for (const Command& c : Commands())
-            if (Is(words[0], c.name))
-                current = &c;
-        if (current == nullptr) {
-            Fail("unknown command " + Shown(words[0]));
-            return 2;
-        }
-        Step step = (this->*(current->run))(words);
-        if (step == Step::Usage) {
-            std::vector<std::string> forms;
-            for (const Form& f : current->forms)
-                forms.push_back(f.usage);
-            Fail("usage: " + WithUsage(current->name, Joined(forms)));
-        }
-        if (step != Step::Next)
-            return 2;
+    halted = false;
+    queuedClicks.clear();
+    while (!halted && nextLine < lines.size())
+        RunNextLine();
+    lines.clear();
+    nextLine = 0;
+    return halted ? 2 : expectFailed ? 1 : 0;
+}
+
+void ScenarioRunner::RunNextLine() {
+    const std::string& line = lines[nextLine++];
+    lineNo = static_cast<int>(nextLine);
+    current = nullptr;
+    Words words;
+    std::string error;
+    if (!SplitScenarioLine(line, words, error)) {
+        Fail(error);
+        halted = true;
+        return;
     }
-    return expectFailed ? 1 : 0;
+    if (words.empty())
+        return;
+    for (const Command& c : Commands())
+        if (Is(words[0], c.name))
+            current = &c;
+    if (current == nullptr) {
+        Fail("unknown command " + Shown(words[0]));
+        halted = true;
+        return;
+    }
+    const Command* command = current;
+    Step step = (this->*(command->run))(words);
+    if (step == Step::Usage) {
+        std::vector<std::string> forms;
+        for (const Form& f : command->forms)
+            forms.push_back(f.usage);
+        Fail("usage: " + WithUsage(command->name, Joined(forms)));
+    }
+    if (step != Step::Next)
+        halted = true;
+}
+
+void ScenarioRunner::ModalTurn(DG::ModalDialog& dialog) {
+    if (&dialog != shownDialog) {
+        shownDialog = &dialog;
+        PrintDialog();
+    }
+    if (!CheckModalLog())
+        return;
+    // With nothing left to do, the person closes the dialog with its close box.
+    const int opener = lineNo;
+    const Command* openerCommand = current;
+    while (!halted && nextLine < lines.size() && DG::Driver::QueuedModalActions() == 0)
+        RunNextLine();
+    if (!halted) {
+        lineNo = opener; // what follows the dialog belongs to the line that opened it
+        current = openerCommand;
+    }
+}
+
+bool ScenarioRunner::CheckModalLog() {
+    for (const DG::Driver::ModalLogEntry& entry : DG::Driver::TakeModalLog()) {
+        QueuedClick click{lineNo, ItemName(entry.resId, entry.action.item)};
+        if (!queuedClicks.empty()) {
+            click = queuedClicks.front();
+            queuedClicks.erase(queuedClicks.begin());
+        }
+        if (entry.result != DG::Driver::Result::Done && !halted) {
+            err << source << ":" << click.lineNo << ": dialog click " << click.item
+                << " was refused: " << DG::Driver::ResultName(entry.result) << "\n";
+            halted = true;
+        }
+    }
+    return !halted;
+}
+
+void ScenarioRunner::AfterModal() {
+    CheckModalLog();
+    if (shownDialog != nullptr && DG::Driver::RunningModal() == nullptr) {
+        out << "dialog: closed\n";
+        shownDialog = nullptr;
+    }
 }
 
 ScenarioRunner::Step ScenarioRunner::Fail(const std::string& message) {
@@ -817,7 +990,8 @@ ScenarioRunner::Step ScenarioRunner::DoIdle(const Words& w) {
     if (!DurationNs(w[1].text, host.NowNs(), ns, error))
         return Fail(error);
     ui.Idle(ns);
-    return Step::Next;
+    AfterModal();
+    return halted ? Step::Stop : Step::Next;
 }
 
 ScenarioRunner::Step ScenarioRunner::DoMenu(const Words& w) {
@@ -1472,6 +1646,222 @@ void ScenarioRunner::PrintCompass() {
             break;
         }
     }
+}
+
+// ---- the update check: manifest server, dialog, preferences, restart ------------------------
+
+ScenarioRunner::Step ScenarioRunner::DoManifest(const Words& w) {
+    if (w.size() < 2)
+        return Step::Usage;
+    const bool serve = Is(w[1], "serve");
+    if ((serve && w.size() != 4) || (!serve && w.size() != 2))
+        return Step::Usage;
+    long long status = 0;
+    if (serve && !ReadInteger(w[2], 100, 599, status))
+        return Fail("bad status " + Shown(w[2]) + " (expected " + IntegerRange(100, 599) + ")");
+    if (!serve && !Is(w[1], "stall") && !Is(w[1], "untrusted") && !Is(w[1], "wrong-host") && !Is(w[1], "off"))
+        return Step::Usage;
+    ManifestServer* server = Manifest();
+    if (server == nullptr)
+        return Fail("the manifest server is not running");
+    if (serve)
+        server->Serve(static_cast<int>(status), w[3].text);
+    else if (Is(w[1], "stall"))
+        server->Stall();
+    else if (Is(w[1], "untrusted"))
+        server->Untrusted();
+    else if (Is(w[1], "wrong-host"))
+        server->WrongHost();
+    else
+        server->Off();
+    return Step::Next;
+}
+
+// dialog click ITEM: queued for the dialog that runs, which takes it when this turn ends.
+ScenarioRunner::Step ScenarioRunner::DoDialog(const Words& w) {
+    if (w.size() != 3 || !Is(w[1], "click") || w[2].quoted)
+        return Step::Usage;
+    DG::ModalDialog* dialog = DG::Driver::RunningModal();
+    if (dialog == nullptr)
+        return Fail("no dialog is open");
+    const GSResID resId = dialog->GetResourceId();
+    const short item = ItemByName(resId, dialog->GetItemCount(), w[2].text);
+    if (item == 0)
+        return Fail("the dialog has no item " + Shown(w[2]) + " (it has " +
+                    ItemNames(resId, dialog->GetItemCount()) + ")");
+    DG::Driver::Action click;
+    click.kind = DG::Driver::Action::Kind::Click;
+    click.item = item;
+    DG::Driver::QueueModalAction(click);
+    queuedClicks.push_back({lineNo, w[2].text});
+    return Step::Next;
+}
+
+// prefs set VERSION SIZE "BYTES"
+ScenarioRunner::Step ScenarioRunner::DoPrefs(const Words& w) {
+    if (w.size() != 5 || !Is(w[1], "set"))
+        return Step::Usage;
+    long long version = 0, size = 0;
+    if (!ReadInteger(w[2], INT32_MIN, INT32_MAX, version))
+        return Fail("bad block version " + Shown(w[2]) + " (expected " + IntegerRange(INT32_MIN, INT32_MAX) +
+                    ")");
+    if (!ReadInteger(w[3], 0, kLargestPrefsBlock, size))
+        return Fail("bad block size " + Shown(w[3]) + " (expected " + IntegerRange(0, kLargestPrefsBlock) +
+                    ")");
+    if (w[4].text.size() > static_cast<std::size_t>(size))
+        return Fail("the bytes " + QuoteBytes(w[4].text) + " do not fit into " + w[3].text + " bytes");
+    PreferenceStore::Block block;
+    block.version = static_cast<std::int32_t>(version);
+    block.bytes = w[4].text + std::string(static_cast<std::size_t>(size) - w[4].text.size(), '\0');
+    std::string error;
+    if (!host.Preferences().Store(std::move(block), error))
+        return Fail(error);
+    return Step::Next;
+}
+
+ScenarioRunner::Step ScenarioRunner::DoRestart(const Words& w) {
+    if (w.size() != 1)
+        return Step::Usage;
+    if (addOn == nullptr || !addOn->IsLoaded())
+        return Fail("no add-on is loaded");
+    if (DG::Driver::RunningModal() != nullptr)
+        return Fail("a dialog is open: the add-on cannot be unloaded under it");
+    const std::string path = addOn->Path();
+    std::string error;
+    if (!addOn->Stop(error)) {
+        // Leaks are the add-on's failure, not the scenario's: said, counted, and on it goes.
+        out << source << ":" << lineNo << ": restart: " << error << "\n";
+        expectFailed = true;
+    }
+    if (!addOn->Load(path, host, error))
+        return Fail("restart: " + error);
+    if (!addOn->Start(out))
+        return Fail("restart: the add-on did not start: " + addOn->LastError());
+    return Step::Next;
+}
+
+ScenarioRunner::Step ScenarioRunner::ExpectManifest(const Words& w) {
+    if (w.size() != 4 || !Is(w[2], "requests"))
+        return Step::Usage;
+    long long n = 0;
+    if (!ReadInteger(w[3], 0, INT32_MAX, n))
+        return Fail("bad request count " + Shown(w[3]) + " (expected " + IntegerRange(0, INT32_MAX) + ")");
+    ManifestServer* server = Manifest();
+    if (server == nullptr)
+        return Fail("the manifest server is not running");
+    const std::size_t seen = server->Seen().paths.size();
+    Expect(seen == static_cast<std::size_t>(n), "manifest requests " + w[3].text,
+           Decimal(static_cast<long long>(seen)) + " requests");
+    return Step::Next;
+}
+
+ScenarioRunner::Step ScenarioRunner::ExpectDialog(const Words& w) {
+    DG::ModalDialog* dialog = DG::Driver::RunningModal();
+    if (w.size() == 3 && (Is(w[2], "visible") || Is(w[2], "none"))) {
+        const bool visible = dialog != nullptr && dialog->IsVisible();
+        Expect(visible == Is(w[2], "visible"), "dialog " + w[2].text, visible ? "a dialog" : "none");
+        return Step::Next;
+    }
+    if (w.size() != 5 || w[2].quoted || !Is(w[3], "text"))
+        return Step::Usage;
+    if (dialog == nullptr) {
+        Expect(false, "dialog " + w[2].text + " text " + QuoteBytes(w[4].text), "no dialog");
+        return Step::Next;
+    }
+    const GSResID resId = dialog->GetResourceId();
+    const short item = ItemByName(resId, dialog->GetItemCount(), w[2].text);
+    if (item == 0)
+        return Fail("the dialog has no item " + Shown(w[2]) + " (it has " +
+                    ItemNames(resId, dialog->GetItemCount()) + ")");
+    DG::Driver::ItemInfo info;
+    DG::Driver::GetItem(*dialog, item, info);
+    Expect(info.text == w[4].text, "dialog " + w[2].text + " text " + QuoteBytes(w[4].text),
+           QuoteBytes(info.text));
+    return Step::Next;
+}
+
+ScenarioRunner::Step ScenarioRunner::ExpectOpened(const Words& w) {
+    if (w.size() != 3)
+        return Step::Usage;
+    const auto& opened = host.OpenedAddresses();
+    const std::string found = opened.empty() ? "none" : QuoteBytes(opened.back());
+    if (Is(w[2], "none"))
+        Expect(opened.empty(), "opened none", found);
+    else
+        Expect(!opened.empty() && opened.back() == w[2].text, "opened " + QuoteBytes(w[2].text), found);
+    return Step::Next;
+}
+
+// The skipped version as the add-on keeps it: a block of version 1 and 24 bytes, its text
+// ending at the first NUL.
+ScenarioRunner::Step ScenarioRunner::ExpectSkipped(const Words& w) {
+    if (w.size() != 3)
+        return Step::Usage;
+    const std::optional<PreferenceStore::Block>& block = host.Preferences().Current();
+    const bool record =
+        block && block->version == kSkippedRecordVersion && block->bytes.size() == kSkippedRecordSize;
+    const std::string text = record ? std::string(block->bytes.c_str()) : std::string();
+    const std::string found = record  ? QuoteBytes(text)
+                              : block ? "a block of version " + Decimal(block->version) + " and " +
+                                            Decimal(static_cast<long long>(block->bytes.size())) + " bytes"
+                                      : "none";
+    if (Is(w[2], "none"))
+        Expect(!record, "skipped none", found);
+    else
+        Expect(record && text == w[2].text, "skipped " + QuoteBytes(w[2].text), found);
+    return Step::Next;
+}
+
+void ScenarioRunner::PrintManifest() {
+    ManifestServer* server = Manifest();
+    if (server == nullptr) {
+        out << "manifest: not running\n";
+        return;
+    }
+    const ManifestServer::Traffic seen = server->Seen();
+    out << "manifest: " << ModeName(server->CurrentMode())
+        << " connections=" << Decimal(static_cast<long long>(seen.connections))
+        << " requests=" << Decimal(static_cast<long long>(seen.paths.size())) << "\n";
+    for (std::size_t i = 0; i < seen.paths.size(); ++i)
+        out << "manifest request " << Decimal(static_cast<long long>(i + 1)) << ": "
+            << QuoteBytes(seen.paths[i]) << "\n";
+}
+
+// The open dialog's title and texts, top to bottom and left to right, as a person reads them.
+void ScenarioRunner::PrintDialog() {
+    DG::ModalDialog* dialog = DG::Driver::RunningModal();
+    if (dialog == nullptr) {
+        out << "dialog: none\n";
+        return;
+    }
+    const DG::Driver::DialogInfo info = DG::Driver::GetDialogInfo(*dialog);
+    out << "dialog: " << QuoteBytes(info.title) << "\n";
+    std::vector<DG::Driver::ItemInfo> items = DG::Driver::GetItems(*dialog);
+    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
+        return a.rect.y != b.rect.y ? a.rect.y < b.rect.y : a.rect.x < b.rect.x;
+    });
+    for (const DG::Driver::ItemInfo& item : items) {
+        out << "dialog " << ItemName(info.resId, item.id) << ": " << QuoteBytes(item.text);
+        if (item.fontStyle != 0)
+            out << " style=" << Decimal(item.fontStyle);
+        if (item.textColorSet)
+            out << " colour=" << Decimal(item.textColor.GetRed()) << "," << Decimal(item.textColor.GetGreen())
+                << "," << Decimal(item.textColor.GetBlue());
+        if (!item.enabled)
+            out << " disabled";
+        out << "\n";
+    }
+}
+
+void ScenarioRunner::PrintPrefs() {
+    const std::optional<PreferenceStore::Block>& block = host.Preferences().Current();
+    if (!block) {
+        out << "prefs: none\n";
+        return;
+    }
+    out << "prefs: version=" << Decimal(block->version)
+        << " size=" << Decimal(static_cast<long long>(block->bytes.size())) << " " << BlockText(block->bytes)
+        << "\n";
 }
 
 } // namespace nordlint::host

@@ -1,12 +1,15 @@
 // Plays scenario files against the simulated host and prints a transcript.
 #pragma once
 
+#include "DG/Dialogs.hpp"
+#include "Host/ManifestServer.hpp"
 #include "Host/ScenarioText.hpp"
 #include "Host/SimHost.hpp"
 #include "Host/UiDriver.hpp"
 
 #include <cstddef>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,6 +69,15 @@ private:
     static const Printable printables[];
 
     int RunLines(const std::string& text);
+    // Runs the next line; a line that stops the run halts it.
+    void RunNextLine();
+    // A modal dialog's turn: the lines that follow the one that opened it run while it is open,
+    // until one of them acts on it.
+    void ModalTurn(DG::ModalDialog& dialog);
+    // False (and the run halted) when a click the dialog took was refused.
+    bool CheckModalLog();
+    void AfterModal();
+    ManifestServer* Manifest();            // null when it could not start (said on `err`)
     Step Fail(const std::string& message); // a malformed or impossible command: stops the run
     Step FailForm(std::size_t form);       // the usage of one form of the current command
     void Expect(bool held, const std::string& expected, const std::string& found);
@@ -100,6 +112,10 @@ private:
     Step DoRender(const Words& w);
     Step DoPrint(const Words& w);
     Step DoExpect(const Words& w);
+    Step DoManifest(const Words& w);
+    Step DoDialog(const Words& w);
+    Step DoPrefs(const Words& w);
+    Step DoRestart(const Words& w);
 
     Step StoreData(const std::string& name, const Words& w, std::size_t textAt);
     Step ExpectStored(const std::string& name, const std::string& what, const ScenarioWord& text);
@@ -112,6 +128,10 @@ private:
     Step ExpectViewTable(const Words& w);
     Step ExpectPalette(const Words& w);
     Step ExpectAlert(const Words& w);
+    Step ExpectManifest(const Words& w);
+    Step ExpectDialog(const Words& w);
+    Step ExpectOpened(const Words& w);
+    Step ExpectSkipped(const Words& w);
 
     void PrintPlace();
     void PrintData();
@@ -123,14 +143,28 @@ private:
     void PrintConvergence();
     void PrintPalette();
     void PrintCompass();
+    void PrintManifest();
+    void PrintDialog();
+    void PrintPrefs();
 
     SimHost& host;
-    [[maybe_unused]] AddOnModule* addOn; // the palette and update commands will reach the module through it
+    AddOnModule* addOn;
     std::ostream& out;
     std::ostream& err;
     std::string source;
     std::string fileFolder;
+    std::vector<std::string> lines;
+    std::size_t nextLine = 0;
+    bool halted = false;
     int lineNo = 0;
+    std::unique_ptr<ManifestServer> manifest;
+    bool manifestFailed = false;
+    const DG::Dialog* shownDialog = nullptr; // the modal dialog whose texts were printed
+    struct QueuedClick {
+        int lineNo;
+        std::string item;
+    };
+    std::vector<QueuedClick> queuedClicks;
     const Command* current = nullptr;
     bool expectFailed = false;
     bool memoryFaultSet = false;

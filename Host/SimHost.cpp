@@ -6,6 +6,7 @@
 #include "GS/UniString.hpp"
 #include "Geodesy/Degrees.hpp"
 #include "Host/SolarPosition.hpp"
+#include "Win/HostNetwork.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -72,6 +73,11 @@ SimHost::SimHost(Options opts)
     table.version = NL_ABI_VERSION;
     table.call = &SimHost::TableCall;
     nlclock::BeginSimulation();
+    // The shell hands an address to whichever host is current, as the system's browser would.
+    nlwin::SetShellOpenRecorder([](const std::string& address) {
+        if (SimHost* host = Current())
+            host->RecordOpened(address);
+    });
 }
 
 SimHost::~SimHost() {
@@ -95,6 +101,12 @@ std::string SimHost::DefaultProfileDir() {
 void SimHost::SetAddOnKey(const std::string& key) {
     options.addOnKey = key;
     preferences.SetAddOnKey(key);
+}
+
+void SimHost::RecordOpened(const std::string& address) {
+    opened.push_back(address);
+    if (openedSink)
+        openedSink(address);
 }
 
 void SimHost::MakeCurrent() {

@@ -134,6 +134,14 @@ public:
     const std::vector<ReportLine>& Report() const { return report; }
     void SetReportSink(std::function<void(const ReportLine&)> sink) { reportSink = std::move(sink); }
 
+    // The addresses the add-on asked the shell to open (ShellExecuteA), in order; they reach
+    // the current host, as a browser would open them.
+    const std::vector<std::string>& OpenedAddresses() const { return opened; }
+    void SetOpenedSink(std::function<void(const std::string&)> sink) { openedSink = std::move(sink); }
+
+    // The per-add-on preference block, as the host keeps it.
+    PreferenceStore& Preferences() { return preferences; }
+
     // Faults and call counts. Every call is counted under its selector, refused ones too; a
     // fault only sees the calls the host accepted from its main thread.
     // `served`: the host carries the call out and then still answers with the code.
@@ -205,6 +213,7 @@ private:
     static const Operation* FindOperation(std::uint32_t selector);
 
     static std::int32_t TableCall(void* token, std::uint32_t selector, void* record);
+    void RecordOpened(const std::string& address);
     void NorthChanged(double previousNorth);
     void ActivateWindow(const WindowRef& window);
 
@@ -242,6 +251,8 @@ private:
     std::optional<Project> project;
     std::vector<ReportLine> report;
     std::function<void(const ReportLine&)> reportSink;
+    std::vector<std::string> opened;
+    std::function<void(const std::string&)> openedSink;
 
     mutable std::mutex callMutex; // counters and faults: a call may come from any thread
     std::map<std::uint32_t, std::uint64_t> callCounts;

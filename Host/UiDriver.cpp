@@ -1,5 +1,7 @@
 #include "Host/UiDriver.hpp"
 
+#include "Clock/Clock.hpp"
+
 #include <algorithm>
 #include <exception>
 
@@ -178,12 +180,11 @@ void UiDriver::Idle(std::int64_t ns) {
         }
         if (!listening) {
             // Nobody waits for idle events: the time passes in one step.
-            host.Advance(end - now);
-            host.RunPendingCommands();
+            AdvanceSettled(end - now);
             return;
         }
         const std::int64_t nextTick = (now / IdleTickNs + 1) * IdleTickNs;
-        host.Advance(std::min(nextTick, end) - now);
+        AdvanceSettled(std::min(nextTick, end) - now);
         if (host.NowNs() == nextTick) {
             SimHost::EventScope event(host);
             DG::Driver::Result r = DG::Driver::Result::NotProcessing;
@@ -199,6 +200,15 @@ void UiDriver::Idle(std::int64_t ns) {
         }
         host.RunPendingCommands();
     }
+}
+
+void UiDriver::AdvanceSettled(std::int64_t ns) {
+    // The add-on's threads first get to what they wait for, then time moves, then they finish
+    // what became due before the posted commands run: every run plays out the same.
+    nlclock::AwaitQuiet();
+    host.Advance(ns);
+    nlclock::AwaitQuiet();
+    host.RunPendingCommands();
 }
 
 } // namespace nordlint::host

@@ -76,6 +76,8 @@ public:
     void AfterEvent() override;
 
 private:
+    // One step of host time with the add-on's threads settled on both sides of it.
+    void AdvanceSettled(std::int64_t ns);
     void Note(const std::string& text);
 
     SimHost& host;

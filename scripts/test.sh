@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the format, then builds and runs every test: the native Release build, the same under
-# ASan + UBSan, and, where clang's libFuzzer works, the fuzz build with each fuzzer run for a
-# bounded time from its seed corpus.
+# ASan + UBSan, the same under ThreadSanitizer (the update worker, the clock and thread seams,
+# the command queue), and, where clang's libFuzzer works, the fuzz build with each fuzzer run
+# for a bounded time from its seed corpus.
 #   NORDLINT_SKIP_FORMAT_CHECK=1   skip the format check
 #   NORDLINT_FUZZ_SECONDS=N        how long each fuzzer runs (default 20)
 set -euo pipefail
@@ -15,7 +16,7 @@ else
   bash scripts/format-check.sh
 fi
 
-for preset in release sanitize; do
+for preset in release sanitize tsan; do
   echo "== $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"

@@ -10,7 +10,10 @@
 #include "Palette/PaletteControl.hpp"
 #include "Palette/PaletteIdentity.hpp"
 #include "RS/RS.hpp"
+#include "Update/UpdateChecker.hpp"
 #include "Update/UpdateCommand.hpp"
+#include "Update/UpdateConfig.hpp"
+#include "Update/UpdateDialog.hpp"
 
 using namespace nordlint;
 
@@ -53,6 +56,9 @@ std::int32_t StartUp() {
             hostops::RegisterPalette(PaletteReferenceId(), OnPaletteControl, kPaletteFlags, PaletteGuid());
         err != NoError)
         return err;
+    // Before the worker exists: from here on it only reads the copy.
+    tolvo::update::UpdateChecker::instance().config = tolvo::update::BuiltInUpdateConfig;
+    tolvo::update::setDialogResourceModule(ResourceModule());
     if (GSErrCode err = hostops::InstallCommandHandler(tolvo::update::UpdateCommandCode,
                                                        tolvo::update::UpdateCommandVersion,
                                                        tolvo::update::handleUpdateCommand);
@@ -62,11 +68,13 @@ std::int32_t StartUp() {
     hostops::CatchProjectEvents(ProjectEventMask, OnProjectEvent);
     hostops::CatchViewEvents(NL_VIEW_EVENT_OPENED, NL_NAVIGATOR_VIEW_MAP, OnViewEvent);
     SetMenuItemChecked(TrueNorthMenuId, ReadNorthState().mode == NorthMode::True, 1);
+    // Last, so that nothing above runs beside the worker.
     tolvo::update::startUpdateCheck();
     return NoError;
 }
 
 std::int32_t ShutDown() {
+    // First: the worker has ended before anything it could meet is taken down.
     tolvo::update::stopUpdateCheck();
     hostops::UnregisterPalette(PaletteReferenceId());
     ClosePalette();

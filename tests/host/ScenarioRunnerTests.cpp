@@ -95,7 +95,9 @@ TEST(ScenarioRunner, AMalformedLineStopsTheRunWithItsLineAndChangesNothing) {
          "usage: expect report \"TEXT\" | north DEG | data NAME \"TEXT\"|none | menu ID "
          "checked|unchecked | sun [a=DEG] [b=DEG] [kind=N] | viewtable \"TEXT\"|none | palette "
          "visible|hidden|none | ITEM text \"TEXT\" | ITEM value NUMBER | ITEM "
-         "checked|unchecked|enabled|disabled | ITEM selected N | ITEM icon ID | alert \"TEXT\""},
+         "checked|unchecked|enabled|disabled | ITEM selected N | ITEM icon ID | alert \"TEXT\" | manifest "
+         "requests N | dialog visible|none|ITEM text \"TEXT\" | opened \"URL\"|none | skipped "
+         "\"VERSION\"|none"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
