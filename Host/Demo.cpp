@@ -92,6 +92,26 @@ place lat=48.1372 lon=11.5756 north=90
 print convergence
 menu 32500
 expect north 90
+
+say "Once per load the add-on asks whether a newer version is out; here a local server says 0.2."
+manifest serve 200 "{\"nazev\": \"tolvo. Nordlint\", \"verze\": \"0.2\"}"
+restart
+idle 15s
+render update-1-announced.svg
+dialog click pageLink
+dialog click dontRemindButton
+expect skipped "0.2"
+
+say "After the next load the same version stays silent; a newer one is announced again."
+restart
+idle 15s
+expect dialog none
+manifest serve 200 "{\"verze\": \"0.3\"}"
+restart
+idle 15s
+expect dialog messageText text "Je k dispozici nová verze 0.3 doplňku tolvo. Nordlint (máte 0.1). Stáhněte si ji na stránce:"
+dialog click closeButton
+expect skipped "0.2"
 )";
 }
 

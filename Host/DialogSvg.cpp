@@ -11,6 +11,7 @@
 #include <fstream>
 #include <locale>
 #include <sstream>
+#include <vector>
 
 namespace nordlint::host {
 namespace {
@@ -146,14 +147,64 @@ std::string Picture::TextColour(const DG::Driver::ItemInfo& item) const {
     return item.textColorSet ? Rgb(item.textColor) : std::string(theme.text);
 }
 
+namespace {
+
+constexpr double kLineHeight = kFontSize * 1.3;
+constexpr double kAverageCharWidth = kFontSize * 0.56; // of the sans-serif fonts browsers pick
+
+std::size_t CodePoints(const std::string& text) {
+    std::size_t n = 0;
+    for (unsigned char c : text)
+        n += (c & 0xC0) != 0x80 ? 1 : 0;
+    return n;
+}
+
+// Words wrapped into lines that fit `width`, as a dialog manager wraps a static text taller
+// than one line; a word longer than the line keeps a line of its own.
+std::vector<std::string> Wrapped(const std::string& text, double width) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string word = text.substr(start, end - start);
+        const std::string joined = line.empty() ? word : line + " " + word;
+        if (!line.empty() && static_cast<double>(CodePoints(joined)) * kAverageCharWidth > width) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = joined;
+        }
+        start = end + 1;
+    }
+    lines.push_back(line);
+    return lines;
+}
+
+} // namespace
+
 void Picture::Text(const DG::Driver::ItemInfo& item, double x, const std::string& text, const char* anchor) {
     if (text.empty())
         return;
-    // The middle of the row, for a font whose capitals are about 0.72 of its size.
-    const double baseline = item.rect.y + item.rect.height * 0.5 + kFontSize * 0.36;
-    svg << "<text x=\"" << Num(x) << "\" y=\"" << Num(baseline) << "\" fill=\"" << TextColour(item)
-        << "\" text-anchor=\"" << anchor << "\" clip-path=\"url(#clip-" << item.id << ")\">" << Xml(text)
-        << "</text>\n";
+    const bool tall = item.rect.height >= 2 * kLineHeight;
+    const std::vector<std::string> lines =
+        tall ? Wrapped(text, item.rect.width - 2) : std::vector<std::string>{text};
+    // One row sits in the middle of the item, for a font whose capitals are about 0.72 of its
+    // size; wrapped rows start at the top.
+    const double first =
+        lines.size() == 1 ? item.rect.y + item.rect.height * 0.5 + kFontSize * 0.36 : item.rect.y + kFontSize;
+    svg << "<text x=\"" << Num(x) << "\" y=\"" << Num(first) << "\" fill=\"" << TextColour(item)
+        << "\" text-anchor=\"" << anchor << "\" clip-path=\"url(#clip-" << item.id << ")\">";
+    if (lines.size() == 1) {
+        svg << Xml(text);
+    } else {
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            svg << "<tspan x=\"" << Num(x) << "\" y=\"" << Num(first + static_cast<double>(i) * kLineHeight)
+                << "\">" << Xml(lines[i]) << "</tspan>";
+    }
+    svg << "</text>\n";
 }
 
 void Picture::Box(const DG::Rect& r, const char* fill, const char* stroke, double radius) {

@@ -595,9 +595,9 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::Commands() {
               {"exit", "(the mouse leaves the compass)"}},
              &ScenarioRunner::DoMouse},
             {"render",
-             {{"FILE.svg [scale=S]",
-               "(a picture of the palette as it looks now; FILE is taken from the scenario's folder, S "
-               "from 0.25 to 16, 1 by default)"}},
+             {{"FILE.svg [scale=S]", "(a picture of the open dialog, or else the palette, as it looks now; "
+                                     "FILE is taken from the scenario's folder, S "
+                                     "from 0.25 to 16, 1 by default)"}},
              &ScenarioRunner::DoRender},
             {"view",
              {{"add GUID \"NAME\" window=TYPE:GUID", ""}, {"open GUID", ""}},
@@ -1245,13 +1245,16 @@ ScenarioRunner::Step ScenarioRunner::DoRender(const Words& w) {
             !ReadReal(std::string_view(word).substr(6), 0.25, 16, options.scale))
             return Fail("bad scale " + Shown(w[2]) + " (expected scale=S, S from 0.25 to 16)");
     }
-    DG::Palette* palette = NeedPalette();
-    if (palette == nullptr)
+    // An open dialog is in front of the palette: it is what a person sees.
+    DG::Dialog* dialog = DG::Driver::RunningModal();
+    if (dialog == nullptr)
+        dialog = NeedPalette();
+    if (dialog == nullptr)
         return Step::Stop;
     ui.PaintPending();
     options.dark = host.switches.darkTheme;
     std::string error;
-    if (!WriteDialogSvg(*palette, options, Path(file), error))
+    if (!WriteDialogSvg(*dialog, options, Path(file), error))
         return Fail(error);
     return Step::Next;
 }

@@ -4,7 +4,9 @@
 #include "Clock/Clock.hpp"
 #include "DG/Driver.hpp"
 #include "Host/AddOnModule.hpp"
+#include "Host/DialogSvg.hpp"
 #include "Host/SimHost.hpp"
+#include "tests/host/XmlCheck.hpp"
 #include "tests/update/ManifestServerFixture.hpp"
 
 #include <algorithm>
@@ -170,6 +172,28 @@ INSTANTIATE_TEST_SUITE_P(Ways, UpdateDialogClose,
                                            CloseCase{"dont_remind_button", Click(kDontRemind), "1:24:0.3"},
                                            CloseCase{"close_box", CloseBox(), "none"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The picture wraps the two-row message as the dialog does, and loses none of it.
+TEST_F(UpdateDialog, ItsPictureWrapsTheMessageIntoTheRowsOfItsItem) {
+    Announce("0.3");
+    std::string svg;
+    DG::Driver::SetModalTurnHandler([&](DG::ModalDialog& dialog) {
+        if (svg.empty())
+            svg = host::DialogSvg(dialog, host::SvgOptions());
+        DG::Driver::QueueModalAction(Click(kClose));
+    });
+    EXPECT_EQ(host->RunPendingCommands(), 1u);
+    DG::Driver::SetModalTurnHandler(nullptr);
+    std::string error;
+    std::unique_ptr<host::testing::XmlElement> root = host::testing::XmlReader::Parse(svg, error);
+    ASSERT_TRUE(root) << error;
+    const host::testing::XmlElement* message = root->FindById("item-" + std::to_string(kMessage));
+    ASSERT_NE(message, nullptr);
+    const auto rows = message->All("tspan");
+    ASSERT_EQ(rows.size(), 2u) << svg;
+    EXPECT_EQ(rows[0]->text + " " + rows[1]->text,
+              "Je k dispozici nová verze 0.3 doplňku tolvo. Nordlint (máte 0.1). Stáhněte si ji na stránce:");
+}
 
 TEST_F(UpdateDialog, TheLinkOpensThePageAtEveryClickAndTheDialogStaysOpen) {
     Announce("0.3");
