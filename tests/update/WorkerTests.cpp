@@ -77,6 +77,10 @@ struct AnnounceCase {
     std::string announced; // empty: nothing
 };
 
+void PrintTo(const AnnounceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 std::string Block(const std::string& text, std::size_t size) {
     return text + std::string(size - text.size(), '\0');
 }
