@@ -3,6 +3,7 @@
 #include "GS/MemoryHandle.hpp"
 #include "GS/MemoryManager.hpp"
 #include "GS/UniString.hpp"
+#include "Win/HostNetwork.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -232,7 +233,7 @@ bool AddOnModule::Load(const std::string& modulePath, SimHost& simHost, std::str
     path = resolved.u8string();
     host = &simHost;
     baseline = Baseline{GS::MemoryManager::OutstandingBlocks(), GS::MemoryManager::OutstandingBytes(),
-                        GS::OutstandingHandles()};
+                        GS::OutstandingHandles(), nlwin::OpenInternetHandles()};
 
     std::string why;
     library = OpenLibrary(path, why);
@@ -355,6 +356,15 @@ bool AddOnModule::Stop(std::string& error) {
         problems << "after unloading, host memory differs from before loading: "
                  << diff(blocks, baseline.blocks) << " block(s) of " << diff(bytes, baseline.bytes)
                  << " byte(s) and " << diff(handles, baseline.handles) << " handle(s) outstanding";
+    }
+    const std::size_t internet = nlwin::OpenInternetHandles();
+    if (internet != baseline.internetHandles) {
+        if (problems.tellp() > 0)
+            problems << "; ";
+        problems << "after unloading, "
+                 << std::to_string(static_cast<long long>(internet) -
+                                   static_cast<long long>(baseline.internetHandles))
+                 << " internet handle(s) are still open";
     }
     if (problems.tellp() == 0)
         return true;

@@ -45,8 +45,8 @@ public:
     bool Start(std::ostream& transcript);
 
     // Release (if the module was initialised), unload, forget its registrations, then check
-    // that host memory blocks and handles are back where they were before Load. False with
-    // `error` saying what went wrong or is still outstanding.
+    // that host memory blocks and handles, and the module's internet handles, are back where
+    // they were before Load. False with `error` saying what went wrong or is still outstanding.
     bool Stop(std::string& error);
 
     bool IsLoaded() const { return library != nullptr; }
@@ -62,6 +62,7 @@ private:
         std::size_t blocks = 0;
         std::size_t bytes = 0;
         std::size_t handles = 0;
+        std::size_t internetHandles = 0;
     };
 
     bool Refuse(const std::string& why, std::string& error);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <locale>
@@ -45,11 +46,14 @@ const char* kUsage =
     "  --no-module             run the host alone: only host commands work in scenarios\n"
     "  --locale NAME           run in this locale, as a host application in its user's locale does\n"
     "                          (\"\" takes it from the environment); the default is \"C\"\n"
+    "  --pictures DIR          where the demo writes its pictures (default: nordlint-demo in the\n"
+    "                          current folder)\n"
     "\n";
 
 struct Session {
     nordlint::host::SimHost::Options options;
     std::string modulePath;
+    std::string picturesDir = "nordlint-demo";
     bool withModule = true;
 };
 
@@ -115,7 +119,8 @@ int main(int argc, char** argv) {
     bool modulePathGiven = false;
     std::size_t i = 0;
     for (; i < args.size(); ++i) {
-        if ((args[i] == "--profile" || args[i] == "--module" || args[i] == "--locale") &&
+        if ((args[i] == "--profile" || args[i] == "--module" || args[i] == "--locale" ||
+             args[i] == "--pictures") &&
             i + 1 == args.size()) {
             std::cerr << "nordlint-host: " << args[i] << " needs a value\n" << kUsage;
             return 2;
@@ -132,6 +137,12 @@ int main(int argc, char** argv) {
         } else if (args[i] == "--locale") {
             if (!UseLocale(args[++i])) {
                 std::cerr << "nordlint-host: no locale '" << args[i] << "' here\n";
+                return 2;
+            }
+        } else if (args[i] == "--pictures") {
+            session.picturesDir = args[++i];
+            if (session.picturesDir.empty()) {
+                std::cerr << "nordlint-host: --pictures needs a folder, not an empty name\n";
                 return 2;
             }
         } else if (args[i] == "--no-module") {
@@ -158,10 +169,16 @@ int main(int argc, char** argv) {
             rest[0], std::vector<std::string>(rest.begin() + 1, rest.end()), STDIN_FILENO, STDOUT_FILENO,
             std::cerr);
 
-    if (rest.empty())
-        return Play(session, [](nordlint::host::ScenarioRunner& runner) {
+    if (rest.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(session.picturesDir, ec);
+        const std::filesystem::path pictures = std::filesystem::absolute(session.picturesDir, ec);
+        std::cout << "pictures: " << pictures.string() << "\n";
+        return Play(session, [&pictures](nordlint::host::ScenarioRunner& runner) {
+            runner.SetFileFolder(pictures.string());
             return runner.RunText(nordlint::host::DemoScenario(), "demo");
         });
+    }
     if (rest[0] == "run") {
         if (rest.size() < 2) {
             std::cerr << "nordlint-host: run needs at least one scenario file\n";

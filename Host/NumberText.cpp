@@ -104,4 +104,15 @@ std::string FormatFixed(double value, int decimals) {
     return text;
 }
 
+std::string FormatTrimmed(double value, int decimals) {
+    std::string text = FormatFixed(value, decimals);
+    if (text.find('.') == std::string::npos)
+        return text;
+    while (text.back() == '0')
+        text.pop_back();
+    if (text.back() == '.')
+        text.pop_back();
+    return text == "-0" ? "0" : text;
+}
+
 } // namespace nordlint::host

@@ -21,4 +21,7 @@ bool ParseInteger(std::string_view text, long long min, long long max, long long
 // value that rounds to zero.
 std::string FormatFixed(double value, int decimals);
 
+// FormatFixed without the trailing zeros of the fraction (nor its point): "26.815", "32".
+std::string FormatTrimmed(double value, int decimals);
+
 } // namespace nordlint::host

@@ -1,16 +1,22 @@
 #include "Host/Scenario.hpp"
 
 #include "APIKit/HostAbi.h"
+#include "Clock/Clock.hpp"
+#include "DG/Driver.hpp"
 #include "GS/MemoryManager.hpp"
 #include "Geodesy/Degrees.hpp"
 #include "Geodesy/GridConvergence.hpp"
+#include "Host/AddOnModule.hpp"
+#include "Host/DialogSvg.hpp"
 #include "Host/NumberText.hpp"
+#include "UpdateSettings/UpdateAddresses.hpp"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <optional>
@@ -375,6 +381,11 @@ std::string SwitchNames() {
     return names;
 }
 
+// "name usage", or the bare name of a command that takes nothing.
+std::string WithUsage(const std::string& name, const std::string& usage) {
+    return usage.empty() ? name : name + " " + usage;
+}
+
 std::string Joined(const std::vector<std::string>& forms) {
     std::string text;
     for (const auto& f : forms)
@@ -432,6 +443,71 @@ std::string HelpLines(const std::string& head, const std::string& note) {
     return line.empty() ? text : text + line + "\n";
 }
 
+// The add-on's dialogs name their items by member; the host speaks of them the same way.
+struct DialogItemName {
+    GSResID dialog;
+    short item;
+    const char* name;
+};
+
+const DialogItemName kDialogItemNames[] = {
+    {32620, 1, "closeButton"}, {32620, 2, "pageLink"},      {32620, 3, "dontRemindButton"},
+    {32620, 4, "messageText"}, {32620, 5, "reinstallText"},
+};
+
+std::string ItemName(GSResID dialog, short item) {
+    for (const auto& n : kDialogItemNames)
+        if (n.dialog == dialog && n.item == item)
+            return n.name;
+    return "item" + Decimal(item);
+}
+
+// 0 when the dialog has no item of that name.
+short ItemByName(GSResID dialog, short itemCount, const std::string& name) {
+    for (short id = 1; id <= itemCount; ++id)
+        if (ItemName(dialog, id) == name)
+            return id;
+    return 0;
+}
+
+std::string ItemNames(GSResID dialog, short itemCount) {
+    std::string names;
+    for (short id = 1; id <= itemCount; ++id)
+        names += (names.empty() ? "" : ", ") + ItemName(dialog, id);
+    return names;
+}
+
+const char* ModeName(ManifestServer::Mode mode) {
+    switch (mode) {
+    case ManifestServer::Mode::Serve:
+        return "serve";
+    case ManifestServer::Mode::Stall:
+        return "stall";
+    case ManifestServer::Mode::Untrusted:
+        return "untrusted";
+    case ManifestServer::Mode::WrongHost:
+        return "wrong-host";
+    case ManifestServer::Mode::Off:
+        return "off";
+    }
+    return "?";
+}
+
+// A preference block's bytes: the text before its trailing zeros, and how many there are.
+std::string BlockText(const std::string& bytes) {
+    std::size_t end = bytes.size();
+    while (end > 0 && bytes[end - 1] == '\0')
+        --end;
+    std::string text = QuoteBytes(bytes.substr(0, end));
+    if (end < bytes.size())
+        text += " + " + Decimal(static_cast<long long>(bytes.size() - end)) + " zero bytes";
+    return text;
+}
+
+constexpr std::int32_t kSkippedRecordVersion = 1;
+constexpr std::size_t kSkippedRecordSize = 24;
+constexpr long long kLargestPrefsBlock = 4096;
+
 } // namespace
 
 // ---- the tables ------------------------------------------------------------------------------
@@ -444,15 +520,33 @@ const std::vector<ScenarioRunner::Expectation>& ScenarioRunner::Expectations() {
         {"menu", "ID checked|unchecked", &ScenarioRunner::ExpectMenu},
         {"sun", SettingsUsage(kSunExpectations), &ScenarioRunner::ExpectSun},
         {"viewtable", "\"TEXT\"|none", &ScenarioRunner::ExpectViewTable},
+        {"palette",
+         "visible|hidden|none | ITEM text \"TEXT\" | ITEM value NUMBER | ITEM "
+         "checked|unchecked|enabled|disabled | ITEM selected N | ITEM icon ID",
+         &ScenarioRunner::ExpectPalette},
+        {"alert", "\"TEXT\"", &ScenarioRunner::ExpectAlert},
+        {"manifest", "requests N", &ScenarioRunner::ExpectManifest},
+        {"dialog", "visible|none|ITEM text \"TEXT\"", &ScenarioRunner::ExpectDialog},
+        {"opened", "\"URL\"|none", &ScenarioRunner::ExpectOpened},
+        {"skipped", "\"VERSION\"|none", &ScenarioRunner::ExpectSkipped},
     };
     return table;
 }
 
 const ScenarioRunner::Printable ScenarioRunner::printables[] = {
-    {"place", &ScenarioRunner::PrintPlace},   {"data", &ScenarioRunner::PrintData},
-    {"report", &ScenarioRunner::PrintReport}, {"menus", &ScenarioRunner::PrintMenus},
-    {"geo", &ScenarioRunner::PrintGeo},       {"view3d", &ScenarioRunner::PrintView3d},
-    {"views", &ScenarioRunner::PrintViews},   {"convergence", &ScenarioRunner::PrintConvergence},
+    {"place", &ScenarioRunner::PrintPlace, false},
+    {"data", &ScenarioRunner::PrintData, false},
+    {"report", &ScenarioRunner::PrintReport, false},
+    {"menus", &ScenarioRunner::PrintMenus, false},
+    {"geo", &ScenarioRunner::PrintGeo, false},
+    {"view3d", &ScenarioRunner::PrintView3d, false},
+    {"views", &ScenarioRunner::PrintViews, false},
+    {"convergence", &ScenarioRunner::PrintConvergence, false},
+    {"palette", &ScenarioRunner::PrintPalette, true},
+    {"compass", &ScenarioRunner::PrintCompass, true},
+    {"manifest", &ScenarioRunner::PrintManifest, false},
+    {"dialog", &ScenarioRunner::PrintDialog, false},
+    {"prefs", &ScenarioRunner::PrintPrefs, false},
 };
 
 const std::vector<ScenarioRunner::Command>& ScenarioRunner::Commands() {
@@ -478,12 +572,33 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::Commands() {
               {"memory " + modes, "(the host's memory manager refuses the add-on's allocations)"}},
              &ScenarioRunner::DoFail},
             {"idle",
-             {{"DURATION", "(900ms, 15s, 2min: advances the host's clock)"}},
+             {{"DURATION", "(900ms, 15s, 2min: advances the host's clock; a shown palette gets an idle "
+                           "event every 100 ms of it; the add-on's threads finish what became due, then "
+                           "the posted commands run)"}},
              &ScenarioRunner::DoIdle},
             {"menu", {{"ID", "(choose a menu command)"}}, &ScenarioRunner::DoMenu},
             {"palette-message",
              {{"CODE", "(the host sends the palette a message)"}},
              &ScenarioRunner::DoPaletteMessage},
+            {"click",
+             {{"ITEM", "(a person clicks a checkbox, a button or a text of the palette)"}},
+             &ScenarioRunner::DoClick},
+            {"type",
+             {{"ITEM \"TEXT\"", "(the field's text becomes TEXT as a person types it: one value change)"}},
+             &ScenarioRunner::DoType},
+            {"choose", {{"ITEM N", "(the popup's entry N, from 1)"}}, &ScenarioRunner::DoChoose},
+            {"closebox", {{"", "(the palette's close box)"}}, &ScenarioRunner::DoCloseBox},
+            {"mouse",
+             {{"down X Y", "(over the compass, in its own coordinates: 0 0 is its top left)"},
+              {"move X Y", ""},
+              {"up X Y", ""},
+              {"exit", "(the mouse leaves the compass)"}},
+             &ScenarioRunner::DoMouse},
+            {"render",
+             {{"FILE.svg [scale=S]", "(a picture of the open dialog, or else the palette, as it looks now; "
+                                     "FILE is taken from the scenario's folder, S "
+                                     "from 0.25 to 16, 1 by default)"}},
+             &ScenarioRunner::DoRender},
             {"view",
              {{"add GUID \"NAME\" window=TYPE:GUID", ""}, {"open GUID", ""}},
              &ScenarioRunner::DoView},
@@ -492,6 +607,25 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::Commands() {
              {{"set \"TEXT\" " + SettingsUsage(kDataSettings), ""}},
              &ScenarioRunner::DoViewTable},
             {"data", {{"set NAME \"TEXT\" " + SettingsUsage(kDataSettings), ""}}, &ScenarioRunner::DoData},
+            {"manifest",
+             {{"serve STATUS \"BODY\"", "(the manifest server answers every fetch from now on so)"},
+              {"stall", "(it accepts the connection and never answers)"},
+              {"untrusted", "(it serves with a certificate from an authority nobody trusts)"},
+              {"wrong-host", "(it serves with a trusted certificate for another host name)"},
+              {"off", "(nothing listens)"}},
+             &ScenarioRunner::DoManifest},
+            {"dialog",
+             {{"click ITEM",
+               "(in the open dialog, by member name: closeButton, pageLink, dontRemindButton)"}},
+             &ScenarioRunner::DoDialog},
+            {"prefs",
+             {{"set VERSION SIZE \"BYTES\"",
+               "(the host keeps this preference block: BYTES, then zeros up to SIZE)"}},
+             &ScenarioRunner::DoPrefs},
+            {"restart",
+             {{"",
+               "(shuts the add-on down, unloads it, loads and starts it again; profile and project stay)"}},
+             &ScenarioRunner::DoRestart},
             {"say", {{"TEXT...", "(prints a narration line into the transcript)"}}, &ScenarioRunner::DoSay},
             {"print", {{Joined(printNames), ""}}, &ScenarioRunner::DoPrint},
             {"expect", expectForms, &ScenarioRunner::DoExpect},
@@ -507,10 +641,21 @@ const char* ScenarioRunner::HelpText() {
             "comment, words are separated by spaces or tabs. A \"double-quoted word\" may hold spaces and\n"
             "\\n \\r \\t \\0 \\\\ \\\"; it is always text, never a keyword or a number:\n"
             "\"none\" is the text none. Numbers use '.' whatever the locale; DEG is in degrees. An unknown\n"
-            "or malformed line stops the run with exit status 2, naming the file and line.\n";
+            "or malformed line stops the run with exit status 2, naming the file and line.\n"
+            "ITEM names an item of the palette:";
+        std::size_t lineStart = t.rfind('\n') + 1;
+        for (const PaletteItemName& n : PaletteItemNames()) {
+            const std::string word = std::string(n.name) + (n.id == PaletteItemNames().back().id ? "." : ",");
+            if (t.size() - lineStart + 1 + word.size() > 95) {
+                t += "\n   ";
+                lineStart = t.size() - 3;
+            }
+            t += " " + word;
+        }
+        t += "\n";
         for (const Command& c : Commands())
             for (const Form& f : c.forms)
-                t += HelpLines("  " + std::string(c.name) + " " + f.usage, f.note);
+                t += HelpLines("  " + WithUsage(c.name, f.usage), f.note);
         return t;
     }();
     return text.c_str();
@@ -519,16 +664,43 @@ const char* ScenarioRunner::HelpText() {
 // ---- running ---------------------------------------------------------------------------------
 
 ScenarioRunner::ScenarioRunner(SimHost& h, AddOnModule* module, std::ostream& o, std::ostream& e)
-    : host(h), addOn(module), out(o), err(e) {
+    : host(h), addOn(module), out(o), err(e), ui(h) {
     host.SetReportSink([this](const ReportLine& line) {
         out << (line.alert ? "report (alert): " : "report: ") << line.text << "\n";
     });
+    ui.SetAlertSink([this](const DG::Driver::AlertRecord& alert) {
+        for (const std::string& text : alert.texts)
+            out << "alert: " << QuoteBytes(text) << "\n";
+    });
+    ui.SetNoteSink([this](const std::string& note) { out << "ui: " << note << "\n"; });
+    host.SetOpenedSink([this](const std::string& address) { out << "opened: " << address << "\n"; });
+    DG::Driver::SetModalTurnHandler([this](DG::ModalDialog& dialog) { ModalTurn(dialog); });
+    // With an add-on, its manifest host answers from the start (off until told otherwise), so a
+    // fetch never leaves this machine.
+    if (addOn != nullptr)
+        Manifest();
 }
 
 ScenarioRunner::~ScenarioRunner() {
     if (memoryFaultSet)
         GS::MemoryManager::SetAllocationFault(GS::MemoryManager::Fault::Off);
+    DG::Driver::SetModalTurnHandler(nullptr);
+    host.SetOpenedSink(nullptr);
     host.SetReportSink(nullptr);
+}
+
+ManifestServer* ScenarioRunner::Manifest() {
+    if (!manifest && !manifestFailed) {
+        auto server = std::make_unique<ManifestServer>(nordlint::settings::ManifestHost);
+        std::string error;
+        if (server->Start(error))
+            manifest = std::move(server);
+        else {
+            manifestFailed = true;
+            err << "nordlint-host: the manifest server did not start: " << error << "\n";
+        }
+    }
+    return manifest.get();
 }
 
 int ScenarioRunner::RunFile(const std::string& path) {
@@ -556,36 +728,91 @@ int ScenarioRunner::RunText(const std::string& text, const std::string& sourceNa
 }
 
 int ScenarioRunner::RunLines(const std::string& text) {
+    lines = SplitScenarioLines(text);
+    nextLine = 0;
     lineNo = 0;
-    for (const std::string& line : SplitScenarioLines(text)) {
-        ++lineNo;
-        current = nullptr;
-        Words words;
-        std::string error;
-        if (!SplitScenarioLine(line, words, error)) {
-            Fail(error);
-            return 2;
-        }
-        if (words.empty())
-            continue;
-        for (const Command& c : Commands())
-            if (Is(words[0], c.name))
-                current = &c;
-        if (current == nullptr) {
-            Fail("unknown command " + Shown(words[0]));
-            return 2;
-        }
-        Step step = (this->*(current->run))(words);
-        if (step == Step::Usage) {
-            std::vector<std::string> forms;
-            for (const Form& f : current->forms)
-                forms.push_back(f.usage);
-            Fail("usage: " + std::string(current->name) + " " + Joined(forms));
-        }
-        if (step != Step::Next)
-            return 2;
+    halted = false;
+    queuedClicks.clear();
+    while (!halted && nextLine < lines.size())
+        RunNextLine();
+    lines.clear();
+    nextLine = 0;
+    return halted ? 2 : expectFailed ? 1 : 0;
+}
+
+void ScenarioRunner::RunNextLine() {
+    const std::string& line = lines[nextLine++];
+    lineNo = static_cast<int>(nextLine);
+    current = nullptr;
+    Words words;
+    std::string error;
+    if (!SplitScenarioLine(line, words, error)) {
+        Fail(error);
+        halted = true;
+        return;
     }
-    return expectFailed ? 1 : 0;
+    if (words.empty())
+        return;
+    for (const Command& c : Commands())
+        if (Is(words[0], c.name))
+            current = &c;
+    if (current == nullptr) {
+        Fail("unknown command " + Shown(words[0]));
+        halted = true;
+        return;
+    }
+    const Command* command = current;
+    Step step = (this->*(command->run))(words);
+    if (step == Step::Usage) {
+        std::vector<std::string> forms;
+        for (const Form& f : command->forms)
+            forms.push_back(f.usage);
+        Fail("usage: " + WithUsage(command->name, Joined(forms)));
+    }
+    if (step != Step::Next)
+        halted = true;
+}
+
+void ScenarioRunner::ModalTurn(DG::ModalDialog& dialog) {
+    if (&dialog != shownDialog) {
+        shownDialog = &dialog;
+        PrintDialog();
+    }
+    if (!CheckModalLog())
+        return;
+    // With nothing left to do, the person closes the dialog with its close box.
+    const int opener = lineNo;
+    const Command* openerCommand = current;
+    while (!halted && nextLine < lines.size() && DG::Driver::QueuedModalActions() == 0)
+        RunNextLine();
+    if (!halted) {
+        lineNo = opener; // what follows the dialog belongs to the line that opened it
+        current = openerCommand;
+    }
+}
+
+bool ScenarioRunner::CheckModalLog() {
+    for (const DG::Driver::ModalLogEntry& entry : DG::Driver::TakeModalLog()) {
+        QueuedClick click{lineNo, ItemName(entry.resId, entry.action.item)};
+        if (!queuedClicks.empty()) {
+            click = queuedClicks.front();
+            queuedClicks.erase(queuedClicks.begin());
+        }
+        if (entry.result != DG::Driver::Result::Done && !halted) {
+            err << source << ":" << click.lineNo << ": dialog click " << click.item
+                << " was refused: " << DG::Driver::ResultName(entry.result) << "\n";
+            halted = true;
+        }
+    }
+    return !halted;
+}
+
+void ScenarioRunner::AfterModal() {
+    CheckModalLog();
+    if (shownDialog != nullptr && DG::Driver::RunningModal() == nullptr) {
+        out << "dialog: closed\n";
+        shownDialog = nullptr;
+    }
 }
 
 ScenarioRunner::Step ScenarioRunner::Fail(const std::string& message) {
@@ -594,7 +821,7 @@ ScenarioRunner::Step ScenarioRunner::Fail(const std::string& message) {
 }
 
 ScenarioRunner::Step ScenarioRunner::FailForm(std::size_t form) {
-    return Fail("usage: " + std::string(current->name) + " " + current->forms.at(form).usage);
+    return Fail("usage: " + WithUsage(current->name, current->forms.at(form).usage));
 }
 
 void ScenarioRunner::Expect(bool held, const std::string& expected, const std::string& found) {
@@ -708,6 +935,7 @@ ScenarioRunner::Step ScenarioRunner::DoHost(const Words& w) {
     for (const auto& s : kSwitches)
         if (Is(w[1], s.name)) {
             host.switches.*(s.flag) = Is(w[2], "on");
+            ui.SyncSwitches();
             return Step::Next;
         }
     return Fail("unknown host switch " + Shown(w[1]) + " (known: " + SwitchNames() + ")");
@@ -761,9 +989,9 @@ ScenarioRunner::Step ScenarioRunner::DoIdle(const Words& w) {
     std::string error;
     if (!DurationNs(w[1].text, host.NowNs(), ns, error))
         return Fail(error);
-    host.Advance(ns);
-    host.RunPendingCommands();
-    return Step::Next;
+    ui.Idle(ns);
+    AfterModal();
+    return halted ? Step::Stop : Step::Next;
 }
 
 ScenarioRunner::Step ScenarioRunner::DoMenu(const Words& w) {
@@ -876,11 +1104,168 @@ ScenarioRunner::Step ScenarioRunner::DoData(const Words& w) {
     return StoreData(w[2].text, w, 3);
 }
 
+// ---- the palette as a person uses it --------------------------------------------------------
+
+DG::Palette* ScenarioRunner::NeedPalette() {
+    DG::Palette* palette = ui.Palette();
+    if (palette == nullptr)
+        Fail("no palette is open (menu 32501 or palette-message 6 opens it)");
+    return palette;
+}
+
+ScenarioRunner::Step ScenarioRunner::ReadItem(const ScenarioWord& word, short& id) {
+    if (!word.quoted && FindPaletteItem(word.text, id))
+        return Step::Next;
+    std::string known;
+    for (const PaletteItemName& n : PaletteItemNames())
+        known += std::string(known.empty() ? "" : ", ") + n.name;
+    return Fail("unknown palette item " + Shown(word) + " (known: " + known + ")");
+}
+
+ScenarioRunner::Step ScenarioRunner::Acted(const Words& w, short item, DG::Driver::Result result) {
+    using R = DG::Driver::Result;
+    std::string line;
+    for (const ScenarioWord& word : w)
+        line += (line.empty() ? "" : " ") + (word.quoted ? QuoteBytes(word.text) : word.text);
+    DG::Driver::ItemInfo info;
+    const bool exists = ui.Palette() != nullptr && DG::Driver::GetItem(*ui.Palette(), item, info);
+    switch (result) {
+    case R::Done:
+        return Step::Next;
+    case R::WrongKind:
+        return Fail(line + ": " + PaletteItemLabel(item) + " is a " +
+                    (exists ? DG::Driver::TypeName(info.type) : "?") + ", which does not take this action");
+    case R::OutOfRange:
+        return Fail(line + ": no such entry (" + PaletteItemLabel(item) + " has " +
+                    Decimal(static_cast<long long>(info.entries.size())) + ")");
+    case R::NoSuchItem:
+        return Fail(line + ": the palette has no " + PaletteItemLabel(item));
+    default:
+        // Something a person can try and the palette refuses: part of the story, not an error.
+        out << line << ": refused (" << DG::Driver::ResultName(result) << ")\n";
+        return Step::Next;
+    }
+}
+
+// click ITEM
+ScenarioRunner::Step ScenarioRunner::DoClick(const Words& w) {
+    if (w.size() != 2)
+        return Step::Usage;
+    short item = 0;
+    if (ReadItem(w[1], item) != Step::Next || NeedPalette() == nullptr)
+        return Step::Stop;
+    return Acted(w, item, ui.Click(item));
+}
+
+// type ITEM "TEXT"
+ScenarioRunner::Step ScenarioRunner::DoType(const Words& w) {
+    if (w.size() != 3)
+        return Step::Usage;
+    short item = 0;
+    if (ReadItem(w[1], item) != Step::Next || NeedPalette() == nullptr)
+        return Step::Stop;
+    return Acted(w, item, ui.Type(item, w[2].text));
+}
+
+// choose ITEM N
+ScenarioRunner::Step ScenarioRunner::DoChoose(const Words& w) {
+    if (w.size() != 3)
+        return Step::Usage;
+    short item = 0;
+    if (ReadItem(w[1], item) != Step::Next)
+        return Step::Stop;
+    long long entry = 0;
+    if (!ReadInteger(w[2], 1, INT16_MAX, entry))
+        return Fail("bad entry " + Shown(w[2]) + " (expected " + IntegerRange(1, INT16_MAX) + ")");
+    if (NeedPalette() == nullptr)
+        return Step::Stop;
+    return Acted(w, item, ui.Choose(item, static_cast<short>(entry)));
+}
+
+ScenarioRunner::Step ScenarioRunner::DoCloseBox(const Words& w) {
+    if (w.size() != 1)
+        return Step::Usage;
+    if (NeedPalette() == nullptr)
+        return Step::Stop;
+    return Acted(w, 0, ui.CloseBox());
+}
+
+// mouse down|move|up X Y, mouse exit: always over the compass.
+ScenarioRunner::Step ScenarioRunner::DoMouse(const Words& w) {
+    short compass = 0;
+    FindPaletteItem("compass", compass);
+    static const char* const moves[] = {"down", "move", "up"};
+    std::size_t form = 0;
+    while (w.size() >= 2 && form < 3 && !Is(w[1], moves[form]))
+        ++form;
+    if (w.size() >= 2 && Is(w[1], "exit")) {
+        if (w.size() != 2)
+            return FailForm(3);
+        if (NeedPalette() == nullptr)
+            return Step::Stop;
+        return Acted(w, compass, ui.MouseExit(compass));
+    }
+    if (w.size() < 2 || form == 3)
+        return Step::Usage;
+    if (w.size() != 4)
+        return FailForm(form);
+    long long x = 0, y = 0;
+    if (!ReadInteger(w[2], INT16_MIN, INT16_MAX, x) || !ReadInteger(w[3], INT16_MIN, INT16_MAX, y))
+        return Fail("bad point " + Shown(w[2]) + " " + Shown(w[3]) + " (expected two integers " +
+                    Decimal(INT16_MIN) + ".." + Decimal(INT16_MAX) + ")");
+    if (NeedPalette() == nullptr)
+        return Step::Stop;
+    const short sx = static_cast<short>(x), sy = static_cast<short>(y);
+    const DG::Driver::Result r = form == 0   ? ui.MouseDown(compass, sx, sy)
+                                 : form == 1 ? ui.MouseMove(compass, sx, sy)
+                                             : ui.MouseUp(compass, sx, sy);
+    return Acted(w, compass, r);
+}
+
+std::string ScenarioRunner::Path(const std::string& file) const {
+    std::filesystem::path p(file);
+    if (p.is_absolute())
+        return file;
+    const std::filesystem::path folder =
+        fileFolder.empty() ? std::filesystem::path(source).parent_path() : std::filesystem::path(fileFolder);
+    return (folder / p).string();
+}
+
+// render FILE.svg [scale=S]
+ScenarioRunner::Step ScenarioRunner::DoRender(const Words& w) {
+    if (w.size() < 2 || w.size() > 3)
+        return Step::Usage;
+    const std::string& file = w[1].text;
+    if (file.size() < 5 || file.compare(file.size() - 4, 4, ".svg") != 0)
+        return Fail("the picture's file name must end in .svg, got " + Shown(w[1]));
+    SvgOptions options;
+    if (w.size() == 3) {
+        const std::string& word = w[2].text;
+        if (w[2].quoted || word.rfind("scale=", 0) != 0 ||
+            !ReadReal(std::string_view(word).substr(6), 0.25, 16, options.scale))
+            return Fail("bad scale " + Shown(w[2]) + " (expected scale=S, S from 0.25 to 16)");
+    }
+    // An open dialog is in front of the palette: it is what a person sees.
+    DG::Dialog* dialog = DG::Driver::RunningModal();
+    if (dialog == nullptr)
+        dialog = NeedPalette();
+    if (dialog == nullptr)
+        return Step::Stop;
+    ui.PaintPending();
+    options.dark = host.switches.darkTheme;
+    std::string error;
+    if (!WriteDialogSvg(*dialog, options, Path(file), error))
+        return Fail(error);
+    return Step::Next;
+}
+
 ScenarioRunner::Step ScenarioRunner::DoPrint(const Words& w) {
     if (w.size() != 2)
         return Step::Usage;
     for (const auto& p : printables)
         if (Is(w[1], p.what)) {
+            if (p.needsPalette && NeedPalette() == nullptr)
+                return Step::Stop;
             (this->*(p.print))();
             return Step::Next;
         }
@@ -993,6 +1378,94 @@ ScenarioRunner::Step ScenarioRunner::ExpectSun(const Words& w) {
     return Step::Next;
 }
 
+// expect palette visible|hidden|none, expect palette ITEM WHAT [VALUE]
+ScenarioRunner::Step ScenarioRunner::ExpectPalette(const Words& w) {
+    DG::Palette* palette = ui.Palette();
+    if (w.size() == 3 && (Is(w[2], "visible") || Is(w[2], "hidden") || Is(w[2], "none"))) {
+        const std::string found = palette == nullptr ? "none" : palette->IsVisible() ? "visible" : "hidden";
+        Expect(found == w[2].text, "palette " + w[2].text, found);
+        return Step::Next;
+    }
+    if (w.size() < 4 || w.size() > 5 || w[3].quoted)
+        return Step::Usage;
+    const std::string& what = w[3].text;
+    const bool state = what == "checked" || what == "unchecked" || what == "enabled" || what == "disabled";
+    const bool valued = what == "text" || what == "value" || what == "selected" || what == "icon";
+    if ((state && w.size() != 4) || (valued && w.size() != 5) || (!state && !valued))
+        return Step::Usage;
+    short id = 0;
+    if (ReadItem(w[2], id) != Step::Next)
+        return Step::Stop;
+    const std::string name = w[2].text;
+    const std::string expected = "palette " + name + " " + what;
+    // Reads the expectation's value first, so a malformed line is told so with or without a palette.
+    double number = 0;
+    int decimals = 0;
+    long long integer = 0;
+    if (what == "value" && (w[4].quoted || !ReadExpectedDegrees(w[4].text, number, decimals)))
+        return Fail("bad value " + Shown(w[4]) +
+                    " (expected a number with at most 12 decimals, no exponent)");
+    if (what == "selected" && !ReadInteger(w[4], 0, INT16_MAX, integer))
+        return Fail("bad entry " + Shown(w[4]) + " (expected " + IntegerRange(0, INT16_MAX) + ")");
+    if (what == "icon" && !ReadInteger(w[4], INT16_MIN, INT16_MAX, integer))
+        return Fail("bad icon " + Shown(w[4]) + " (expected " + IntegerRange(INT16_MIN, INT16_MAX) + ")");
+    if (NeedPalette() == nullptr)
+        return Step::Stop;
+    DG::Driver::ItemInfo item;
+    if (!DG::Driver::GetItem(*palette, id, item))
+        return Fail("the palette has no " + name);
+    using T = DG::ItemType;
+    auto kindFits = [&](bool fits) {
+        const char* lacks = what == "value"      ? "has no value"
+                            : what == "selected" ? "has no entries"
+                            : what == "icon"     ? "shows no icon"
+                                                 : "has no checked state";
+        if (!fits)
+            Fail(name + " is a " + DG::Driver::TypeName(item.type) + ", which " + lacks);
+        return fits;
+    };
+    if (what == "text") {
+        std::string text = item.text;
+        if (item.type == T::PopUp)
+            text = item.selected >= 1 && static_cast<std::size_t>(item.selected) <= item.entries.size()
+                       ? item.entries[static_cast<std::size_t>(item.selected - 1)]
+                       : std::string();
+        Expect(text == w[4].text, expected + " " + QuoteBytes(w[4].text), QuoteBytes(text));
+    } else if (what == "value") {
+        if (!kindFits(item.type == T::RealEdit))
+            return Step::Stop;
+        const std::string found = FormatFixed(item.value, decimals);
+        Expect(found == FormatFixed(number, decimals), expected + " " + w[4].text, found);
+    } else if (what == "checked" || what == "unchecked") {
+        if (!kindFits(item.type == T::CheckBox))
+            return Step::Stop;
+        const std::string found = item.checked ? "checked" : "unchecked";
+        Expect(found == what, "palette " + name + " " + what, found);
+    } else if (what == "enabled" || what == "disabled") {
+        const std::string found = item.enabled ? "enabled" : "disabled";
+        Expect(found == what, "palette " + name + " " + what, found);
+    } else if (what == "selected") {
+        if (!kindFits(item.type == T::PopUp))
+            return Step::Stop;
+        Expect(item.selected == integer, expected + " " + w[4].text, Decimal(item.selected));
+    } else {
+        if (!kindFits(item.type == T::Icon || item.type == T::IconButton))
+            return Step::Stop;
+        Expect(item.icon == integer, expected + " " + w[4].text, Decimal(item.icon));
+    }
+    return Step::Next;
+}
+
+// The second text of the last alert: what it says.
+ScenarioRunner::Step ScenarioRunner::ExpectAlert(const Words& w) {
+    if (w.size() != 3)
+        return Step::Usage;
+    const auto& alerts = ui.Alerts();
+    const std::string found = alerts.empty() ? "no alert" : QuoteBytes(alerts.back().texts[1]);
+    Expect(!alerts.empty() && alerts.back().texts[1] == w[2].text, "alert " + QuoteBytes(w[2].text), found);
+    return Step::Next;
+}
+
 // ---- printing --------------------------------------------------------------------------------
 
 void ScenarioRunner::PrintConvergence() {
@@ -1089,6 +1562,308 @@ void ScenarioRunner::PrintViews() {
             << GuidText(p.activeWindow.database) << "\n";
     auto it = p.addOnData.find(Utf8ToUtf16(kViewTableName));
     out << "viewtable: " << (it == p.addOnData.end() ? std::string("none") : QuoteBytes(it->second.bytes))
+        << "\n";
+}
+
+namespace {
+
+std::string ColourText(const Gfx::Color& c) {
+    return Decimal(c.GetRed()) + "," + Decimal(c.GetGreen()) + "," + Decimal(c.GetBlue()) + "," +
+           Decimal(c.GetAlpha());
+}
+
+std::string PointText(const NewDisplay::Point& p) {
+    return FormatTrimmed(p.x, 3) + "," + FormatTrimmed(p.y, 3);
+}
+
+} // namespace
+
+void ScenarioRunner::PrintPalette() {
+    DG::Palette& palette = *ui.Palette();
+    const DG::Driver::DialogInfo info = DG::Driver::GetDialogInfo(palette);
+    out << "palette: " << (info.visible ? "visible" : "hidden") << (info.docked ? " docked" : "")
+        << (info.itemsDisabled ? " items-disabled" : "") << " " << QuoteBytes(info.title) << "\n";
+    using T = DG::ItemType;
+    for (const DG::Driver::ItemInfo& item : DG::Driver::GetItems(palette)) {
+        out << "palette " << PaletteItemLabel(item.id) << ":";
+        switch (item.type) {
+        case T::LeftText:
+        case T::Button:
+            out << " " << QuoteBytes(item.text);
+            break;
+        case T::RealEdit:
+            out << " " << QuoteBytes(item.text) << " value=" << FormatFixed(item.value, 4);
+            break;
+        case T::CheckBox:
+            out << " " << QuoteBytes(item.text) << (item.checked ? " checked" : " unchecked");
+            break;
+        case T::PopUp: {
+            const bool any =
+                item.selected >= 1 && static_cast<std::size_t>(item.selected) <= item.entries.size();
+            out << " selected=" << Decimal(item.selected) << " "
+                << QuoteBytes(any ? item.entries[static_cast<std::size_t>(item.selected - 1)] : std::string())
+                << " of " << Decimal(static_cast<long long>(item.entries.size()));
+            break;
+        }
+        case T::IconButton:
+        case T::Icon:
+            out << " icon=" << Decimal(item.icon);
+            break;
+        case T::UserItem:
+            break;
+        }
+        out << (item.enabled ? " enabled" : " disabled") << "\n";
+    }
+}
+
+void ScenarioRunner::PrintCompass() {
+    short compass = 0;
+    FindPaletteItem("compass", compass);
+    DG::Driver::ItemInfo item;
+    if (!DG::Driver::GetItem(*ui.Palette(), compass, item) || item.paints == 0) {
+        out << "compass: not painted\n";
+        return;
+    }
+    out << "compass: " << Decimal(static_cast<long long>(item.lastPaint.size())) << " primitives\n";
+    using Kind = NewDisplay::Primitive::Kind;
+    for (const NewDisplay::Primitive& p : item.lastPaint) {
+        switch (p.kind) {
+        case Kind::Line:
+            out << "compass line";
+            for (const NewDisplay::Point& point : p.points)
+                out << " " << PointText(point);
+            out << " colour=" << ColourText(p.foreground) << " width=" << FormatTrimmed(p.lineWidth, 3)
+                << "\n";
+            break;
+        case Kind::Polygon:
+            out << "compass polygon";
+            for (const NewDisplay::Point& point : p.points)
+                out << " " << PointText(point);
+            out << " fill=" << ColourText(p.background) << "\n";
+            break;
+        case Kind::Arc:
+            out << "compass arc centre=" << PointText(p.centre) << " radius=" << FormatTrimmed(p.radius, 3)
+                << " from=" << FormatFixed(p.startAngle, 4) << " to=" << FormatFixed(p.endAngle, 4)
+                << " colour=" << ColourText(p.foreground) << " width=" << FormatTrimmed(p.lineWidth, 3)
+                << "\n";
+            break;
+        }
+    }
+}
+
+// ---- the update check: manifest server, dialog, preferences, restart ------------------------
+
+ScenarioRunner::Step ScenarioRunner::DoManifest(const Words& w) {
+    if (w.size() < 2)
+        return Step::Usage;
+    const bool serve = Is(w[1], "serve");
+    if ((serve && w.size() != 4) || (!serve && w.size() != 2))
+        return Step::Usage;
+    long long status = 0;
+    if (serve && !ReadInteger(w[2], 100, 599, status))
+        return Fail("bad status " + Shown(w[2]) + " (expected " + IntegerRange(100, 599) + ")");
+    if (!serve && !Is(w[1], "stall") && !Is(w[1], "untrusted") && !Is(w[1], "wrong-host") && !Is(w[1], "off"))
+        return Step::Usage;
+    ManifestServer* server = Manifest();
+    if (server == nullptr)
+        return Fail("the manifest server is not running");
+    if (serve)
+        server->Serve(static_cast<int>(status), w[3].text);
+    else if (Is(w[1], "stall"))
+        server->Stall();
+    else if (Is(w[1], "untrusted"))
+        server->Untrusted();
+    else if (Is(w[1], "wrong-host"))
+        server->WrongHost();
+    else
+        server->Off();
+    return Step::Next;
+}
+
+// dialog click ITEM: queued for the dialog that runs, which takes it when this turn ends.
+ScenarioRunner::Step ScenarioRunner::DoDialog(const Words& w) {
+    if (w.size() != 3 || !Is(w[1], "click") || w[2].quoted)
+        return Step::Usage;
+    DG::ModalDialog* dialog = DG::Driver::RunningModal();
+    if (dialog == nullptr)
+        return Fail("no dialog is open");
+    const GSResID resId = dialog->GetResourceId();
+    const short item = ItemByName(resId, dialog->GetItemCount(), w[2].text);
+    if (item == 0)
+        return Fail("the dialog has no item " + Shown(w[2]) + " (it has " +
+                    ItemNames(resId, dialog->GetItemCount()) + ")");
+    DG::Driver::Action click;
+    click.kind = DG::Driver::Action::Kind::Click;
+    click.item = item;
+    DG::Driver::QueueModalAction(click);
+    queuedClicks.push_back({lineNo, w[2].text});
+    return Step::Next;
+}
+
+// prefs set VERSION SIZE "BYTES"
+ScenarioRunner::Step ScenarioRunner::DoPrefs(const Words& w) {
+    if (w.size() != 5 || !Is(w[1], "set"))
+        return Step::Usage;
+    long long version = 0, size = 0;
+    if (!ReadInteger(w[2], INT32_MIN, INT32_MAX, version))
+        return Fail("bad block version " + Shown(w[2]) + " (expected " + IntegerRange(INT32_MIN, INT32_MAX) +
+                    ")");
+    if (!ReadInteger(w[3], 0, kLargestPrefsBlock, size))
+        return Fail("bad block size " + Shown(w[3]) + " (expected " + IntegerRange(0, kLargestPrefsBlock) +
+                    ")");
+    if (w[4].text.size() > static_cast<std::size_t>(size))
+        return Fail("the bytes " + QuoteBytes(w[4].text) + " do not fit into " + w[3].text + " bytes");
+    PreferenceStore::Block block;
+    block.version = static_cast<std::int32_t>(version);
+    block.bytes = w[4].text + std::string(static_cast<std::size_t>(size) - w[4].text.size(), '\0');
+    std::string error;
+    if (!host.Preferences().Store(std::move(block), error))
+        return Fail(error);
+    return Step::Next;
+}
+
+ScenarioRunner::Step ScenarioRunner::DoRestart(const Words& w) {
+    if (w.size() != 1)
+        return Step::Usage;
+    if (addOn == nullptr || !addOn->IsLoaded())
+        return Fail("no add-on is loaded");
+    if (DG::Driver::RunningModal() != nullptr)
+        return Fail("a dialog is open: the add-on cannot be unloaded under it");
+    const std::string path = addOn->Path();
+    std::string error;
+    if (!addOn->Stop(error)) {
+        // Leaks are the add-on's failure, not the scenario's: said, counted, and on it goes.
+        out << source << ":" << lineNo << ": restart: " << error << "\n";
+        expectFailed = true;
+    }
+    if (!addOn->Load(path, host, error))
+        return Fail("restart: " + error);
+    if (!addOn->Start(out))
+        return Fail("restart: the add-on did not start: " + addOn->LastError());
+    return Step::Next;
+}
+
+ScenarioRunner::Step ScenarioRunner::ExpectManifest(const Words& w) {
+    if (w.size() != 4 || !Is(w[2], "requests"))
+        return Step::Usage;
+    long long n = 0;
+    if (!ReadInteger(w[3], 0, INT32_MAX, n))
+        return Fail("bad request count " + Shown(w[3]) + " (expected " + IntegerRange(0, INT32_MAX) + ")");
+    ManifestServer* server = Manifest();
+    if (server == nullptr)
+        return Fail("the manifest server is not running");
+    const std::size_t seen = server->Seen().paths.size();
+    Expect(seen == static_cast<std::size_t>(n), "manifest requests " + w[3].text,
+           Decimal(static_cast<long long>(seen)) + " requests");
+    return Step::Next;
+}
+
+ScenarioRunner::Step ScenarioRunner::ExpectDialog(const Words& w) {
+    DG::ModalDialog* dialog = DG::Driver::RunningModal();
+    if (w.size() == 3 && (Is(w[2], "visible") || Is(w[2], "none"))) {
+        const bool visible = dialog != nullptr && dialog->IsVisible();
+        Expect(visible == Is(w[2], "visible"), "dialog " + w[2].text, visible ? "a dialog" : "none");
+        return Step::Next;
+    }
+    if (w.size() != 5 || w[2].quoted || !Is(w[3], "text"))
+        return Step::Usage;
+    if (dialog == nullptr) {
+        Expect(false, "dialog " + w[2].text + " text " + QuoteBytes(w[4].text), "no dialog");
+        return Step::Next;
+    }
+    const GSResID resId = dialog->GetResourceId();
+    const short item = ItemByName(resId, dialog->GetItemCount(), w[2].text);
+    if (item == 0)
+        return Fail("the dialog has no item " + Shown(w[2]) + " (it has " +
+                    ItemNames(resId, dialog->GetItemCount()) + ")");
+    DG::Driver::ItemInfo info;
+    DG::Driver::GetItem(*dialog, item, info);
+    Expect(info.text == w[4].text, "dialog " + w[2].text + " text " + QuoteBytes(w[4].text),
+           QuoteBytes(info.text));
+    return Step::Next;
+}
+
+ScenarioRunner::Step ScenarioRunner::ExpectOpened(const Words& w) {
+    if (w.size() != 3)
+        return Step::Usage;
+    const auto& opened = host.OpenedAddresses();
+    const std::string found = opened.empty() ? "none" : QuoteBytes(opened.back());
+    if (Is(w[2], "none"))
+        Expect(opened.empty(), "opened none", found);
+    else
+        Expect(!opened.empty() && opened.back() == w[2].text, "opened " + QuoteBytes(w[2].text), found);
+    return Step::Next;
+}
+
+// The skipped version as the add-on keeps it: a block of version 1 and 24 bytes, its text
+// ending at the first NUL.
+ScenarioRunner::Step ScenarioRunner::ExpectSkipped(const Words& w) {
+    if (w.size() != 3)
+        return Step::Usage;
+    const std::optional<PreferenceStore::Block>& block = host.Preferences().Current();
+    const bool record =
+        block && block->version == kSkippedRecordVersion && block->bytes.size() == kSkippedRecordSize;
+    const std::string text = record ? std::string(block->bytes.c_str()) : std::string();
+    const std::string found = record  ? QuoteBytes(text)
+                              : block ? "a block of version " + Decimal(block->version) + " and " +
+                                            Decimal(static_cast<long long>(block->bytes.size())) + " bytes"
+                                      : "none";
+    if (Is(w[2], "none"))
+        Expect(!record, "skipped none", found);
+    else
+        Expect(record && text == w[2].text, "skipped " + QuoteBytes(w[2].text), found);
+    return Step::Next;
+}
+
+void ScenarioRunner::PrintManifest() {
+    ManifestServer* server = Manifest();
+    if (server == nullptr) {
+        out << "manifest: not running\n";
+        return;
+    }
+    const ManifestServer::Traffic seen = server->Seen();
+    out << "manifest: " << ModeName(server->CurrentMode())
+        << " connections=" << Decimal(static_cast<long long>(seen.connections))
+        << " requests=" << Decimal(static_cast<long long>(seen.paths.size())) << "\n";
+    for (std::size_t i = 0; i < seen.paths.size(); ++i)
+        out << "manifest request " << Decimal(static_cast<long long>(i + 1)) << ": "
+            << QuoteBytes(seen.paths[i]) << "\n";
+}
+
+// The open dialog's title and texts, top to bottom and left to right, as a person reads them.
+void ScenarioRunner::PrintDialog() {
+    DG::ModalDialog* dialog = DG::Driver::RunningModal();
+    if (dialog == nullptr) {
+        out << "dialog: none\n";
+        return;
+    }
+    const DG::Driver::DialogInfo info = DG::Driver::GetDialogInfo(*dialog);
+    out << "dialog: " << QuoteBytes(info.title) << "\n";
+    std::vector<DG::Driver::ItemInfo> items = DG::Driver::GetItems(*dialog);
+    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
+        return a.rect.y != b.rect.y ? a.rect.y < b.rect.y : a.rect.x < b.rect.x;
+    });
+    for (const DG::Driver::ItemInfo& item : items) {
+        out << "dialog " << ItemName(info.resId, item.id) << ": " << QuoteBytes(item.text);
+        if (item.fontStyle != 0)
+            out << " style=" << Decimal(item.fontStyle);
+        if (item.textColorSet)
+            out << " colour=" << Decimal(item.textColor.GetRed()) << "," << Decimal(item.textColor.GetGreen())
+                << "," << Decimal(item.textColor.GetBlue());
+        if (!item.enabled)
+            out << " disabled";
+        out << "\n";
+    }
+}
+
+void ScenarioRunner::PrintPrefs() {
+    const std::optional<PreferenceStore::Block>& block = host.Preferences().Current();
+    if (!block) {
+        out << "prefs: none\n";
+        return;
+    }
+    out << "prefs: version=" << Decimal(block->version)
+        << " size=" << Decimal(static_cast<long long>(block->bytes.size())) << " " << BlockText(block->bytes)
         << "\n";
 }
 

@@ -7,6 +7,7 @@
 #include "Geodesy/Degrees.hpp"
 #include "Host/AddOnModule.hpp"
 #include "Host/SolarPosition.hpp"
+#include "Win/HostNetwork.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -73,6 +74,11 @@ SimHost::SimHost(Options opts)
     table.version = NL_ABI_VERSION;
     table.call = &SimHost::TableCall;
     nlclock::BeginSimulation();
+    // The shell hands an address to whichever host is current, as the system's browser would.
+    nlwin::SetShellOpenRecorder([](const std::string& address) {
+        if (SimHost* host = Current())
+            host->RecordOpened(address);
+    });
 }
 
 SimHost::~SimHost() {
@@ -88,6 +94,12 @@ std::string SimHost::DefaultProfileDir() {
 void SimHost::SetAddOnKey(const std::string& key) {
     options.addOnKey = key;
     preferences.SetAddOnKey(key);
+}
+
+void SimHost::RecordOpened(const std::string& address) {
+    opened.push_back(address);
+    if (openedSink)
+        openedSink(address);
 }
 
 void SimHost::MakeCurrent() {
@@ -494,10 +506,22 @@ void SimHost::ForgetRegistrations() {
     queue.Clear();
 }
 
+SimHost::EventScope::EventScope(SimHost& h) : host(h) {
+    if (host.eventDepth++ == 0 && host.uiHook != nullptr)
+        host.uiHook->BeforeEvent();
+}
+
+SimHost::EventScope::~EventScope() {
+    if (--host.eventDepth == 0 && host.uiHook != nullptr)
+        host.uiHook->AfterEvent();
+}
+
 void SimHost::FireProjectEvent(std::int32_t code) {
     if (projectEvents.projectHandler != nullptr &&
-        (projectEvents.mask & static_cast<std::uint32_t>(code)) != 0)
+        (projectEvents.mask & static_cast<std::uint32_t>(code)) != 0) {
+        EventScope event(*this);
         projectEvents.projectHandler(code);
+    }
 }
 
 void SimHost::NewProject() {
@@ -578,6 +602,7 @@ bool SimHost::OpenViewFromMap(const GS::Guid& view) {
         std::memset(&e, 0, sizeof e);
         e.eventCode = NL_VIEW_EVENT_OPENED;
         e.itemGuid = view.ToBytes();
+        EventScope event(*this);
         viewEvents.viewHandler(&e);
     }
     if (project)
@@ -611,6 +636,7 @@ bool SimHost::SelectMenu(std::int16_t resId, std::int32_t itemIndex) {
     std::memset(&params, 0, sizeof params);
     params.menuResId = resId;
     params.itemIndex = itemIndex;
+    EventScope event(*this);
     it->second.handler(&params);
     return true;
 }
@@ -618,7 +644,8 @@ bool SimHost::SelectMenu(std::int16_t resId, std::int32_t itemIndex) {
 bool SimHost::SendPaletteMessage(std::int32_t message, intptr_t param) {
     if (palettes.empty())
         return false;
-    const PaletteEntry& p = palettes.begin()->second;
+    const PaletteEntry p = palettes.begin()->second; // the handler may unregister it
+    EventScope event(*this);
     p.handler(p.refId, message, param);
     return true;
 }
@@ -630,6 +657,7 @@ std::size_t SimHost::RunPendingCommands() {
         for (const auto& entry : commands)
             if (entry.code == c.code && entry.version == c.version && entry.handler != nullptr) {
                 std::int32_t result = 0;
+                EventScope event(*this);
                 entry.handler(c.parameters, &result, c.silent ? 1 : 0);
                 ++ran;
                 break;

@@ -33,6 +33,18 @@ struct HostSwitches {
     bool dockedPalettes = false;
 };
 
+// The host's user interface around every event the host delivers to the add-on: before it the
+// host's switches reach the dialog manager, after it the dialogs paint what is pending. Events
+// delivered while another one runs count as part of it.
+class UiHook {
+public:
+    virtual void BeforeEvent() = 0;
+    virtual void AfterEvent() = 0;
+
+protected:
+    ~UiHook() = default;
+};
+
 struct ReportLine {
     std::string text; // UTF-8
     bool alert = false;
@@ -122,6 +134,14 @@ public:
     const std::vector<ReportLine>& Report() const { return report; }
     void SetReportSink(std::function<void(const ReportLine&)> sink) { reportSink = std::move(sink); }
 
+    // The addresses the add-on asked the shell to open (ShellExecuteA), in order; they reach
+    // the current host, as a browser would open them.
+    const std::vector<std::string>& OpenedAddresses() const { return opened; }
+    void SetOpenedSink(std::function<void(const std::string&)> sink) { openedSink = std::move(sink); }
+
+    // The per-add-on preference block, as the host keeps it.
+    PreferenceStore& Preferences() { return preferences; }
+
     // Faults and call counts. Every call is counted under its selector, refused ones too; a
     // fault only sees the calls the host accepted from its main thread.
     // `served`: the host carries the call out and then still answers with the code.
@@ -146,6 +166,21 @@ public:
     const Subscription& ViewEvents() const { return viewEvents; }
     bool KeepLoadedRequested() const { return keepLoaded; }
     void ForgetRegistrations();
+
+    // At most one; null removes it.
+    void SetUiHook(UiHook* hook) { uiHook = hook; }
+    // Brackets one event for the add-on with the UI hook's calls; the host's own deliveries and
+    // a person's actions on a dialog use it alike.
+    class EventScope {
+    public:
+        explicit EventScope(SimHost& host);
+        ~EventScope();
+        EventScope(const EventScope&) = delete;
+        EventScope& operator=(const EventScope&) = delete;
+
+    private:
+        SimHost& host;
+    };
 
     // Driving the add-on as a user or the host itself would.
     bool SelectMenu(std::int16_t resId, std::int32_t itemIndex = 1);
@@ -178,6 +213,7 @@ private:
     static const Operation* FindOperation(std::uint32_t selector);
 
     static std::int32_t TableCall(void* token, std::uint32_t selector, void* record);
+    void RecordOpened(const std::string& address);
     void NorthChanged(double previousNorth);
     void ActivateWindow(const WindowRef& window);
 
@@ -215,6 +251,8 @@ private:
     std::optional<Project> project;
     std::vector<ReportLine> report;
     std::function<void(const ReportLine&)> reportSink;
+    std::vector<std::string> opened;
+    std::function<void(const std::string&)> openedSink;
 
     mutable std::mutex callMutex; // counters and faults: a call may come from any thread
     std::map<std::uint32_t, std::uint64_t> callCounts;
@@ -230,6 +268,9 @@ private:
 
     CommandQueue queue;
     PreferenceStore preferences;
+
+    UiHook* uiHook = nullptr;
+    int eventDepth = 0;
 };
 
 } // namespace nordlint::host

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the builds and tests need; does nothing when all are present.
 set -euo pipefail
-required=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev pkg-config locales clang-format zlib1g-dev)
+# libcurl (OpenSSL flavour) carries the WinINet stand-in, libssl the host's HTTPS manifest server;
+# ca-certificates is the system trust store that every fetch is checked against.
+required=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev pkg-config locales clang-format zlib1g-dev
+  libcurl4-openssl-dev libssl-dev ca-certificates)
 optional=(libproj-dev proj-bin clang libclang-rt-14-dev) # PROJ: the benchmarks compare against it; clang: the fuzzers
 # The Windows module: the cross compiler, wine to run its tests, openssl and osslsigncode to sign
 # it. The native build needs none of them; the test command runs the Windows part when they are here.

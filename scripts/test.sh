@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the format, then builds and runs every test: the native Release build, the same under
-# ASan + UBSan, where clang's libFuzzer works the fuzz build with each fuzzer run for a bounded
-# time from its seed corpus, and where mingw-w64 and wine are installed the Windows build, its
-# tests under wine and its package.
+# ASan + UBSan, the same under ThreadSanitizer (the update worker, the clock and thread seams,
+# the command queue), where clang's libFuzzer works the fuzz build with each fuzzer run for a
+# bounded time from its seed corpus, and where mingw-w64 and wine are installed the Windows
+# build, its tests under wine and its package.
 #   NORDLINT_SKIP_FORMAT_CHECK=1   skip the format check
 #   NORDLINT_FUZZ_SECONDS=N        how long each fuzzer runs (default 20)
 set -euo pipefail
@@ -16,7 +17,7 @@ else
   bash scripts/format-check.sh
 fi
 
-for preset in release sanitize; do
+for preset in release sanitize tsan; do
   echo "== $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"

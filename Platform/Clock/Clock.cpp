@@ -1,4 +1,5 @@
 #include "Clock/Clock.hpp"
+#include "Clock/ThreadAccounting.hpp"
 
 #include <chrono>
 #include <condition_variable>
@@ -20,7 +21,14 @@ struct State {
     std::uint64_t advanceEpoch = 0; // one more at every Advance
     std::size_t waiters = 0;
     std::size_t unsettled = 0; // waiters that have not looked since the latest Advance
+    // Threads of the thread seam that run, rather than sleep in a wait: the host is quiet when
+    // there are none.
+    std::size_t busy = 0;
+    std::condition_variable quiet;
 };
+
+// Whether this thread was started through the thread seam; only those count as busy.
+thread_local bool seamThread = false;
 
 // Never destroyed: a worker may still be waiting while the process exits.
 State& Shared() {
@@ -34,10 +42,49 @@ std::int64_t SteadyNow() {
         .count();
 }
 
+bool Due(const State& s, std::int64_t deadlineNs) {
+    return (s.simulations > 0 ? s.simulatedNow : SteadyNow()) >= deadlineNs;
+}
+
+// One sleep of a waiter, with `lock` (the clock's) held around it. A seam thread is not busy
+// while it sleeps and counts among `sleepers`; whoever wakes it on purpose (a stop request, a
+// notification) counts it busy at once (Rouse), so the host never finds it quiet between the
+// wake-up call and its waking. `roused()` tells, after the sleep, whether that happened. Then
+// the waiter's look at the latest Advance is counted.
+template <typename Roused>
+void Sleep(State& s, std::unique_lock<std::mutex>& lock, std::int64_t deadlineNs, std::uint64_t& seen,
+           std::size_t& sleepers, Roused roused) {
+    if (seamThread) {
+        ++sleepers;
+        if (--s.busy == 0)
+            s.quiet.notify_all();
+    }
+    if (s.simulations > 0)
+        s.wake.wait(lock);
+    else
+        s.wake.wait_until(lock, std::chrono::steady_clock::time_point(std::chrono::nanoseconds(deadlineNs)));
+    if (seamThread && !roused()) {
+        --sleepers;
+        ++s.busy;
+    }
+    if (seen != s.advanceEpoch) {
+        seen = s.advanceEpoch;
+        if (--s.unsettled == 0)
+            s.settled.notify_all();
+    }
+}
+
+void Rouse(State& s, std::size_t& sleepers) {
+    s.busy += sleepers;
+    sleepers = 0;
+    s.wake.notify_all();
+}
+
 } // namespace
 
 struct StopSignalAccess {
     static bool Requested(const StopSignal& stop) { return stop.requested; }
+    static std::size_t& Sleepers(StopSignal& stop) { return stop.sleepers; }
 };
 
 std::int64_t NowNs() {
@@ -50,7 +97,7 @@ void StopSignal::RequestStop() {
     State& s = Shared();
     std::lock_guard<std::mutex> lock(s.lock);
     requested = true;
-    s.wake.notify_all();
+    Rouse(s, sleepers);
 }
 
 bool StopSignal::StopRequested() const {
@@ -71,26 +118,48 @@ bool WaitUntil(std::int64_t deadlineNs, StopSignal& stop) {
             stopped = true;
             break;
         }
-        if (s.modeEpoch != mode)
+        if (s.modeEpoch != mode || Due(s, deadlineNs))
             break;
-        if (s.simulations > 0) {
-            if (s.simulatedNow >= deadlineNs)
-                break;
-            s.wake.wait(lock);
-        } else {
-            if (SteadyNow() >= deadlineNs)
-                break;
-            s.wake.wait_until(lock,
-                              std::chrono::steady_clock::time_point(std::chrono::nanoseconds(deadlineNs)));
-        }
-        if (seen != s.advanceEpoch) {
-            seen = s.advanceEpoch;
-            if (--s.unsettled == 0)
-                s.settled.notify_all();
-        }
+        Sleep(s, lock, deadlineNs, seen, StopSignalAccess::Sleepers(stop),
+              [&stop] { return StopSignalAccess::Requested(stop); });
     }
     --s.waiters;
     return stopped;
+}
+
+void Condition::NotifyAll() {
+    State& s = Shared();
+    std::lock_guard<std::mutex> lock(s.lock);
+    ++notifications;
+    Rouse(s, sleepers);
+}
+
+bool Condition::WaitUntil(std::unique_lock<std::mutex>& userLock, std::int64_t deadlineNs) {
+    State& s = Shared();
+    std::unique_lock<std::mutex> lock(s.lock);
+    if (Due(s, deadlineNs))
+        return false;
+    // The notification count is read before the caller's lock is released: a notifier changes
+    // its state under that lock and only then takes the clock's, so no wake-up is lost.
+    const std::uint64_t notified = notifications;
+    const std::uint64_t mode = s.modeEpoch;
+    std::uint64_t seen = s.advanceEpoch;
+    userLock.unlock();
+    ++s.waiters;
+    bool woken = false;
+    for (;;) {
+        if (notifications != notified) {
+            woken = true;
+            break;
+        }
+        if (s.modeEpoch != mode || Due(s, deadlineNs))
+            break;
+        Sleep(s, lock, deadlineNs, seen, sleepers, [this, notified] { return notifications != notified; });
+    }
+    --s.waiters;
+    lock.unlock();
+    userLock.lock();
+    return woken;
 }
 
 std::size_t Waiters() {
@@ -140,4 +209,41 @@ void Advance(std::int64_t ns) {
     s.settled.wait(lock, [&s] { return s.unsettled == 0; });
 }
 
+std::size_t BusyThreads() {
+    State& s = Shared();
+    std::lock_guard<std::mutex> lock(s.lock);
+    return s.busy;
+}
+
+void AwaitQuiet() {
+    State& s = Shared();
+    std::unique_lock<std::mutex> lock(s.lock);
+    s.quiet.wait(lock, [&s] { return s.busy == 0; });
+}
+
+namespace detail {
+
+void ThreadStarting() {
+    State& s = Shared();
+    std::lock_guard<std::mutex> lock(s.lock);
+    ++s.busy;
+}
+
+void ThreadNeverStarted() {
+    State& s = Shared();
+    std::lock_guard<std::mutex> lock(s.lock);
+    if (--s.busy == 0)
+        s.quiet.notify_all();
+}
+
+void EnterThread() {
+    seamThread = true;
+}
+
+void LeaveThread() {
+    seamThread = false;
+    ThreadNeverStarted();
+}
+
+} // namespace detail
 } // namespace nlclock

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 
 namespace nlclock {
 
@@ -33,10 +34,43 @@ public:
     bool StopRequested() const;
 
 private:
-    // WaitUntil reads the flag through this; a friend function would lose its DLL import on
+    // WaitUntil reads these through this; a friend function would lose its DLL import on
     // Windows, which a redeclaration inside a class cannot carry.
     friend struct StopSignalAccess;
-    bool requested = false; // guarded by the clock's own lock
+    bool requested = false;   // guarded by the clock's own lock
+    std::size_t sleepers = 0; // threads of the thread seam asleep on it; the same lock
+};
+
+// A condition variable whose timed wait runs on this clock: a thread waits with its own mutex
+// locked, another changes the state under that mutex and then calls NotifyAll. In simulated
+// time the deadline passes only when the host advances the clock.
+class NL_PLATFORM_API Condition {
+public:
+    Condition() = default;
+    Condition(const Condition&) = delete;
+    Condition& operator=(const Condition&) = delete;
+
+    // Wakes every wait on this condition.
+    void NotifyAll();
+
+    // Releases `lock`, sleeps until notified or until the clock reaches `deadlineNs`, and locks
+    // it again. False when the deadline ended it (also at once when it has passed, and at a
+    // switch between steady and simulated time, as for WaitUntil); true when it was woken.
+    bool WaitUntil(std::unique_lock<std::mutex>& lock, std::int64_t deadlineNs);
+
+    // Waits until `done()` holds, testing it first and after every wake-up; at the deadline it
+    // answers what `done()` says then.
+    template <typename Predicate>
+    bool WaitUntil(std::unique_lock<std::mutex>& lock, std::int64_t deadlineNs, Predicate done) {
+        while (!done())
+            if (!WaitUntil(lock, deadlineNs))
+                return done();
+        return true;
+    }
+
+private:
+    std::uint64_t notifications = 0; // guarded by the clock's own lock
+    std::size_t sleepers = 0;        // threads of the thread seam asleep on it; the same lock
 };
 
 // How many threads are inside WaitUntil right now: lets the simulated host see that a worker
@@ -54,5 +88,12 @@ NL_PLATFORM_API bool IsSimulated();
 // Moves simulated time forward by `ns` (ignored unless positive and simulated) and returns once
 // every wait whose deadline has passed has returned and every other wait is waiting again.
 NL_PLATFORM_API void Advance(std::int64_t ns);
+
+// Threads started through the thread seam (Thread/Thread.hpp) that are running rather than
+// sleeping in a wait of this clock.
+NL_PLATFORM_API std::size_t BusyThreads();
+// Returns once every thread of the thread seam sleeps in a wait of this clock or has ended:
+// then nothing the add-on does on its own can happen before the clock moves again.
+NL_PLATFORM_API void AwaitQuiet();
 
 } // namespace nlclock

@@ -1,5 +1,5 @@
 // A dialog as its resource describes it, and the one seam through which the dialog manager gets
-// it: a loader that the resource library (or a test) registers.
+// it: the resource library's dialog resources, unless a test registers a loader of its own.
 #pragma once
 
 #include "DG/Geometry.hpp"
@@ -51,8 +51,9 @@ struct DialogTemplate {
 // Fills `out` with dialog `resId` of `module`; false when there is no such dialog.
 using DialogTemplateLoader = bool (*)(GSResModule module, GSResID resId, DialogTemplate& out);
 
-// Returns the loader that was registered before; null unregisters. Without a loader every
-// dialog is built empty and invalid.
+// Returns the loader that was registered before; null unregisters. Without a loader dialogs come
+// from the resource module's GSDG resources (with their DLGH help), as the resource library reads
+// them.
 NL_PLATFORM_API DialogTemplateLoader SetDialogTemplateLoader(DialogTemplateLoader loader);
 NL_PLATFORM_API bool LoadDialogTemplate(GSResModule module, GSResID resId, DialogTemplate& out);
 

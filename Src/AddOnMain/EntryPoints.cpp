@@ -3,13 +3,17 @@
 #include "AddOnMain/Handlers.hpp"
 #include "AddOnMain/MenuCheck.hpp"
 #include "AddOnMain/NorthDisplay.hpp"
+#include "AddOnMain/PaletteMenu.hpp"
 #include "AddOnMain/ResourceModule.hpp"
 #include "HostOps/HostOps.hpp"
 #include "North/NorthRecord.hpp"
 #include "Palette/PaletteControl.hpp"
 #include "Palette/PaletteIdentity.hpp"
 #include "RS/RS.hpp"
+#include "Update/UpdateChecker.hpp"
 #include "Update/UpdateCommand.hpp"
+#include "Update/UpdateConfig.hpp"
+#include "Update/UpdateDialog.hpp"
 
 using namespace nordlint;
 
@@ -39,8 +43,10 @@ std::int32_t DeclareInterface() {
 }
 
 std::int32_t StartUp() {
-    // No host call: the check mark and the palette follow every switch made from here on.
+    // No host call: the check marks and the palette follow every switch and every showing of
+    // the palette from here on.
     InstallNorthDisplay();
+    ConnectPaletteMenu();
     // A failing registration is handed back as it is; what was done before stays done.
     if (GSErrCode err = hostops::InstallMenuHandler(TrueNorthMenuId, OnMenuCommand); err != NoError)
         return err;
@@ -50,6 +56,9 @@ std::int32_t StartUp() {
             hostops::RegisterPalette(PaletteReferenceId(), OnPaletteControl, kPaletteFlags, PaletteGuid());
         err != NoError)
         return err;
+    // Before the worker exists: from here on it only reads the copy.
+    tolvo::update::UpdateChecker::instance().config = tolvo::update::BuiltInUpdateConfig;
+    tolvo::update::setDialogResourceModule(ResourceModule());
     if (GSErrCode err = hostops::InstallCommandHandler(tolvo::update::UpdateCommandCode,
                                                        tolvo::update::UpdateCommandVersion,
                                                        tolvo::update::handleUpdateCommand);
@@ -59,14 +68,17 @@ std::int32_t StartUp() {
     hostops::CatchProjectEvents(ProjectEventMask, OnProjectEvent);
     hostops::CatchViewEvents(NL_VIEW_EVENT_OPENED, NL_NAVIGATOR_VIEW_MAP, OnViewEvent);
     SetMenuItemChecked(TrueNorthMenuId, ReadNorthState().mode == NorthMode::True, 1);
+    // Last, so that nothing above runs beside the worker.
     tolvo::update::startUpdateCheck();
     return NoError;
 }
 
 std::int32_t ShutDown() {
+    // First: the worker has ended before anything it could meet is taken down.
     tolvo::update::stopUpdateCheck();
     hostops::UnregisterPalette(PaletteReferenceId());
     ClosePalette();
+    DisconnectPaletteMenu();
     UninstallNorthDisplay();
     return NoError;
 }

@@ -1,24 +1,38 @@
-// The add-on's one palette as the rest of the add-on sees it. The palette window itself is not
-// built yet, so `thePalette` stays null and every operation takes its no-palette path.
+// The add-on's one palette as the rest of the add-on sees it: at most one instance, made on the
+// first opening and destroyed by the menu command, the host's close message or the release.
 #pragma once
+
+#include "RS/RS.hpp"
 
 namespace nordlint {
 
 class NordlintPalette;
+// Null while there is no palette; owns the palette otherwise.
 extern NordlintPalette* thePalette;
 
 // Whether the palette was visible when the host last hid it for a while, so that it comes back
 // when the while is over.
 extern bool paletteHiddenByHost;
 
+// Told each time the palette is shown (true) or hidden (false): whoever keeps the check mark of
+// the palette's menu command. Start-up connects it, with the resource module that holds the
+// palette's dialog and icons; the palette knows no menu of its own.
+using PaletteShownHandler = void (*)(bool shown);
+void ConnectPalette(GSResModule resources, PaletteShownHandler shown);
+void DisconnectPalette();
+
 bool PaletteIsVisible(); // false without a palette
 bool PaletteIsDocked();
 
+// Creates the palette when there is none, refreshes, shows and raises it. Whatever goes wrong is
+// one line in the report; a palette this call made is not kept then.
 void OpenPalette();
+// Hides and destroys the palette, when there is one.
 void ClosePalette();
+// Show or hide, and tell the check mark.
 void ShowPalette();
 void HidePalette();
-void RefreshPalette();
+void RefreshPalette(); // when there is a palette
 void RefreshPaletteIfVisible();
 void DisablePaletteItems();
 void EnablePaletteItems();

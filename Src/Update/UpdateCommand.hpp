@@ -10,11 +10,8 @@ namespace tolvo::update {
 constexpr std::uint32_t UpdateCommandCode = NL_FOURCC('N', 'L', 'U', 'P');
 constexpr std::int32_t UpdateCommandVersion = 1;
 
-// Called by the host; lets no exception out.
+// Called by the host on its main thread: takes the pending version, if any, and announces it in
+// the update dialog. Ignores its arguments; always answers 0 and lets no exception out.
 std::int32_t handleUpdateCommand(NlHandle parameters, void* result, std::uint8_t silent) noexcept;
-
-// Start and stop of the version check worker.
-void startUpdateCheck();
-void stopUpdateCheck();
 
 } // namespace tolvo::update

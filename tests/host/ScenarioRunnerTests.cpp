@@ -91,8 +91,13 @@ TEST(ScenarioRunner, AMalformedLineStopsTheRunWithItsLineAndChangesNothing) {
          "bad window '4294967297:D0000000-0000-4000-8000-000000000001' (expected TYPE:GUID)"},
         {"project \"new\"", "usage: project new | close | save FILE | open FILE"},
         {"\"project\" new", "unknown command \"project\""},
-        {"expect bogus", "usage: expect report \"TEXT\" | north DEG | data NAME \"TEXT\"|none | menu ID "
-                         "checked|unchecked | sun [a=DEG] [b=DEG] [kind=N] | viewtable \"TEXT\"|none"},
+        {"expect bogus",
+         "usage: expect report \"TEXT\" | north DEG | data NAME \"TEXT\"|none | menu ID "
+         "checked|unchecked | sun [a=DEG] [b=DEG] [kind=N] | viewtable \"TEXT\"|none | palette "
+         "visible|hidden|none | ITEM text \"TEXT\" | ITEM value NUMBER | ITEM "
+         "checked|unchecked|enabled|disabled | ITEM selected N | ITEM icon ID | alert \"TEXT\" | manifest "
+         "requests N | dialog visible|none|ITEM text \"TEXT\" | opened \"URL\"|none | skipped "
+         "\"VERSION\"|none"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -170,6 +175,10 @@ TEST(ScenarioRunner, UsageMessagesAreTheHelpLines) {
         "viewtable",     "data set x",      "print",
         "expect report", "expect north",    "expect data x",
         "expect menu",   "expect sun",      "expect viewtable",
+        "click",         "type angleEdit",  "choose x",
+        "closebox now",  "mouse down 1",    "mouse move",
+        "mouse exit 1",  "render",          "expect palette",
+        "expect alert",
     };
     const std::string help = ScenarioRunner::HelpText();
     for (const char* line : lines) {

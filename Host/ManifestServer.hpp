@@ -1,0 +1,72 @@
+// A local HTTPS server in the role of the add-on's version manifest host, for scenarios and
+// tests. It listens on 127.0.0.1 on a free port with a certificate for the manifest's host name,
+// issued by a test authority made when it starts (no key material is kept anywhere). The
+// authority is trusted, and the host name mapped to the port, for the add-on's fetches only,
+// through the WinINet stand-in's host side. It runs on a thread of its own; nothing here waits
+// for a client.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace nordlint::host {
+
+class ManifestServer {
+public:
+    enum class Mode {
+        Serve,     // every request gets the response set last
+        Stall,     // connections are accepted and never answered, not even the handshake
+        Untrusted, // a certificate for the host name from an authority nobody trusts
+        WrongHost, // a certificate from the trusted authority for another host name
+        Off,       // nothing listens: connections are refused
+    };
+
+    struct Traffic {
+        std::size_t connections = 0;    // accepted while listening
+        std::vector<std::string> paths; // of each request read, in order
+    };
+
+    explicit ManifestServer(std::string hostName);
+    ~ManifestServer(); // stops serving, takes the trust and the mapping back
+    ManifestServer(const ManifestServer&) = delete;
+    ManifestServer& operator=(const ManifestServer&) = delete;
+
+    // Makes the authorities and certificates, binds the port, trusts and maps; the server then
+    // runs, starting Off. False with `error` saying why.
+    bool Start(std::string& error);
+
+    // Each of these is in force when it returns.
+    // Every request from now on gets `status`, the extra header lines and `body`.
+    void Serve(int status, std::string body, std::vector<std::string> headers = {});
+    // Requests for `path` get this answer instead, while serving.
+    void ServeAt(const std::string& path, int status, std::string body,
+                 std::vector<std::string> headers = {});
+    // Every request from now on gets these bytes as they are (a response that lies about its
+    // length, say), and then the connection is closed.
+    void ServeRaw(std::string response);
+    void Stall();
+    void Untrusted();
+    void WrongHost();
+    void Off();
+    // While held, each request is read and then waits for Release before it is answered.
+    void Hold();
+    void Release();
+
+    Mode CurrentMode() const;
+    const std::string& HostName() const;
+    std::uint16_t Port() const;
+    Traffic Seen() const;
+    // Waits in real time, at most `timeoutMs`, until that many connections or requests were
+    // seen; true when they were.
+    bool AwaitConnections(std::size_t n, int timeoutMs) const;
+    bool AwaitRequests(std::size_t n, int timeoutMs) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
+
+} // namespace nordlint::host

@@ -1,0 +1,33 @@
+// The host's side of the WinINet and shell stand-ins, as a real system's administrator would set
+// it: an extra trusted authority, a hosts-file entry, the browser. The add-on never uses this.
+#pragma once
+
+#include "GS/PlatformExport.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace nlwin {
+
+// Trusts the certificates in `pem` (PEM text) as authorities for every fetch from now on,
+// beside the system's trust store, until distrusted. False when the text holds none.
+NL_PLATFORM_API bool TrustAuthority(const std::string& pem);
+NL_PLATFORM_API void DistrustAuthority(const std::string& pem);
+
+// Connections to `name`, on whatever port the address names, go to 127.0.0.1:`port`, as a hosts
+// file entry would send them (and bypassing any proxy). The certificate must still be one for
+// `name`.
+NL_PLATFORM_API void MapHostName(const std::string& name, std::uint16_t port);
+NL_PLATFORM_API void UnmapHostName(const std::string& name);
+
+// Sessions and requests not yet closed.
+NL_PLATFORM_API std::size_t OpenInternetHandles();
+
+// Receives each address ShellExecuteA opens; without a recorder nothing opens it. Returns the
+// recorder that was set before.
+using ShellOpenRecorder = std::function<void(const std::string& address)>;
+NL_PLATFORM_API ShellOpenRecorder SetShellOpenRecorder(ShellOpenRecorder recorder);
+
+} // namespace nlwin

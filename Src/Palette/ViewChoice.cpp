@@ -1,0 +1,40 @@
+#include "Palette/ViewChoice.hpp"
+
+#include "North/NorthRecord.hpp"
+#include "North/NorthSwitch.hpp"
+#include "North/ViewChoices.hpp"
+#include "Palette/NordlintPalette.hpp"
+#include "Palette/PaletteControl.hpp"
+
+namespace nordlint {
+
+void SetViewChoice() {
+    if (thePalette == nullptr || thePalette->updating)
+        return;
+    const auto choice = static_cast<ViewNorthChoice>(thePalette->viewChoicePopup.GetSelectedItem() - 1);
+    if (CurrentView.viewKey.empty())
+        return;
+    ViewNorthTable table = ReadViewNorthTable();
+    if (choice == ViewNorthChoice::Keep)
+        table.erase(CurrentView.viewKey);
+    else
+        table[CurrentView.viewKey] = choice;
+    WriteViewNorthTable(table);
+
+    // The choice stays stored whatever the switch does. Without a switch nothing is refreshed:
+    // the popup shows the choice already. "Sever neměnit" never switches.
+    if (choice == ViewNorthChoice::Keep)
+        return;
+    NorthState recorded;
+    if (!TryReadNorthState(recorded)) {
+        // Which way to switch cannot be told from a record the host failed to give.
+        ReportRecordUnreadable(true);
+        return;
+    }
+    const bool needed = (choice == ViewNorthChoice::True && recorded.mode == NorthMode::Cartographic) ||
+                        (choice == ViewNorthChoice::Cartographic && recorded.mode == NorthMode::True);
+    if (needed)
+        ToggleNorth(true);
+}
+
+} // namespace nordlint

@@ -1,0 +1,108 @@
+// How long the host waits on the update check: the add-on's start with a manifest server that
+// stalls, its release during the initial wait, and its release while a fetch hangs on that
+// server. The built module runs in the simulated host; the 15-second wait passes on the host's
+// clock, the network's time-outs in real time. Prints the three figures and exits with 1 when
+// one misses its target.
+#include "Clock/Clock.hpp"
+#include "Host/AddOnModule.hpp"
+#include "Host/ManifestServer.hpp"
+#include "Host/SimHost.hpp"
+#include "UpdateSettings/UpdateAddresses.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+[[noreturn]] void Fail(const std::string& what) {
+    std::fprintf(stderr, "bench_update: %s\n", what.c_str());
+    std::exit(2);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int runs = 9;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "--runs")
+            runs = std::max(1, std::atoi(argv[i + 1]));
+
+    const std::filesystem::path profile =
+        std::filesystem::temp_directory_path() / ("nordlint-bench-update-" + std::to_string(::getpid()));
+    nordlint::host::SimHost::Options options;
+    options.profileDir = profile.string();
+    nordlint::host::SimHost host(options);
+    nordlint::host::ManifestServer server(nordlint::settings::ManifestHost);
+    std::string error;
+    if (!server.Start(error))
+        Fail(error);
+    server.Stall();
+    const std::string module = nordlint::host::AddOnModule::DefaultModulePath();
+    std::ostringstream transcript;
+
+    std::vector<double> starts, waitingStops;
+    for (int r = 0; r < runs; ++r) {
+        nordlint::host::AddOnModule addOn;
+        if (!addOn.Load(module, host, error))
+            Fail(error);
+        Clock::time_point t = Clock::now();
+        if (!addOn.Start(transcript))
+            Fail("the add-on did not start: " + addOn.LastError());
+        starts.push_back(MsSince(t));
+        nlclock::AwaitQuiet(); // the worker is in its initial wait
+        t = Clock::now();
+        if (!addOn.Stop(error))
+            Fail(error);
+        waitingStops.push_back(MsSince(t));
+    }
+
+    nordlint::host::AddOnModule addOn;
+    if (!addOn.Load(module, host, error) || !addOn.Start(transcript))
+        Fail("the add-on did not start: " + error + addOn.LastError());
+    nlclock::AwaitQuiet();
+    host.Advance(15LL * 1000 * 1000 * 1000);
+    if (!server.AwaitConnections(1, 20000))
+        Fail("the worker never reached the manifest server");
+    Clock::time_point t = Clock::now();
+    if (!addOn.Stop(error))
+        Fail(error);
+    const double stalledStop = MsSince(t);
+    std::filesystem::remove_all(profile);
+
+    const double startTarget = 50, waitTarget = 50, stallTarget = 5000 + 5000;
+    std::printf(
+        "start-up with a stalled manifest server:  median %8.3f ms, max %8.3f ms  (target: under %.0f ms, "
+        "no network)\n",
+        Median(starts), *std::max_element(starts.begin(), starts.end()), startTarget);
+    std::printf(
+        "release during the initial wait:          median %8.3f ms, max %8.3f ms  (target: under %.0f ms)\n",
+        Median(waitingStops), *std::max_element(waitingStops.begin(), waitingStops.end()), waitTarget);
+    std::printf(
+        "release during a stalled fetch:                   %8.1f ms                 (target: within the "
+        "time-outs, %.0f ms)\n",
+        stalledStop, stallTarget);
+    const bool met = *std::max_element(starts.begin(), starts.end()) < startTarget &&
+                     *std::max_element(waitingStops.begin(), waitingStops.end()) < waitTarget &&
+                     stalledStop <= stallTarget;
+    std::printf("%s\n", met ? "all three within their targets" : "a target was missed");
+    return met ? 0 : 1;
+}

@@ -1,0 +1,139 @@
+#include "tests/palette/PaletteFixture.hpp"
+
+#include "AddOnMain/ResourceModule.hpp"
+#include "North/ViewChoices.hpp"
+#include "Palette/PaletteControl.hpp"
+#include "Palette/PaletteIdentity.hpp"
+
+#include <algorithm>
+#include <dlfcn.h>
+#include <stdexcept>
+
+namespace nordlint::testing {
+
+GSResModule TestResources() {
+    static const GSResModule module = [] {
+        Dl_info info{};
+        if (dladdr(reinterpret_cast<void*>(&TestResources), &info) == 0)
+            return InvalidResModule;
+        return RSInitModuleImageCache(info.dli_fbase);
+    }();
+    return module;
+}
+
+void PaletteFixture::SetUp() {
+    HostFixture::SetUp();
+    DG::Driver::Reset();
+    ASSERT_NE(TestResources(), InvalidResModule) << "the test program carries no resources";
+    SetResourceModule(TestResources());
+    SetPlace(50.0755, 14.4378, 90.0);
+}
+
+void PaletteFixture::TearDown() {
+    GS::MemoryManager::SetAllocationFault(GS::MemoryManager::Fault::Off);
+    if (started) {
+        EXPECT_EQ(ShutDown(), 0);
+    }
+    EXPECT_EQ(thePalette, nullptr) << "the release destroys the palette";
+    EXPECT_TRUE(DG::Driver::LiveDialogs().empty()) << "a dialog outlived the add-on";
+    ForgetViews();
+    paletteHiddenByHost = false;
+    SetResourceModule(InvalidResModule);
+    DG::Driver::Reset();
+    HostFixture::TearDown();
+}
+
+void PaletteFixture::Start() {
+    ASSERT_EQ(DeclareInterface(), 0);
+    ASSERT_EQ(StartUp(), 0);
+    started = true;
+}
+
+void PaletteFixture::OpenPalette() {
+    if (!started)
+        Start();
+    SelectPaletteMenu();
+    ASSERT_NE(Palette(), nullptr) << "menu 32501 opened no palette";
+    DG::Driver::DialogInfo info = DG::Driver::GetDialogInfo(*Palette());
+    ASSERT_TRUE(info.visible);
+    ASSERT_TRUE(info.processing);
+}
+
+DG::Palette* PaletteFixture::Palette() const {
+    return DG::Driver::FindPalette(PaletteGuid());
+}
+
+DG::Palette& PaletteFixture::Shown() const {
+    DG::Palette* p = Palette();
+    EXPECT_NE(p, nullptr) << "no palette";
+    if (p == nullptr)
+        throw std::runtime_error("no palette");
+    return *p;
+}
+
+DG::Driver::ItemInfo PaletteFixture::Item(short id) const {
+    DG::Driver::ItemInfo info;
+    EXPECT_TRUE(DG::Driver::GetItem(Shown(), id, info)) << "item " << id;
+    return info;
+}
+
+void PaletteFixture::Click(short id) {
+    ASSERT_EQ(DG::Driver::Click(Shown(), id), DG::Driver::Result::Done) << "click on item " << id;
+}
+
+void PaletteFixture::Type(const std::string& text) {
+    ASSERT_EQ(DG::Driver::Type(Shown(), AngleEdit, text), DG::Driver::Result::Done) << "typing " << text;
+}
+
+void PaletteFixture::Choose(short entry) {
+    ASSERT_EQ(DG::Driver::Choose(Shown(), ViewChoicePopup, entry), DG::Driver::Result::Done)
+        << "choosing entry " << entry;
+}
+
+void PaletteFixture::MouseDown(short x, short y, bool* processed) {
+    ASSERT_EQ(DG::Driver::MouseDown(Shown(), Compass, x, y, processed), DG::Driver::Result::Done);
+}
+
+void PaletteFixture::MouseMove(short x, short y) {
+    ASSERT_EQ(DG::Driver::MouseMove(Shown(), Compass, x, y), DG::Driver::Result::Done);
+}
+
+void PaletteFixture::MouseUp(short x, short y, bool* processed) {
+    ASSERT_EQ(DG::Driver::MouseUp(Shown(), Compass, x, y, processed), DG::Driver::Result::Done);
+}
+
+void PaletteFixture::MouseExit() {
+    ASSERT_EQ(DG::Driver::MouseExit(Shown(), Compass), DG::Driver::Result::Done);
+}
+
+void PaletteFixture::IdleTick(std::int64_t ns) {
+    host->Advance(ns);
+    if (DG::Palette* p = Palette(); p != nullptr && p->IsVisible()) {
+        DG::Driver::Idle(*p);
+        if ((p = Palette()) != nullptr)
+            DG::Driver::PaintPending(*p);
+    }
+}
+
+void PaletteFixture::IdleFor(std::int64_t ns) {
+    for (std::int64_t passed = 0; passed < ns; passed += kIdleTickNs)
+        IdleTick(std::min(kIdleTickNs, ns - passed));
+}
+
+DG::Driver::ItemInfo PaletteFixture::PaintCompass() {
+    EXPECT_EQ(DG::Driver::Paint(Shown(), Compass), DG::Driver::Result::Done);
+    return Item(Compass);
+}
+
+host::ViewMapItem PaletteFixture::AddView(const std::string& guid, const std::string& name,
+                                          std::int32_t windowType) {
+    host::ViewMapItem view;
+    GS::Guid::Parse(guid.c_str(), view.guid);
+    view.nameUtf8 = name;
+    view.window.typeCode = windowType;
+    GS::Guid::Parse(("BBBBBBBB" + guid.substr(8)).c_str(), view.window.database);
+    EXPECT_TRUE(host->AddView(view));
+    return view;
+}
+
+} // namespace nordlint::testing

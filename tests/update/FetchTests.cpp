@@ -1,0 +1,133 @@
+// The manifest fetch through the WinINet stand-in against the local HTTPS server: what comes
+// back for each kind of answer, where the body is cut, which certificates and redirects are
+// refused, and that no handle stays open.
+#include "Update/ManifestFetch.hpp"
+#include "Update/VersionText.hpp"
+#include "Win/HostNetwork.hpp"
+#include "Win/WinApi.hpp"
+#include "tests/update/ManifestServerFixture.hpp"
+
+#include <functional>
+#include <string>
+
+namespace nordlint::testing {
+namespace {
+
+using host::ManifestServer;
+using tolvo::update::extractManifestVersion;
+using tolvo::update::fetchManifest;
+
+const std::string kMember = R"("verze": "0.2")";
+
+std::string Manifest() {
+    return ManifestBody("0.2");
+}
+
+// A body whose version member ends `end` bytes into it, followed by `tail` more bytes.
+std::string MemberEndingAt(std::size_t end, std::size_t tail) {
+    return std::string(end - kMember.size(), ' ') + kMember + std::string(tail, ' ');
+}
+
+std::string ManifestUrlOn(const std::string& scheme, const std::string& path) {
+    return scheme + "://" + settings::ManifestHost + path;
+}
+
+struct FetchCase {
+    const char* name;
+    std::function<void(ManifestServer&)> serve;
+    bool fetched;
+    std::string body;     // what the fetch appended
+    std::string version;  // what the body announces
+    std::size_t requests; // that reached the server
+};
+
+class Fetch : public ::testing::TestWithParam<FetchCase> {
+protected:
+    void SetUp() override { server = StartManifestServer(); }
+    std::unique_ptr<ManifestServer> server;
+};
+
+TEST_P(Fetch, GivesTheBodyOfA200AndNothingElse) {
+    const FetchCase& c = GetParam();
+    c.serve(*server);
+    GS::ByteString body;
+    EXPECT_EQ(fetchManifest(settings::ManifestUrl, body), c.fetched);
+    const std::string got(body.data(), body.size());
+    EXPECT_EQ(got.size(), c.body.size());
+    EXPECT_TRUE(got == c.body) << "the body differs";
+    const GS::ByteString version = extractManifestVersion(body);
+    EXPECT_EQ(std::string(version.data(), version.size()), c.version);
+    const ManifestServer::Traffic seen = server->Seen();
+    EXPECT_EQ(seen.paths.size(), c.requests);
+    if (!seen.paths.empty()) {
+        EXPECT_EQ(seen.paths.front(), ManifestPath());
+    }
+    EXPECT_EQ(nlwin::OpenInternetHandles(), 0u) << "a handle was left open";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, Fetch,
+    ::testing::Values(
+        FetchCase{"status_200", [](ManifestServer& s) { s.Serve(200, Manifest()); }, true, Manifest(), "0.2",
+                  1},
+        FetchCase{"empty_200", [](ManifestServer& s) { s.Serve(200, ""); }, true, "", "", 1},
+        FetchCase{"status_404", [](ManifestServer& s) { s.Serve(404, Manifest()); }, false, "", "", 1},
+        FetchCase{"status_500", [](ManifestServer& s) { s.Serve(500, Manifest()); }, false, "", "", 1},
+        // Read in pieces of 256 until 2048 bytes are in: what lies beyond is never seen.
+        FetchCase{"member_ends_at_2048", [](ManifestServer& s) { s.Serve(200, MemberEndingAt(2048, 1000)); },
+                  true, MemberEndingAt(2048, 0), "0.2", 1},
+        FetchCase{"member_ends_past_2048",
+                  [](ManifestServer& s) { s.Serve(200, MemberEndingAt(2049, 1000)); }, true,
+                  MemberEndingAt(2049, 0).substr(0, 2048), "", 1},
+        FetchCase{"ten_megabytes", [](ManifestServer& s) { s.Serve(200, MemberEndingAt(4000, 10u << 20)); },
+                  true, std::string(2048, ' '), "", 1},
+        // A read that breaks off part-way keeps what came before it.
+        FetchCase{"shorter_than_its_length",
+                  [](ManifestServer& s) {
+                      s.ServeRaw("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\nConnection: close\r\n\r\n" +
+                                 Manifest());
+                  },
+                  true, Manifest(), "0.2", 1},
+        FetchCase{"untrusted_certificate", [](ManifestServer& s) { s.Untrusted(); }, false, "", "", 0},
+        FetchCase{"certificate_for_another_host", [](ManifestServer& s) { s.WrongHost(); }, false, "", "", 0},
+        FetchCase{"nothing_listens", [](ManifestServer& s) { s.Off(); }, false, "", "", 0},
+        FetchCase{"redirect_within_https",
+                  [](ManifestServer& s) {
+                      s.Serve(302, "", {"Location: " + ManifestUrlOn("https", "/jinde.json")});
+                      s.ServeAt("/jinde.json", 200, Manifest());
+                  },
+                  true, Manifest(), "0.2", 2},
+        FetchCase{"redirect_to_plain_http",
+                  [](ManifestServer& s) {
+                      s.Serve(302, "", {"Location: " + ManifestUrlOn("http", ManifestPath())});
+                      s.ServeAt("/jinde.json", 200, Manifest());
+                  },
+                  false, "", "", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The stand-in takes only what the add-on passes: anything that would loosen TLS or the
+// redirect rules is refused, as is a plain address; no refusal leaves a handle behind.
+TEST(WinInetStandIn, RefusesWhatWouldLoosenItsChecks) {
+    HINTERNET internet = InternetOpenA("test", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+    ASSERT_NE(internet, nullptr);
+    EXPECT_EQ(nlwin::OpenInternetHandles(), 1u);
+    const DWORD secure = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_SECURE;
+    const DWORD ignoreCertificateName = 0x00001000;
+    const DWORD noAutoRedirect = 0x00200000;
+    EXPECT_EQ(InternetOpenUrlA(internet, ManifestUrlOn("http", "/").c_str(), nullptr, 0, secure, 0), nullptr);
+    EXPECT_EQ(
+        InternetOpenUrlA(internet, settings::ManifestUrl, nullptr, 0, secure | ignoreCertificateName, 0),
+        nullptr);
+    EXPECT_EQ(InternetOpenUrlA(internet, settings::ManifestUrl, nullptr, 0, secure | noAutoRedirect, 0),
+              nullptr);
+    DWORD value = 5000;
+    EXPECT_FALSE(InternetSetOptionA(internet, INTERNET_OPTION_CONNECT_TIMEOUT, &value, 2));
+    EXPECT_TRUE(InternetSetOptionA(internet, INTERNET_OPTION_RECEIVE_TIMEOUT, &value, sizeof value));
+    EXPECT_EQ(nlwin::OpenInternetHandles(), 1u);
+    EXPECT_TRUE(InternetCloseHandle(internet));
+    EXPECT_FALSE(InternetCloseHandle(internet)) << "a handle closes once";
+    EXPECT_EQ(nlwin::OpenInternetHandles(), 0u);
+}
+
+} // namespace
+} // namespace nordlint::testing
