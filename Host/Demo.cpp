@@ -92,7 +92,11 @@ place lat=48.1372 lon=11.5756 north=90
 print convergence
 menu 32500
 expect north 90
+)";
+}
 
+const char* DemoUpdateSection() {
+    return R"(
 say "Once per load the add-on asks whether a newer version is out; here a local server says 0.2."
 manifest serve 200 "{\"nazev\": \"tolvo. Nordlint\", \"verze\": \"0.2\"}"
 restart

@@ -48,6 +48,8 @@ const char* kUsage =
     "                          (\"\" takes it from the environment); the default is \"C\"\n"
     "  --pictures DIR          where the demo writes its pictures (default: nordlint-demo in the\n"
     "                          current folder)\n"
+    "  --demo-without-update   the demo leaves out its last part, the version check (which needs\n"
+    "                          the manifest server, absent from the Windows build)\n"
     "\n";
 
 struct Session {
@@ -55,6 +57,7 @@ struct Session {
     std::string modulePath;
     std::string picturesDir = "nordlint-demo";
     bool withModule = true;
+    bool demoUpdate = true;
 };
 
 // One scenario in a fresh host: the add-on is loaded and started first and stopped last, with
@@ -145,6 +148,8 @@ int main(int argc, char** argv) {
                 std::cerr << "nordlint-host: --pictures needs a folder, not an empty name\n";
                 return 2;
             }
+        } else if (args[i] == "--demo-without-update") {
+            session.demoUpdate = false;
         } else if (args[i] == "--no-module") {
             session.withModule = false;
         } else if (args[i] == "--help" || args[i] == "-h") {
@@ -174,9 +179,12 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(session.picturesDir, ec);
         const std::filesystem::path pictures = std::filesystem::absolute(session.picturesDir, ec);
         std::cout << "pictures: " << pictures.string() << "\n";
-        return Play(session, [&pictures](nordlint::host::ScenarioRunner& runner) {
+        std::string demo = nordlint::host::DemoScenario();
+        if (session.demoUpdate)
+            demo += nordlint::host::DemoUpdateSection();
+        return Play(session, [&pictures, &demo](nordlint::host::ScenarioRunner& runner) {
             runner.SetFileFolder(pictures.string());
-            return runner.RunText(nordlint::host::DemoScenario(), "demo");
+            return runner.RunText(demo, "demo");
         });
     }
     if (rest[0] == "run") {

@@ -6,17 +6,32 @@
 #include "Palette/PaletteIdentity.hpp"
 
 #include <algorithm>
-#include <dlfcn.h>
 #include <stdexcept>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
 
 namespace nordlint::testing {
 
 GSResModule TestResources() {
     static const GSResModule module = [] {
+    // The image this code lies in: the test program, where the resources were linked.
+#if defined(_WIN32)
+        HMODULE self = nullptr;
+        if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                    GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                reinterpret_cast<LPCWSTR>(&TestResources), &self))
+            return InvalidResModule;
+        return RSInitModuleImageCache(self);
+#else
         Dl_info info{};
         if (dladdr(reinterpret_cast<void*>(&TestResources), &info) == 0)
             return InvalidResModule;
         return RSInitModuleImageCache(info.dli_fbase);
+#endif
     }();
     return module;
 }

@@ -33,8 +33,10 @@ if(NOT got STREQUAL want)
   message(FATAL_ERROR "the packed CTIMNE.txt is not ${README} as UTF-8 with a byte order mark and CR LF")
 endif()
 
+# The demo without its version check: this host has no manifest server.
 execute_process(COMMAND ${WINE} ${HOST} --module ${WORKDIR}/addons/Nordlint.apx --profile ${WORKDIR}/profile
+          --pictures ${WORKDIR}/pictures --demo-without-update
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0 OR NOT out MATCHES "^addon: tolvo\\. Nordlint ")
+if(NOT rc EQUAL 0 OR NOT out MATCHES "(^|\n)addon: tolvo\\. Nordlint ")
   message(FATAL_ERROR "the unpacked module did not play the demo (status ${rc}):\n${out}\n${err}")
 endif()

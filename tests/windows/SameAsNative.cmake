@@ -7,6 +7,9 @@
 #   -DINPUT=FILE          standard input of both
 #   -DEXPECTED=FILE       the transcript the Windows side must also equal
 #   -DLOCALE_FROM_ENVIRONMENT=ON  the Windows side runs with --locale "" (the test's LC_ALL)
+#   -DDEMO=ON             the demo: the line naming its pictures' folder, which differs by the
+#                         side's folder alone, is compared without the path; the pictures are
+#                         compared as stored files
 cmake_minimum_required(VERSION 3.25)
 if(NOT EXISTS "${NATIVE_HOST}")
   message(FATAL_ERROR "no native host ${NATIVE_HOST} to compare with: build the release preset first")
@@ -42,6 +45,9 @@ function(run_side side)
   if(side STREQUAL "windows")
     # Windows programs end their text lines in CR LF.
     string(REPLACE "\r\n" "\n" out "${out}")
+  endif()
+  if(DEMO)
+    string(REGEX REPLACE "(^|\n)pictures: [^\n]*\n" "\\1pictures: (the side's folder)\n" out "${out}")
   endif()
   file(WRITE ${WORKDIR}/${side}.out "${out}")
   set(${side}_out "${out}" PARENT_SCOPE)

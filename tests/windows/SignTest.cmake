@@ -51,7 +51,9 @@ foreach(check "stranger.pem;Nordlint.apx" "authority.pem;${MODULE}")
   endif()
 endforeach()
 
+# The demo without its version check: this host has no manifest server.
 execute_process(COMMAND ${WINE} ${HOST} --module ${WORKDIR}/Nordlint.apx --profile ${WORKDIR}/profile
+          --pictures ${WORKDIR}/pictures --demo-without-update
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the signed module did not play the demo (status ${rc}):\n${out}\n${err}")
