@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <locale>
 #include <set>
 #include <vector>
 
@@ -198,6 +199,8 @@ bool SaveProjectFile(const Project& p, const std::string& path, std::string& err
             error = "cannot write " + path;
             return false;
         }
+        // The file is the same in every locale the host runs in: no grouping of thousands.
+        out.imbue(std::locale::classic());
         out << "nordlint-project " << kFileVersion << "\n";
         // The three host records are kept whole, so fields the add-on never names survive too.
         out << "place " << RawHex(&p.place, sizeof p.place) << "\n";
@@ -233,6 +236,7 @@ bool LoadProjectFile(const std::string& path, Project& project, std::string& err
         error = "cannot open " + path;
         return false;
     }
+    in.imbue(std::locale::classic());
     Project p;
     std::string line;
     int lineNo = 0;

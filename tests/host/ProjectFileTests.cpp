@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <locale>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -218,6 +220,44 @@ TEST_F(ProjectFile, ViewsWithAnEmptyNameAndWindowsLineEndingsReadBack) {
     EXPECT_EQ(views[0].nameUtf8, "");
     EXPECT_EQ(views[0].window.typeCode, 3);
     EXPECT_EQ(views[1].nameUtf8, "Půdorys 1. NP");
+}
+
+// A host application running in its user's locale: Czech groups thousands with a space, which
+// would split a number into two words of the file.
+TEST_F(ProjectFile, NumbersAreWrittenWithoutGroupingInACzechLocale) {
+    std::locale czech;
+    try {
+        czech = std::locale("cs_CZ.UTF-8");
+    } catch (const std::runtime_error&) {
+        GTEST_SKIP() << "no cs_CZ.UTF-8 locale here (scripts/setup.sh makes it)";
+    }
+    struct Restore {
+        std::locale before;
+        ~Restore() { std::locale::global(before); }
+    } restore{std::locale::global(czech)};
+
+    StoredAddOnData d;
+    d.dataVersion = 1234567;
+    d.platformSign = -2147483647;
+    d.bytes = "abc";
+    host->CurrentProject().addOnData[u"tolvo_Nordlint_Sever"] = d;
+    ViewMapItem view;
+    view.window.typeCode = 40000;
+    view.nameUtf8 = "Řez";
+    ASSERT_TRUE(host->AddView(view));
+
+    std::string error;
+    ASSERT_TRUE(host->SaveProject(path, error)) << error;
+    const std::string saved = ReadAll(path);
+    EXPECT_NE(saved.find("data tolvo_Nordlint_Sever 1234567 -2147483647 "), std::string::npos) << saved;
+    EXPECT_NE(saved.find(" 40000 "), std::string::npos) << saved;
+    host->CloseProject();
+    ASSERT_TRUE(host->OpenProject(path, error)) << error;
+    const auto& data = host->CurrentProject().addOnData.at(u"tolvo_Nordlint_Sever");
+    EXPECT_EQ(data.dataVersion, d.dataVersion);
+    EXPECT_EQ(data.platformSign, d.platformSign);
+    ASSERT_EQ(host->CurrentProject().viewMap.size(), 1u);
+    EXPECT_EQ(host->CurrentProject().viewMap[0].window.typeCode, 40000);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #   -DINPUT=FILE          standard input of both
 #   -DEXPECTED=FILE       the transcript the Windows side must also equal
 #   -DLOCALE_FROM_ENVIRONMENT=ON  the Windows side runs with --locale "" (the test's LC_ALL)
+#   -DLOCALE=NAME         the Windows side runs with --locale NAME (a Windows locale name)
 #   -DDEMO=ON             the demo: the line naming its pictures' folder, which differs by the
 #                         side's folder alone, is compared without the path; the pictures are
 #                         compared as stored files
@@ -33,6 +34,9 @@ function(run_side side)
   endif()
   if(side STREQUAL "native")
     execute_process(COMMAND ${NATIVE_HOST} ${args} WORKING_DIRECTORY ${dir} ${input}
+      OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+  elseif(LOCALE)
+    execute_process(COMMAND ${WINE} ${HOST} --locale ${LOCALE} ${args} WORKING_DIRECTORY ${dir} ${input}
       OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
   elseif(LOCALE_FROM_ENVIRONMENT)
     # An empty argument survives only written out here.
