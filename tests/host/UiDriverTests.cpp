@@ -163,10 +163,10 @@ TEST_F(UiDriverTest, UserItemsPaintAfterTheEventThatInvalidatedThem) {
              t.OutsideTheUiLoop([&t] { t.host->SendPaletteMessage(NL_PALETTE_OPEN, 0); });
          },
          0},
-        {"a menu command after a refresh outside any event",
+        {"an event that leaves the palette alone, after a refresh outside any event",
          [](UiDriverTest& t) {
              t.OutsideTheUiLoop([&t] { t.host->SendPaletteMessage(NL_PALETTE_OPEN, 0); });
-             t.Run("menu 32500\n");
+             t.Run("palette-message 8\n"); // the host asks what the palette supports
          },
          1},
         {"hidden", [](UiDriverTest& t) { t.Run("closebox\npalette-message 4\nidle 1s\nclosebox\n"); }, 0},
