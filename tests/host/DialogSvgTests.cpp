@@ -1,12 +1,11 @@
-// Pictures of the add-on's palette and of a palette built from dialog 32600: well-formed SVG that carries
-// every item's text, state and enabled look, the module's icons as PNG images of the resolution the scale
+// Pictures of the add-on's palette and of the module's other dialog: well-formed SVG that carries every
+// item's text, state and enabled look, the module's icons as PNG images of the resolution the scale
 // needs, and the compass as it last painted itself, in the light and the dark theme.
-#include "tests/host/ResourcePalette.hpp"
+#include "tests/host/PaletteHost.hpp"
 #include "tests/host/XmlCheck.hpp"
 
 #include "Host/DialogSvg.hpp"
 #include "Host/NumberText.hpp"
-#include "tests/module/ModulePaths.hpp"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +47,12 @@ class DialogSvgTest : public PaletteHostTest {
 protected:
     // The picture of the open palette after the host painted it, parsed.
     std::unique_ptr<XmlElement> Picture(bool dark = false, double scale = 1.0) {
-        runner->Ui().PaintPending();
+        DG::Palette* palette = Palette();
+        if (palette == nullptr) {
+            ADD_FAILURE() << "no palette is open";
+            return nullptr;
+        }
+        Ui().PaintPending();
         SvgOptions options;
         options.dark = dark;
         options.scale = scale;
@@ -58,67 +62,7 @@ protected:
         EXPECT_TRUE(root) << error << "\n" << svg;
         return root;
     }
-    static const XmlElement& Item(const XmlElement& root, int id) {
-        const XmlElement* item = root.FindById("item-" + std::to_string(id));
-        if (item == nullptr)
-            throw std::runtime_error("no item-" + std::to_string(id));
-        return *item;
-    }
-    static bool Disabled(const XmlElement& root, int id) {
-        return Item(root, id).Attribute("class").find(" disabled") != std::string::npos;
-    }
     std::string svg;
-};
-
-// The add-on's own palette, started in the host and brought to each state by a person's actions.
-class RealPaletteTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_FALSE(nordlint::testing::BinDir().empty())
-            << "NORDLINT_BIN is not set; run the tests through ctest";
-        folder = std::filesystem::temp_directory_path() /
-                 ("nordlint-pictures-" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-        SimHost::Options options;
-        options.profileDir = (folder / "profile").string();
-        host = std::make_unique<SimHost>(options);
-        std::string error;
-        ASSERT_TRUE(addOn.Load(nordlint::testing::ModulePath(), *host, error)) << error;
-        runner = std::make_unique<ScenarioRunner>(*host, &addOn, out, err);
-        ASSERT_TRUE(addOn.Start(out)) << addOn.LastError();
-    }
-    void TearDown() override {
-        std::string error;
-        if (addOn.IsLoaded()) {
-            EXPECT_TRUE(addOn.Stop(error)) << error;
-        }
-        runner.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
-    std::unique_ptr<XmlElement> Picture(const std::string& lines, bool dark) {
-        EXPECT_EQ(runner->RunText(lines, (folder / "t.scn").string()), 0) << out.str() << err.str();
-        DG::Palette* palette = runner->Ui().Palette();
-        if (palette == nullptr) {
-            ADD_FAILURE() << "no palette is open";
-            return nullptr;
-        }
-        runner->Ui().PaintPending();
-        SvgOptions options;
-        options.dark = dark;
-        const std::string svg = DialogSvg(*palette, options);
-        std::string error;
-        std::unique_ptr<XmlElement> root = XmlReader::Parse(svg, error);
-        EXPECT_TRUE(root) << error << "\n" << svg;
-        return root;
-    }
-    std::filesystem::path folder;
-    std::unique_ptr<SimHost> host;
-    AddOnModule addOn;
-    std::ostringstream out, err;
-    std::unique_ptr<ScenarioRunner> runner;
 };
 
 const XmlElement& ItemOf(const XmlElement& root, int id) {
@@ -146,8 +90,6 @@ struct PictureCase {
 void PrintTo(const PictureCase& c, std::ostream* os) {
     *os << c.name;
 }
-
-const char* const kPrague = "project new\nplace lat=50.0755 lon=14.4378 north=90\n";
 
 const PictureCase kPictures[] = {
     {"no project",
@@ -202,12 +144,13 @@ const PictureCase kPictures[] = {
      1},
 };
 
-class PictureTest : public RealPaletteTest, public ::testing::WithParamInterface<PictureCase> {};
+class PictureTest : public DialogSvgTest, public ::testing::WithParamInterface<PictureCase> {};
 
 TEST_P(PictureTest, ShowsEveryItemsTextStateAndLook) {
     const PictureCase& c = GetParam();
     const bool noProject = std::string(c.name) == "no project";
-    std::unique_ptr<XmlElement> root = Picture((noProject ? "" : std::string(kPrague)) + c.lines, c.dark);
+    ASSERT_EQ(Run((noProject ? "" : std::string(kPrague)) + c.lines), 0) << out.str() << err.str();
+    std::unique_ptr<XmlElement> root = Picture(c.dark);
     ASSERT_TRUE(root);
     EXPECT_EQ(root->name, "svg");
     EXPECT_NE(root->Attribute("class").find(c.dark ? "dark" : "light"), std::string::npos);
@@ -246,7 +189,7 @@ TEST_F(DialogSvgTest, IconsAreThePngsOfTheResolutionTheScaleNeeds) {
         EXPECT_EQ(root->Attribute("width"), FormatTrimmed(204 * c.scale, 3));
         for (auto [id, pixels, units] : {std::tuple<int, std::uint32_t, const char*>{9, c.info, "18"},
                                          std::tuple<int, std::uint32_t, const char*>{10, c.logo, "34"}}) {
-            const XmlElement* image = Item(*root, id).All("image").at(0);
+            const XmlElement* image = ItemOf(*root, id).All("image").at(0);
             EXPECT_EQ(image->Attribute("data-dpi"), std::to_string(c.dpi));
             // Drawn at its size in dialog units, whatever its pixels.
             EXPECT_EQ(image->Attribute("width"), units);
@@ -265,27 +208,26 @@ TEST_F(DialogSvgTest, IconsAreThePngsOfTheResolutionTheScaleNeeds) {
 TEST_F(DialogSvgTest, TheCompassIsDrawnFromItsLastPaint) {
     struct Case {
         const char* name;
-        PaletteState state;
+        std::string setUp;
         std::string drag; // scenario lines before the picture
         std::string needle;
         std::size_t lines;
         bool pointsRight;
     };
     const Case cases[] = {
-        {"enabled", PaletteState{}, "", "rgb(47,111,208)", 8, false},
-        {"disabled", PaletteState{false}, "", "rgb(160,160,160)", 4, false},
-        {"outside the area: one arrow", PaletteState{true, 90, NaN}, "", "rgb(47,111,208)", 4, false},
-        {"a drag in progress", PaletteState{}, "mouse down 10 10\nmouse move 62 32\n", "rgb(47,111,208)", 8,
-         true},
+        {"enabled", kPrague, "", "rgb(47,111,208)", 8, false},
+        {"disabled: no project", "project close\n", "", "rgb(160,160,160)", 4, false},
+        {"outside the area: one arrow", "project new\nplace lat=48.0 lon=11.0 north=90\n", "",
+         "rgb(47,111,208)", 4, false},
+        {"a drag in progress", kPrague, "mouse down 10 10\nmouse move 62 32\n", "rgb(47,111,208)", 8, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        OpenPalette(c.state);
-        runner->Ui().PaintPending();
+        OpenPalette(c.setUp);
         ASSERT_EQ(Run(c.drag), 0) << err.str();
         std::unique_ptr<XmlElement> root = Picture();
         ASSERT_TRUE(root);
-        const XmlElement& compass = Item(*root, 6);
+        const XmlElement& compass = ItemOf(*root, 6);
         const auto circles = compass.All("circle");
         ASSERT_EQ(circles.size(), 1u);
         EXPECT_EQ(circles[0]->Attribute("r"), "30.5");
@@ -301,15 +243,15 @@ TEST_F(DialogSvgTest, TheCompassIsDrawnFromItsLastPaint) {
         EXPECT_EQ(compass.All("line").back()->Attribute("stroke-width"), "1.2");
         // Drawn in the item's own coordinates, moved to its place.
         EXPECT_EQ(compass.All("g").at(1)->Attribute("transform"), "translate(8 6)"); // at(0): the item
-        palette.reset();
+        ASSERT_EQ(Run("palette-message 1\n"), 0);
     }
 }
 
 TEST_F(DialogSvgTest, TextIsEscapedAndTheDocumentStaysWellFormed) {
-    OpenPalette(PaletteState{true, 90, 7.8206, false, "<A & B> \"1\" 'x'", 1});
+    OpenPalette(kPrague + OpenView("<A & B> \"1\" 'x'"));
     std::unique_ptr<XmlElement> root = Picture();
     ASSERT_TRUE(root);
-    EXPECT_EQ(Item(*root, 7).All("text").at(0)->text, "V zobrazení <A & B> \"1\" 'x':");
+    EXPECT_EQ(ItemOf(*root, 7).All("text").at(0)->text, "V zobrazení <A & B> \"1\" 'x':");
     EXPECT_EQ(svg.find("<A &"), std::string::npos);
 }
 
@@ -327,7 +269,7 @@ TEST_F(DialogSvgTest, AModalDialogRendersLikeAPalette) {
     for (const char* t : {"tolvo. Nordlint – nová verze", "Zavřít", "Nepřipomínat do další verze",
                           "Je k dispozici verze 0.2."})
         EXPECT_NE(text.find(std::string(t) + "\n"), std::string::npos) << t;
-    EXPECT_EQ(Item(*root, 1).All("rect").size(), 1u) << "a button has its frame";
+    EXPECT_EQ(ItemOf(*root, 1).All("rect").size(), 1u) << "a button has its frame";
 }
 
 // The checker itself refuses what a browser would not open.

@@ -1,45 +1,69 @@
-// The host's UI driver on a palette built from the add-on's dialog 32600: idle events at the
-// host's idle rate as its time passes, paints after the events that invalidated something, the
-// host's switches reaching the dialog manager, alerts closed with their button.
-#include "tests/host/ResourcePalette.hpp"
+// The host's UI driver on the add-on's palette: idle events at the host's idle rate as its time
+// passes, paints after the events that invalidated something, the host's switches reaching the
+// dialog manager, alerts closed with their button.
+#include "tests/host/PaletteHost.hpp"
 
 #include "APIKit/HostAbi.h"
 #include "DG/Driver.hpp"
+#include "Host/ScenarioText.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
+#include <vector>
 
 namespace nordlint::host::testing {
 namespace {
 
 constexpr std::int64_t kMs = 1'000'000;
 
+// The idle events the palette's panel gets, seen beside the add-on's own observer.
+class IdleSpy : public DG::PanelObserver {
+public:
+    IdleSpy(DG::Palette& palette, const SimHost& host) : host(host) { palette.Attach(*this); }
+    void PanelIdle(const DG::PanelIdleEvent&) override { at.push_back(host.NowNs()); }
+    const SimHost& host;
+    std::vector<std::int64_t> at; // the clock at each
+};
+
 class UiDriverTest : public PaletteHostTest {
-protected:
-    UiDriver& Ui() { return runner->Ui(); }
+public:
     std::uint32_t CompassPaints() {
         DG::Driver::ItemInfo info;
-        EXPECT_TRUE(DG::Driver::GetItem(*palette, 6, info));
+        EXPECT_TRUE(DG::Driver::GetItem(*Palette(), 6, info));
         return info.paints;
+    }
+    // A message the host delivers outside its UI loop: the switches are not passed on and
+    // nothing is painted after it.
+    void OutsideTheUiLoop(const std::function<void()>& deliver) {
+        host->SetUiHook(nullptr);
+        deliver();
+        host->SetUiHook(&Ui());
+    }
+    void ClosePalette() {
+        ASSERT_EQ(Run("palette-message 1\nexpect palette none\n"), 0) << out.str() << err.str();
     }
 };
 
 TEST_F(UiDriverTest, ThePaletteIsTheOneWhoseGuidTheAddOnRegistered) {
+    ASSERT_EQ(host->Palettes().size(), 1u);
+    const PaletteEntry registered = host->Palettes().begin()->second;
     GS::Guid other;
     GS::Guid::Parse("00000000-0000-4000-8000-000000000001", other);
     DG::Palette stranger(module, 32600, module, other);
     EXPECT_EQ(Ui().Palette(), nullptr);
     EXPECT_EQ(Ui().Target(), nullptr);
-    ResourcePalette& p = OpenPalette();
+    DG::Palette& p = OpenPalette();
     ASSERT_TRUE(p.IsValid());
-    EXPECT_EQ(Ui().Palette(), &p);
+    EXPECT_NE(&p, &stranger);
+    EXPECT_EQ(DG::Driver::GetDialogInfo(p).guid, registered.guid);
     EXPECT_EQ(Ui().Target(), &p);
     NlPaletteRegistration gone;
     std::memset(&gone, 0, sizeof gone);
-    gone.refId = 1;
+    gone.refId = registered.refId;
     ASSERT_EQ(host->Dispatch(NL_SEL_UNREGISTER_PALETTE, &gone), 0);
     EXPECT_EQ(Ui().Palette(), nullptr);
 }
@@ -58,18 +82,18 @@ TEST_F(UiDriverTest, IdleEventsComeEvery100MsOfHostTime) {
         {"less than a tick", {99}, {}},
         {"off the beat", {30, 250}, {100, 200}},
     };
-    OpenPalette();
+    IdleSpy idle(OpenPalette(), *host);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // Start on a tick, so the offsets read plainly.
         Ui().Idle(UiDriver::IdleTickNs - host->NowNs() % UiDriver::IdleTickNs);
-        palette->idleAt.clear();
+        idle.at.clear();
         const std::int64_t start = host->NowNs();
         const std::uint64_t ticksBefore = Ui().IdleTicks();
         for (std::int64_t ms : c.steps)
             Ui().Idle(ms * kMs);
         std::vector<std::int64_t> at;
-        for (std::int64_t t : palette->idleAt)
+        for (std::int64_t t : idle.at)
             at.push_back((t - start) / kMs);
         EXPECT_EQ(at, c.ticks);
         EXPECT_EQ(Ui().IdleTicks() - ticksBefore, c.ticks.size());
@@ -83,24 +107,24 @@ TEST_F(UiDriverTest, IdleEventsComeEvery100MsOfHostTime) {
 TEST_F(UiDriverTest, OnlyAShownPaletteGetsIdleEventsAndTimePassesAllTheSame) {
     struct Case {
         const char* name;
-        std::function<void(ResourcePalette&)> setUp;
+        const char* lines; // after the palette opened
         std::size_t ticks;
     };
     const Case cases[] = {
-        {"shown", [](ResourcePalette&) {}, 10},
-        {"hidden", [](ResourcePalette& p) { p.Hide(); }, 0},
-        {"not processing events", [](ResourcePalette& p) { p.EndEventProcessing(); }, 0},
-        {"items disabled by the host", [](ResourcePalette& p) { p.DisableItems(); }, 10},
+        {"shown", "", 10},
+        {"hidden with its close box", "closebox\n", 0},
+        {"hidden by the host", "palette-message 2\n", 0},
+        {"items disabled by the host", "palette-message 4\n", 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResourcePalette& p = OpenPalette();
-        c.setUp(p);
+        IdleSpy idle(OpenPalette(), *host);
+        ASSERT_EQ(Run(c.lines), 0) << err.str();
         const std::int64_t start = host->NowNs();
         EXPECT_EQ(Run("idle 1s\n"), 0) << err.str();
-        EXPECT_EQ(p.idleAt.size(), c.ticks);
+        EXPECT_EQ(idle.at.size(), c.ticks);
         EXPECT_EQ(host->NowNs() - start, 1000 * kMs);
-        palette.reset();
+        ClosePalette();
     }
     // Without a palette a long while passes in one step.
     EXPECT_EQ(Run("idle 100000min\n"), 0);
@@ -109,19 +133,11 @@ TEST_F(UiDriverTest, OnlyAShownPaletteGetsIdleEventsAndTimePassesAllTheSame) {
 // Typed at a tick, the edit is 800 ms old at the eighth tick and older only at the ninth: the
 // ticks are what the palette's edit delay is measured with.
 TEST_F(UiDriverTest, TheFirstTickPast800MsComesAt900Ms) {
-    ResourcePalette& p = OpenPalette();
+    OpenPalette();
     Ui().Idle(UiDriver::IdleTickNs - host->NowNs() % UiDriver::IdleTickNs);
     ASSERT_EQ(Run("type angleEdit \"95\"\n"), 0);
-    const std::int64_t typed = host->NowNs();
-    std::vector<std::int64_t> committedAt;
-    p.onIdle = [&] {
-        if (host->NowNs() - typed > 800 * kMs && committedAt.empty())
-            committedAt.push_back(host->NowNs() - typed);
-    };
-    ASSERT_EQ(Run("idle 800ms\n"), 0);
-    EXPECT_TRUE(committedAt.empty());
-    ASSERT_EQ(Run("idle 100ms\n"), 0);
-    EXPECT_EQ(committedAt, (std::vector<std::int64_t>{900 * kMs}));
+    EXPECT_EQ(Run("idle 800ms\nexpect north 90\n"), 0) << out.str();
+    EXPECT_EQ(Run("idle 100ms\nexpect north 95\n"), 0) << out.str();
 }
 
 // The compass repaints once after the event that invalidated or redrew it, and not while the
@@ -133,39 +149,27 @@ TEST_F(UiDriverTest, UserItemsPaintAfterTheEventThatInvalidatedThem) {
         std::uint32_t paints;
     };
     const Case cases[] = {
-        {"a palette message that refreshes",
-         [](UiDriverTest& t) {
-             onMessage = [&t](std::int32_t) { t.palette->Fill(t.palette->state); };
-             t.host->SendPaletteMessage(NL_PALETTE_SHOW_AGAIN, 0);
-         },
-         1},
+        {"a palette message that refreshes", [](UiDriverTest& t) { t.Run("palette-message 6\n"); }, 1},
         {"typing, which redraws", [](UiDriverTest& t) { t.Run("type angleEdit \"95\"\n"); }, 1},
         {"a drag: down, two moves, up",
          [](UiDriverTest& t) {
              t.Run("mouse down 32 2\nmouse move 62 32\nmouse move 32 62\nmouse up 2 32\n");
          },
          4},
-        {"an idle tick that refreshes",
+        {"idle ticks, one of which refreshes after a change of the place",
+         [](UiDriverTest& t) { t.Run("place lat=48.7164 lon=21.2611\nidle 1s\n"); }, 1},
+        {"a refresh outside any event",
          [](UiDriverTest& t) {
-             t.palette->onIdle = [&t] { t.palette->Fill(t.palette->state); };
-             t.Run("idle 300ms\n");
-         },
-         3},
-        {"a refresh outside any event", [](UiDriverTest& t) { t.palette->Fill(t.palette->state); }, 0},
-        {"a menu command after a refresh outside any event",
-         [](UiDriverTest& t) {
-             t.palette->Fill(t.palette->state);
-             t.host->Menus()[32501].handler = [](const NlMenuParams*) -> std::int32_t { return 0; };
-             t.host->SelectMenu(32501);
-         },
-         1},
-        {"hidden",
-         [](UiDriverTest& t) {
-             t.palette->Hide();
-             t.palette->Fill(t.palette->state);
-             t.Run("idle 1s\nclosebox\n");
+             t.OutsideTheUiLoop([&t] { t.host->SendPaletteMessage(NL_PALETTE_OPEN, 0); });
          },
          0},
+        {"an event that leaves the palette alone, after a refresh outside any event",
+         [](UiDriverTest& t) {
+             t.OutsideTheUiLoop([&t] { t.host->SendPaletteMessage(NL_PALETTE_OPEN, 0); });
+             t.Run("palette-message 8\n"); // the host asks what the palette supports
+         },
+         1},
+        {"hidden", [](UiDriverTest& t) { t.Run("closebox\npalette-message 4\nidle 1s\nclosebox\n"); }, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,19 +177,18 @@ TEST_F(UiDriverTest, UserItemsPaintAfterTheEventThatInvalidatedThem) {
         Ui().PaintPending(); // the paint of its appearing
         const std::uint32_t before = CompassPaints();
         c.act(*this);
+        EXPECT_EQ(err.str(), "");
         EXPECT_EQ(CompassPaints() - before, c.paints);
-        onMessage = nullptr;
-        palette.reset();
+        ClosePalette();
     }
 }
 
 TEST_F(UiDriverTest, APaletteShownAgainPaintsWhatItMissedWhileHidden) {
-    ResourcePalette& p = OpenPalette();
-    Ui().PaintPending();
-    p.Hide();
-    p.Fill(PaletteState{true, 45.0});
-    onMessage = [&p](std::int32_t) { p.Show(-32768); };
-    host->SendPaletteMessage(NL_PALETTE_SHOW_AGAIN, 0);
+    DG::Palette& p = OpenPalette();
+    ASSERT_EQ(Run("palette-message 2\nexpect palette hidden\nplace north=45\npalette-message 3\n"
+                  "expect palette visible\nexpect palette angleEdit value 45\n"),
+              0)
+        << out.str() << err.str();
     DG::Driver::ItemInfo compass;
     ASSERT_TRUE(DG::Driver::GetItem(p, 6, compass));
     EXPECT_FALSE(compass.paintPending);
@@ -199,43 +202,53 @@ TEST_F(UiDriverTest, APaletteShownAgainPaintsWhatItMissedWhileHidden) {
 }
 
 TEST_F(UiDriverTest, TheHostsThemeAndDockingReachTheDialogManagerBeforeEachEvent) {
-    ResourcePalette& p = OpenPalette();
-    bool darkSeen = false;
-    onMessage = [&](std::int32_t) { darkSeen = DG::IsDarkMode(); };
+    DG::Palette& p = OpenPalette();
+    const std::uint32_t keptInScreen = DG::Driver::GetDialogInfo(p).keepInScreenCalls;
     host->switches.darkTheme = true;
     host->switches.dockedPalettes = true;
-    host->SendPaletteMessage(NL_PALETTE_ENABLE, 0);
-    EXPECT_TRUE(darkSeen);
+    // Opening it again refreshes it: its logo follows the theme, and a docked palette is not
+    // moved into the screen.
+    host->SendPaletteMessage(NL_PALETTE_OPEN, 0);
+    DG::Driver::ItemInfo logo;
+    ASSERT_TRUE(DG::Driver::GetItem(p, 10, logo));
+    EXPECT_EQ(logo.icon, 10004);
     EXPECT_TRUE(p.IsDocked());
+    EXPECT_EQ(DG::Driver::GetDialogInfo(p).keepInScreenCalls, keptInScreen);
     ASSERT_EQ(Run("host dark off\nhost docked off\n"), 0);
     EXPECT_FALSE(DG::IsDarkMode());
     EXPECT_FALSE(p.IsDocked());
     ASSERT_EQ(Run("host dark on\n"), 0);
-    p.Fill(p.state);
-    EXPECT_EQ(DG::Driver::GetItems(p)[9].icon, 10004);
+    EXPECT_TRUE(DG::IsDarkMode());
 }
 
 TEST_F(UiDriverTest, AnAlertIsReadAndClosedWithItsFirstButton) {
     OpenPalette();
-    ASSERT_EQ(
-        Run("click infoButton\nexpect alert \"Kartografický (síťový) sever je svislá osa sítě S-JTSK.\"\n"),
-        0)
+    ASSERT_EQ(Run("click infoButton\nexpect alert " + QuoteBytes(kExplanation) + "\n"), 0)
         << out.str() << err.str();
     EXPECT_EQ(out.str(), "alert: \"Nastavení severu\"\n"
-                         "alert: \"Kartografický (síťový) sever je svislá osa sítě S-JTSK.\"\n"
-                         "alert: \"Zavřít\"\n"
-                         "alert: \"\"\n"
-                         "alert: \"\"\n");
+                         "alert: " +
+                             QuoteBytes(kExplanation) +
+                             "\n"
+                             "alert: \"Zavřít\"\n"
+                             "alert: \"\"\n"
+                             "alert: \"\"\n");
     ASSERT_EQ(Ui().Alerts().size(), 1u);
     EXPECT_EQ(Ui().Alerts()[0].answer, 1);
     EXPECT_TRUE(DG::Driver::TakeAlerts().empty()) << "the driver keeps them itself";
 }
 
+// The add-on's handlers let nothing out; a second observer of the checkbox, the host's own, does.
 TEST_F(UiDriverTest, AHandlersExceptionIsNotedAndTheSessionGoesOn) {
-    ResourcePalette& p = OpenPalette();
-    p.onClick = [] { throw std::runtime_error("boom"); };
-    EXPECT_EQ(Run("click trueNorthCheck\nexpect palette trueNorthCheck checked\n"), 0) << err.str();
-    EXPECT_EQ(out.str(), "ui: an event handler threw: boom\n");
+    struct Thrower : DG::CheckItemObserver {
+        void CheckItemChanged(const DG::CheckItemChangeEvent&) override { throw std::runtime_error("boom"); }
+    } thrower;
+    DG::CheckBox check(OpenPalette().GetReference(), 5);
+    check.Attach(thrower);
+    EXPECT_EQ(Run("click trueNorthCheck\nexpect palette trueNorthCheck checked\nexpect north 82.1794\n"), 0)
+        << err.str();
+    EXPECT_EQ(out.str(), "report: tolvo. Nordlint: skutečný sever 82,18° (kartografický 90,00° − meridiánová "
+                         "konvergence 7,82°).\n"
+                         "ui: an event handler threw: boom\n");
 }
 
 } // namespace
