@@ -1,8 +1,10 @@
-# nordlint_add_test(NAME name SOURCES ... LIBS ...)
-# One GoogleTest program per behaviour group; each case becomes a CTest test. In a cross build
+# nordlint_add_test(NAME name SOURCES ... LIBS ... [LABELS ...])
+# One GoogleTest program per behaviour group; each case becomes a CTest test. The label
+# "threads" marks the groups whose code runs on more than one thread; the test command runs those
+# under ThreadSanitizer. In a cross build
 # the program is one CTest test run under wine: listing its cases would need wine at build time.
 function(nordlint_add_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
@@ -11,7 +13,7 @@ function(nordlint_add_test)
     nordlint_wine_test(${T_NAME} "NORDLINT_BIN=${CMAKE_BINARY_DIR}/bin")
   else()
     gtest_discover_tests(${T_NAME} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "NORDLINT_BIN=${CMAKE_BINARY_DIR}/bin")
+      PROPERTIES ENVIRONMENT "NORDLINT_BIN=${CMAKE_BINARY_DIR}/bin" LABELS "${T_LABELS}")
   endif()
 endfunction()
 

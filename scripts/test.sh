@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the format, then builds and runs every test: the native Release build, the same under
-# ASan + UBSan, the same under ThreadSanitizer (the update worker, the clock and thread seams,
-# the command queue), where clang's libFuzzer works the fuzz build with each fuzzer run for a
+# ASan + UBSan, the threaded groups under ThreadSanitizer (the update worker, the clock and thread
+# seams, the command queue), where clang's libFuzzer works the fuzz build with each fuzzer run for a
 # bounded time from its seed corpus, and where mingw-w64 and wine are installed the Windows
 # build, its tests under wine and its package.
 #   NORDLINT_SKIP_FORMAT_CHECK=1   skip the format check
@@ -17,12 +17,20 @@ else
   bash scripts/format-check.sh
 fi
 
-for preset in release sanitize tsan; do
+for preset in release sanitize; do
   echo "== $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
   ctest --preset "$preset"
 done
+
+# ThreadSanitizer has something to say only where more than one thread runs: the groups labelled
+# "threads" (the update worker, the clock and thread seams, the host's command queue and its
+# refusal of other threads), with the module and the host program they load.
+echo "== tsan"
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan --target platform_tests host_tests update_tests update_module_tests Nordlint nordlint-host
+ctest --preset tsan -L threads
 
 # True when clang++ builds and runs a trivial fuzzer with the runtimes the fuzz preset uses.
 libfuzzer_usable() {
@@ -42,7 +50,12 @@ libfuzzer_usable() {
 run_fuzzers() {
   echo "== fuzz"
   cmake --preset fuzz >/dev/null
-  cmake --build --preset fuzz
+  # Only the fuzzers: every other program of the preset is already built and tested above.
+  local targets=()
+  for corpus in fuzz/corpus/*/; do
+    targets+=("fuzz_$(basename "$corpus")")
+  done
+  cmake --build --preset fuzz --target "${targets[@]}"
   local seconds=${NORDLINT_FUZZ_SECONDS:-20} scratch corpus name fuzzer log
   # New inputs and any crash reproducer go to a scratch folder, never into the tree.
   scratch=$(mktemp -d)
