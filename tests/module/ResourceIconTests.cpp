@@ -4,6 +4,7 @@
 // own icon carries its seven sizes into the Windows icon file as they are.
 #include "tests/module/EmbeddedResources.hpp"
 #include "tests/module/PngFiles.hpp"
+#include "tests/support/ReadFile.hpp"
 
 #include "RS/RS.hpp"
 #include "Resources/Compiler/BlobWriter.hpp"
@@ -178,13 +179,7 @@ unsigned ReadU16Little(const std::string& s, std::size_t at) {
            (unsigned(static_cast<unsigned char>(s[at + 1])) << 8);
 }
 
-bool ReadDisk(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    bytes = s.str();
-    return static_cast<bool>(in);
-}
+using nordlint::testing::ReadDisk;
 
 // What the Windows build puts into the module file as its icon.
 TEST(ModuleIconFile, CarriesEachImageAsItIs) {

@@ -4,6 +4,7 @@
 #include "Resources/Compiler/ResourceSource.hpp"
 #include "tests/module/ModulePaths.hpp"
 #include "tests/module/PngFiles.hpp"
+#include "tests/support/ReadFile.hpp"
 
 #include "RS/RS.hpp"
 #include "Resources/ModuleId.hpp"
@@ -20,15 +21,7 @@ namespace {
 
 using rescomp::ParsedSource;
 
-bool ReadDisk(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    bytes = s.str();
-    return true;
-}
+using nordlint::testing::ReadDisk;
 
 rescomp::FileReader InMemory(std::map<std::string, std::string> files) {
     return [files](const std::string& path, std::string& bytes) {

@@ -3,6 +3,7 @@
 // are icon groups with the module's own icon first, DllMain opens and releases the add-on's
 // resources, and a module whose resources break their layout is refused.
 #include "Resources/Compiler/ResourceSource.hpp"
+#include "tests/support/ReadFile.hpp"
 
 #include "GS/MemoryManager.hpp"
 #include "RS/RS.hpp"
@@ -19,15 +20,7 @@
 
 namespace {
 
-bool ReadDisk(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    bytes = s.str();
-    return true;
-}
+using nordlint::testing::ReadDisk;
 
 std::string TypeText(std::uint32_t type) {
     std::string text;
