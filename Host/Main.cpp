@@ -2,6 +2,9 @@
 #include "Host/AddOnModule.hpp"
 #include "Host/Demo.hpp"
 #include "Host/GeodesyCli.hpp"
+#if !defined(_WIN32)
+#include "Host/ManifestService.hpp"
+#endif
 #include "Host/Scenario.hpp"
 #include "Host/SimHost.hpp"
 
@@ -37,6 +40,9 @@ const char* kUsage =
     "  krovak LAT LON          S-JTSK grid coordinates EAST NORTH in metres (3 decimals)\n"
     "                          Without LAT LON both read lines 'LAT LON' from standard input and\n"
     "                          print one line per input line ('error' for a malformed one; exit 2)\n"
+    "  manifest-service FILE   (not in the Windows build) run the manifest server for a Windows\n"
+    "                          host under wine: writes its test authority to FILE, prints\n"
+    "                          'ready control=PORT proxy=PORT' and serves until standard input ends\n"
     "  --help                  this text\n"
     "\n"
     "Options:\n"
@@ -49,7 +55,8 @@ const char* kUsage =
     "  --pictures DIR          where the demo writes its pictures (default: nordlint-demo in the\n"
     "                          current folder)\n"
     "  --demo-without-update   the demo leaves out its last part, the version check (which needs\n"
-    "                          the manifest server, absent from the Windows build)\n"
+    "                          the manifest server; the Windows build finds it through\n"
+    "                          NORDLINT_MANIFEST_SERVICE=127.0.0.1:PORT, a native manifest-service)\n"
     "\n";
 
 struct Session {
@@ -186,6 +193,16 @@ int main(int argc, char** argv) {
             runner.SetFileFolder(pictures.string());
             return runner.RunText(demo, "demo");
         });
+    }
+    if (rest[0] == "manifest-service") {
+#if defined(_WIN32)
+        std::cerr << "nordlint-host: manifest-service is not in the Windows build: run it with a native "
+                     "nordlint-host\n";
+        return 2;
+#else
+        return nordlint::host::RunManifestService(std::vector<std::string>(rest.begin() + 1, rest.end()),
+                                                  std::cout, std::cerr);
+#endif
     }
     if (rest[0] == "run") {
         if (rest.size() < 2) {

@@ -366,10 +366,55 @@ void ManifestServer::Impl::Run() {
     stalled.clear();
 }
 
+namespace {
+
+// A client whose proxy setting names this server asks for a tunnel before it speaks TLS, as it
+// would of any HTTPS proxy. The tunnel is granted to the manifest host's HTTPS port only; a
+// client that speaks TLS at once needs none. False when the connection is to be dropped.
+bool GrantTunnel(int fd, const std::string& hostName) {
+    static const std::string kConnect = "CONNECT ";
+    char first[8];
+    ssize_t peeked = 0;
+    do
+        peeked = recv(fd, first, sizeof first, MSG_PEEK | MSG_WAITALL);
+    while (peeked < 0 && errno == EINTR);
+    if (peeked <= 0)
+        return false;
+    if (std::string(first, static_cast<std::size_t>(peeked)) != kConnect)
+        return true;
+    // The client says nothing more until it is answered, so reading the whole head takes no
+    // byte of its TLS.
+    std::string head;
+    char buffer[1024];
+    while (head.find("\r\n\r\n") == std::string::npos) {
+        if (head.size() > kLongestRequest)
+            return false;
+        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            return false;
+        head.append(buffer, static_cast<std::size_t>(n));
+    }
+    const std::string target = kConnect + hostName + ":443 ";
+    const std::string answer =
+        head.compare(0, target.size(), target) == 0
+            ? "HTTP/1.1 200 Connection established\r\n\r\n"
+            : "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    const bool granted = answer[9] == '2';
+    if (send(fd, answer.data(), answer.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(answer.size()))
+        return false;
+    return granted;
+}
+
+} // namespace
+
 void ManifestServer::Impl::Handle(int fd, SSL_CTX* context) {
     timeval limit{kSocketTimeoutSeconds, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    if (!GrantTunnel(fd, hostName)) {
+        close(fd);
+        return;
+    }
     SSL* ssl = SSL_new(context);
     if (ssl != nullptr && SSL_set_fd(ssl, fd) == 1 && SSL_accept(ssl) == 1) {
         std::string request;
@@ -556,6 +601,10 @@ const std::string& ManifestServer::HostName() const {
 
 std::uint16_t ManifestServer::Port() const {
     return impl->port;
+}
+
+const std::string& ManifestServer::AuthorityPem() const {
+    return impl->authorityPem;
 }
 
 ManifestServer::Traffic ManifestServer::Seen() const {

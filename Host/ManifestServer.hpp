@@ -2,8 +2,9 @@
 // tests. It listens on 127.0.0.1 on a free port with a certificate for the manifest's host name,
 // issued by a test authority made when it starts (no key material is kept anywhere). The
 // authority is trusted, and the host name mapped to the port, for the add-on's fetches only,
-// through the WinINet stand-in's host side. It runs on a thread of its own; nothing here waits
-// for a client.
+// through the WinINet stand-in's host side. A client that comes through a proxy setting naming
+// this port (the Windows host's, under wine) asks for a tunnel to the manifest host first and
+// gets it. It runs on a thread of its own; nothing here waits for a client.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +24,23 @@ public:
         WrongHost, // a certificate from the trusted authority for another host name
         Off,       // nothing listens: connections are refused
     };
+
+    // The word scenarios and the manifest service use for each mode.
+    static const char* ModeName(Mode mode) {
+        switch (mode) {
+        case Mode::Serve:
+            return "serve";
+        case Mode::Stall:
+            return "stall";
+        case Mode::Untrusted:
+            return "untrusted";
+        case Mode::WrongHost:
+            return "wrong-host";
+        case Mode::Off:
+            break;
+        }
+        return "off";
+    }
 
     struct Traffic {
         std::size_t connections = 0;    // accepted while listening
@@ -58,6 +76,7 @@ public:
     Mode CurrentMode() const;
     const std::string& HostName() const;
     std::uint16_t Port() const;
+    const std::string& AuthorityPem() const; // the trusted one, once started
     Traffic Seen() const;
     // Waits in real time, at most `timeoutMs`, until that many connections or requests were
     // seen; true when they were.

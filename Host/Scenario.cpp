@@ -10,6 +10,7 @@
 #include "Host/DialogSvg.hpp"
 #include "Host/NumberText.hpp"
 #include "UpdateSettings/UpdateAddresses.hpp"
+#include "Win/HostNetwork.hpp"
 
 #include <algorithm>
 #include <array>
@@ -477,22 +478,6 @@ std::string ItemNames(GSResID dialog, short itemCount) {
     return names;
 }
 
-const char* ModeName(ManifestServer::Mode mode) {
-    switch (mode) {
-    case ManifestServer::Mode::Serve:
-        return "serve";
-    case ManifestServer::Mode::Stall:
-        return "stall";
-    case ManifestServer::Mode::Untrusted:
-        return "untrusted";
-    case ManifestServer::Mode::WrongHost:
-        return "wrong-host";
-    case ManifestServer::Mode::Off:
-        return "off";
-    }
-    return "?";
-}
-
 // A preference block's bytes: the text before its trailing zeros, and how many there are.
 std::string BlockText(const std::string& bytes) {
     std::size_t end = bytes.size();
@@ -774,6 +759,7 @@ void ScenarioRunner::RunNextLine() {
 }
 
 void ScenarioRunner::ModalTurn(DG::ModalDialog& dialog) {
+    nlwin::CollectShellOpenings(); // what the last click opened comes before what follows it
     if (&dialog != shownDialog) {
         shownDialog = &dialog;
         PrintDialog();
@@ -808,6 +794,7 @@ bool ScenarioRunner::CheckModalLog() {
 }
 
 void ScenarioRunner::AfterModal() {
+    nlwin::CollectShellOpenings();
     CheckModalLog();
     if (shownDialog != nullptr && DG::Driver::RunningModal() == nullptr) {
         out << "dialog: closed\n";
@@ -1822,7 +1809,7 @@ void ScenarioRunner::PrintManifest() {
         return;
     }
     const ManifestServer::Traffic seen = server->Seen();
-    out << "manifest: " << ModeName(server->CurrentMode())
+    out << "manifest: " << ManifestServer::ModeName(server->CurrentMode())
         << " connections=" << Decimal(static_cast<long long>(seen.connections))
         << " requests=" << Decimal(static_cast<long long>(seen.paths.size())) << "\n";
     for (std::size_t i = 0; i < seen.paths.size(); ++i)

@@ -82,6 +82,7 @@ SimHost::SimHost(Options opts)
 }
 
 SimHost::~SimHost() {
+    nlwin::CollectShellOpenings(); // what this host's add-on opened is this host's
     SimHost* self = this;
     currentHost.compare_exchange_strong(self, nullptr);
     nlclock::EndSimulation();
@@ -94,6 +95,11 @@ std::string SimHost::DefaultProfileDir() {
 void SimHost::SetAddOnKey(const std::string& key) {
     options.addOnKey = key;
     preferences.SetAddOnKey(key);
+}
+
+const std::vector<std::string>& SimHost::OpenedAddresses() {
+    nlwin::CollectShellOpenings();
+    return opened;
 }
 
 void SimHost::RecordOpened(const std::string& address) {

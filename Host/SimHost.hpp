@@ -136,7 +136,9 @@ public:
 
     // The addresses the add-on asked the shell to open (ShellExecuteA), in order; they reach
     // the current host, as a browser would open them.
-    const std::vector<std::string>& OpenedAddresses() const { return opened; }
+    // What the shell opened for the add-on so far (on Windows, once the programs it started
+    // have ended).
+    const std::vector<std::string>& OpenedAddresses();
     void SetOpenedSink(std::function<void(const std::string&)> sink) { openedSink = std::move(sink); }
 
     // The per-add-on preference block, as the host keeps it.

@@ -30,4 +30,10 @@ NL_PLATFORM_API std::size_t OpenInternetHandles();
 using ShellOpenRecorder = std::function<void(const std::string& address)>;
 NL_PLATFORM_API ShellOpenRecorder SetShellOpenRecorder(ShellOpenRecorder recorder);
 
+// Hands the recorder what the system's shell opened since the last call, once the programs it
+// started for that have ended. The stand-in's shell hands each address over as it opens it, so
+// this does nothing there; on Windows the program registered for https addresses is what sees
+// them, and a test registers one that appends each to the file NORDLINT_OPENED_LOG names.
+NL_PLATFORM_API void CollectShellOpenings();
+
 } // namespace nlwin

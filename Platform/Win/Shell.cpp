@@ -52,4 +52,6 @@ ShellOpenRecorder SetShellOpenRecorder(ShellOpenRecorder recorder) {
     return recorder;
 }
 
+void CollectShellOpenings() {}
+
 } // namespace nlwin

@@ -8,6 +8,7 @@
 #   -DEXPECTED=FILE       the transcript the Windows side must also equal
 #   -DLOCALE_FROM_ENVIRONMENT=ON  the Windows side runs with --locale "" (the test's LC_ALL)
 #   -DLOCALE=NAME         the Windows side runs with --locale NAME (a Windows locale name)
+#   -DWRAP=a;b;...        the Windows side runs as: a b ... wine host ARGS (a manifest service)
 #   -DDEMO=ON             the demo: the line naming its pictures' folder, which differs by the
 #                         side's folder alone, is compared without the path; the pictures are
 #                         compared as stored files
@@ -36,14 +37,14 @@ function(run_side side)
     execute_process(COMMAND ${NATIVE_HOST} ${args} WORKING_DIRECTORY ${dir} ${input}
       OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
   elseif(LOCALE)
-    execute_process(COMMAND ${WINE} ${HOST} --locale ${LOCALE} ${args} WORKING_DIRECTORY ${dir} ${input}
+    execute_process(COMMAND ${WRAP} ${WINE} ${HOST} --locale ${LOCALE} ${args} WORKING_DIRECTORY ${dir} ${input}
       OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
   elseif(LOCALE_FROM_ENVIRONMENT)
     # An empty argument survives only written out here.
-    execute_process(COMMAND ${WINE} ${HOST} --locale "" ${args} WORKING_DIRECTORY ${dir} ${input}
+    execute_process(COMMAND ${WRAP} ${WINE} ${HOST} --locale "" ${args} WORKING_DIRECTORY ${dir} ${input}
       OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
   else()
-    execute_process(COMMAND ${WINE} ${HOST} ${args} WORKING_DIRECTORY ${dir} ${input}
+    execute_process(COMMAND ${WRAP} ${WINE} ${HOST} ${args} WORKING_DIRECTORY ${dir} ${input}
       OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
   endif()
   if(side STREQUAL "windows")
