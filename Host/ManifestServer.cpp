@@ -163,20 +163,20 @@ const char* Reason(int status) {
     }
 }
 
-int BoundSocket(std::uint16_t port, std::string& error) {
+// Bound to a free port of 127.0.0.1.
+int BoundSocket(std::string& error) {
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         error = std::string("socket: ") + std::strerror(errno);
         return -1;
     }
-    int yes = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    // No SO_REUSEADDR: the port is this server's alone for its whole life, so no other server
+    // started meanwhile (another test's) can come to share it.
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        error = "bind 127.0.0.1:" + std::to_string(port) + ": " + std::strerror(errno);
+        error = std::string("bind 127.0.0.1: ") + std::strerror(errno);
         close(fd);
         return -1;
     }
@@ -195,7 +195,6 @@ struct ManifestServer::Impl {
 
     // Touched by the server thread only, and by Start before it runs.
     int listenFd = -1;
-    bool listening = false;
     std::uint16_t port = 0;
     int wakeRead = -1, wakeWrite = -1;
     std::vector<int> stalled;
@@ -275,17 +274,6 @@ void ManifestServer::Impl::Set(Mode next, const std::string* nextResponse) {
 }
 
 void ManifestServer::Impl::ApplyLocked() {
-    const bool wantListening = mode != Mode::Off && !stopping;
-    if (wantListening && !listening) {
-        listening = listen(listenFd, 16) == 0;
-    } else if (!wantListening && listening) {
-        // A socket cannot stop listening: it is closed, and the port kept by a new one that
-        // only binds, so connections to it are refused.
-        close(listenFd);
-        std::string ignored;
-        listenFd = BoundSocket(port, ignored);
-        listening = false;
-    }
     if (mode != Mode::Stall) {
         for (int fd : stalled)
             close(fd);
@@ -312,8 +300,7 @@ void ManifestServer::Impl::Run() {
         }
         std::vector<pollfd> fds;
         fds.push_back({wakeRead, POLLIN, 0});
-        if (listening)
-            fds.push_back({listenFd, POLLIN, 0});
+        fds.push_back({listenFd, POLLIN, 0});
         for (int fd : stalled)
             fds.push_back({fd, POLLIN, 0});
         if (poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR)
@@ -323,25 +310,28 @@ void ManifestServer::Impl::Run() {
             [[maybe_unused]] ssize_t n = read(wakeRead, drain, sizeof drain);
             continue; // the mode may have changed: look again before accepting
         }
-        std::size_t next = 1;
-        if (listening) {
-            if ((fds[next].revents & POLLIN) != 0) {
-                int client = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-                if (client >= 0) {
-                    {
-                        std::lock_guard<std::mutex> guard(lock);
-                        ++traffic.connections;
-                        changed.notify_all();
-                    }
-                    if (current == Mode::Stall)
-                        stalled.push_back(client);
-                    else
-                        Handle(client, current == Mode::Untrusted   ? untrustedContext.get()
-                                       : current == Mode::WrongHost ? wrongHostContext.get()
-                                                                    : trustedContext.get());
+        const std::size_t next = 2;
+        if ((fds[1].revents & POLLIN) != 0) {
+            int client = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client >= 0 && current == Mode::Off) {
+                // Off: reset at once, as a port where nothing listens would refuse it. The port
+                // is never given up, so it cannot pass to another server meanwhile.
+                linger reset{1, 0};
+                setsockopt(client, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+                close(client);
+            } else if (client >= 0) {
+                {
+                    std::lock_guard<std::mutex> guard(lock);
+                    ++traffic.connections;
+                    changed.notify_all();
                 }
+                if (current == Mode::Stall)
+                    stalled.push_back(client);
+                else
+                    Handle(client, current == Mode::Untrusted   ? untrustedContext.get()
+                                   : current == Mode::WrongHost ? wrongHostContext.get()
+                                                                : trustedContext.get());
             }
-            ++next;
         }
         // A stalled client that gives up is let go; what it sends is never answered.
         std::vector<int> keep;
@@ -492,9 +482,13 @@ bool ManifestServer::Start(std::string& error) {
     }
     if (!impl->MakeCertificates(error))
         return false;
-    impl->listenFd = BoundSocket(0, error);
+    impl->listenFd = BoundSocket(error);
     if (impl->listenFd < 0)
         return false;
+    if (listen(impl->listenFd, 16) != 0) {
+        error = std::string("listen: ") + std::strerror(errno);
+        return false;
+    }
     sockaddr_in address{};
     socklen_t length = sizeof address;
     if (getsockname(impl->listenFd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {

@@ -22,7 +22,7 @@ public:
         Stall,     // connections are accepted and never answered, not even the handshake
         Untrusted, // a certificate for the host name from an authority nobody trusts
         WrongHost, // a certificate from the trusted authority for another host name
-        Off,       // nothing listens: connections are refused
+        Off,       // nothing answers: each connection is reset at once, as if refused
     };
 
     // The word scenarios and the manifest service use for each mode.

@@ -597,7 +597,7 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::Commands() {
               {"stall", "(it accepts the connection and never answers)"},
               {"untrusted", "(it serves with a certificate from an authority nobody trusts)"},
               {"wrong-host", "(it serves with a trusted certificate for another host name)"},
-              {"off", "(nothing listens)"}},
+              {"off", "(nothing answers: each connection is reset at once)"}},
              &ScenarioRunner::DoManifest},
             {"dialog",
              {{"click ITEM",

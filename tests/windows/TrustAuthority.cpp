@@ -61,6 +61,9 @@ int main(int argc, char** argv) {
         if (wanted != nullptr)
             CertFreeCertificateContext(wanted);
     }
+    // The store writes to the registry when it is committed; a write that failed is a failure.
+    if (status == 0 && !CertControlStore(root, 0, CERT_STORE_CTRL_COMMIT, nullptr))
+        status = Fail("cannot store the change for", argv[2]);
     CertCloseStore(root, 0);
     return status;
 }

@@ -29,8 +29,12 @@ log="Z:${state//\//\\}\\opened.log"
 if "$wine" "$trust" add "$state/authority.pem" {service_in}>&- {service_out}>&-; then
   NORDLINT_MANIFEST_SERVICE=127.0.0.1:$control http_proxy=http://127.0.0.1:$proxy NORDLINT_OPENED_LOG=$log \
     "$@" {service_in}>&- {service_out}>&- || status=$?
-  "$wine" "$trust" remove "$state/authority.pem" {service_in}>&- {service_out}>&- || status=1
+  "$wine" "$trust" remove "$state/authority.pem" {service_in}>&- {service_out}>&- || {
+    echo "with-manifest-service: the test authority could not be taken back (status $?)" >&2
+    status=1
+  }
 else
+  echo "with-manifest-service: the test authority could not be trusted (status $?)" >&2
   status=1
 fi
 exec {service_in}>&-
