@@ -220,14 +220,16 @@ struct ManifestServer::Impl {
 };
 
 bool ManifestServer::Impl::MakeCertificates(std::string& error) {
-    authorityKey.reset(EVP_EC_gen("P-256"));
+    if (!authority)
+        authorityKey.reset(EVP_EC_gen("P-256"));
     strangerKey.reset(EVP_EC_gen("P-256"));
     serverKey.reset(EVP_EC_gen("P-256"));
     if (!authorityKey || !strangerKey || !serverKey) {
         error = OpenSslError("cannot make test keys");
         return false;
     }
-    authority = MakeCertificate(authorityKey.get(), "nordlint-host test authority", nullptr, nullptr, "");
+    if (!authority)
+        authority = MakeCertificate(authorityKey.get(), "nordlint-host test authority", nullptr, nullptr, "");
     stranger = MakeCertificate(strangerKey.get(), "an authority nobody trusts", nullptr, nullptr, "");
     if (!authority || !stranger) {
         error = OpenSslError("cannot make test authorities");
@@ -517,6 +519,31 @@ bool ManifestServer::Start(std::string& error) {
         error = std::string("cannot start the manifest server's thread: ") + e.what();
         return false;
     }
+    return true;
+}
+
+bool ManifestServer::IssueFrom(const std::string& keyPem, const std::string& certificatePem,
+                               std::string& error) {
+    if (impl->thread.joinable()) {
+        error = "the manifest server is running already";
+        return false;
+    }
+    auto read = [](const std::string& pem) {
+        return BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+    };
+    BIO* keyText = read(keyPem);
+    BIO* certText = read(certificatePem);
+    Key key(keyText != nullptr ? PEM_read_bio_PrivateKey(keyText, nullptr, nullptr, nullptr) : nullptr);
+    Cert cert(certText != nullptr ? PEM_read_bio_X509(certText, nullptr, nullptr, nullptr) : nullptr);
+    BIO_free(keyText);
+    BIO_free(certText);
+    if (!key || !cert || X509_check_private_key(cert.get(), key.get()) != 1 ||
+        X509_check_ca(cert.get()) == 0) {
+        error = OpenSslError("not an authority with its key");
+        return false;
+    }
+    impl->authorityKey = std::move(key);
+    impl->authority = std::move(cert);
     return true;
 }
 

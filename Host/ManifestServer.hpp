@@ -55,6 +55,10 @@ public:
     // Makes the authorities and certificates, binds the port, trusts and maps; the server then
     // runs, starting Off. False with `error` saying why.
     bool Start(std::string& error);
+    // Before Start: its certificates are issued by this authority (PEM key and certificate)
+    // instead of one it makes, as when many servers of one test run share what a test machine
+    // trusts. False with `error` when the two are not a matching authority.
+    bool IssueFrom(const std::string& keyPem, const std::string& certificatePem, std::string& error);
 
     // Each of these is in force when it returns.
     // Every request from now on gets `status`, the extra header lines and `body`.

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <arpa/inet.h>
@@ -156,18 +157,40 @@ private:
 
 } // namespace
 
+namespace {
+
+bool ReadWhole(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return in.good() || in.eof();
+}
+
+} // namespace
+
 int RunManifestService(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() != 1 || args[0].empty()) {
-        err << "nordlint-host: usage: manifest-service AUTHORITY_FILE\n";
+    const bool issuer = args.size() == 3 && args[0] == "--issuer";
+    if (!issuer && (args.size() != 1 || args[0].empty() || args[0].rfind("--", 0) == 0)) {
+        err << "nordlint-host: usage: manifest-service AUTHORITY_FILE | manifest-service --issuer KEY CERT\n";
         return 2;
     }
     ManifestServer server(settings::ManifestHost);
     std::string error;
+    if (issuer) {
+        std::string key, certificate;
+        if (!ReadWhole(args[1], key) || !ReadWhole(args[2], certificate)) {
+            err << "nordlint-host: cannot read the authority " << args[1] << " " << args[2] << "\n";
+            return 1;
+        }
+        if (!server.IssueFrom(key, certificate, error)) {
+            err << "nordlint-host: " << args[1] << " and " << args[2] << ": " << error << "\n";
+            return 1;
+        }
+    }
     if (!server.Start(error)) {
         err << "nordlint-host: the manifest server did not start: " << error << "\n";
         return 1;
     }
-    {
+    if (!issuer) {
         std::ofstream authority(args[0], std::ios::binary | std::ios::trunc);
         authority << server.AuthorityPem();
         if (!authority.flush()) {

@@ -13,7 +13,8 @@ namespace nordlint::host {
 // manifest-service AUTHORITY_FILE: starts the server, writes its test authority (PEM) to the
 // file, prints "ready control=PORT proxy=PORT" and serves one control connection after another,
 // each a fresh session, until standard input ends. 0 then, 2 for bad arguments, 1 when the
-// server cannot start.
+// server cannot start. manifest-service --issuer KEY CERT: the same, with certificates issued by
+// that authority (PEM files), which the caller has trusted already.
 int RunManifestService(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 } // namespace nordlint::host

@@ -7,9 +7,13 @@
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <arpa/inet.h>
@@ -171,6 +175,39 @@ TEST_F(Service, RefusesMalformedRequestsAndGoesOn) {
         EXPECT_EQ(answer.rfind("error ", 0), 0u) << "'" << bad << "' got " << answer;
     }
     EXPECT_EQ(Ask("mode"), "ok off");
+}
+
+// The service of a whole test run issues from the authority it is given; anything but an
+// authority with its own key is refused before the service is ready.
+TEST_F(Service, IssuesOnlyFromAnAuthorityWithItsKey) {
+    const std::string dir = authority.string() + ".issuer";
+    std::filesystem::create_directories(dir);
+    EVP_PKEY* stranger = EVP_EC_gen("P-256");
+    ASSERT_NE(stranger, nullptr);
+    std::FILE* keyFile = std::fopen((dir + "/other.key").c_str(), "wb");
+    ASSERT_NE(keyFile, nullptr);
+    PEM_write_PrivateKey(keyFile, stranger, nullptr, nullptr, 0, nullptr, nullptr);
+    std::fclose(keyFile);
+    EVP_PKEY_free(stranger);
+    const std::string host = std::string(std::getenv("NORDLINT_BIN")) + "/nordlint-host manifest-service ";
+    struct Case {
+        std::string args;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"--issuer " + dir + "/other.key " + authority.string(), 1, "not an authority with its key"},
+        {"--issuer " + dir + "/missing.key " + authority.string(), 1, "cannot read the authority"},
+        {"--issuer " + authority.string(), 2, "usage"},
+    };
+    for (const Case& c : cases) {
+        const std::string said = dir + "/said.txt";
+        const int status = std::system((host + c.args + " </dev/null >/dev/null 2>" + said).c_str());
+        std::ifstream in(said);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status) << c.args << ": " << text;
+        EXPECT_NE(text.find(c.says), std::string::npos) << c.args << ": " << text;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(Service, EndsWhenItsInputDoes) {

@@ -16,17 +16,23 @@ stop_server() {
 case $action in
 create)
   # A prefix left by an interrupted run is not reused: every run starts from the same state.
-  stop_server
-  rm -rf "$prefix"
-  mkdir -p "$prefix"
   # One server for the whole run, so each program does not start its own. It and the services
-  # wineboot starts outlive this script: none may hold the test runner's output open.
-  "$server" -p </dev/null >/dev/null 2>&1
-  "$wine" wineboot --init </dev/null >/dev/null 2>&1
-  test -d "$prefix/drive_c/windows/system32" || {
-    echo "wine-prefix: $prefix was not made" >&2
-    exit 1
-  }
+  # wineboot starts outlive this script: none may hold the test runner's output open. A run
+  # right after another may meet the last one's server still going away: then once more.
+  log=$(mktemp)
+  for _ in 1 2; do
+    stop_server
+    rm -rf "$prefix"
+    mkdir -p "$prefix"
+    "$server" -p </dev/null >/dev/null 2>&1 || true
+    if "$wine" wineboot --init </dev/null >"$log" 2>&1 && [ -d "$prefix/drive_c/windows/system32" ]; then
+      rm -f "$log"
+      exit 0
+    fi
+  done
+  echo "wine-prefix: $prefix was not made (wineboot: $(tail -c 2000 "$log"))" >&2
+  rm -f "$log"
+  exit 1
   ;;
 remove)
   stop_server
