@@ -220,16 +220,19 @@ struct ManifestServer::Impl {
 };
 
 bool ManifestServer::Impl::MakeCertificates(std::string& error) {
-    if (!authority)
+    // An authority given by IssueFrom is kept; otherwise the server makes its own.
+    if (!authority) {
         authorityKey.reset(EVP_EC_gen("P-256"));
+        if (authorityKey)
+            authority =
+                MakeCertificate(authorityKey.get(), "nordlint-host test authority", nullptr, nullptr, "");
+    }
     strangerKey.reset(EVP_EC_gen("P-256"));
     serverKey.reset(EVP_EC_gen("P-256"));
     if (!authorityKey || !strangerKey || !serverKey) {
         error = OpenSslError("cannot make test keys");
         return false;
     }
-    if (!authority)
-        authority = MakeCertificate(authorityKey.get(), "nordlint-host test authority", nullptr, nullptr, "");
     stranger = MakeCertificate(strangerKey.get(), "an authority nobody trusts", nullptr, nullptr, "");
     if (!authority || !stranger) {
         error = OpenSslError("cannot make test authorities");

@@ -2,6 +2,7 @@
 
 #include "Host/ManifestServer.hpp"
 #include "Host/ManifestWire.hpp"
+#include "Host/NumberText.hpp"
 #include "UpdateSettings/UpdateAddresses.hpp"
 
 #include <cerrno>
@@ -18,13 +19,6 @@
 
 namespace nordlint::host {
 namespace {
-
-bool ReadCount(const std::string& word, long long largest, long long& value) {
-    if (word.empty() || word.size() > 10 || word.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    value = std::stoll(word);
-    return value <= largest;
-}
 
 // One control connection. Its traffic counts from the moment it began, and whatever it set is
 // taken back when it ends, so each session finds the server as the first one did.
@@ -71,7 +65,7 @@ private:
     bool Response(const std::vector<std::string>& w, std::size_t first, int& status, std::string& body,
                   std::vector<std::string>& headers) {
         long long s = 0;
-        if (w.size() < first + 2 || !ReadCount(w[first], 599, s) || s < 100 ||
+        if (w.size() < first + 2 || !ParseInteger(w[first], 100, 599, s) ||
             !wire::FromHex(w[first + 1], body))
             return false;
         status = static_cast<int>(s);
@@ -138,7 +132,7 @@ private:
         }
         if (verb == "await-connections" || verb == "await-requests") {
             long long n = 0, ms = 0;
-            if (w.size() != 3 || !ReadCount(w[1], 1'000'000, n) || !ReadCount(w[2], 600'000, ms))
+            if (w.size() != 3 || !ParseInteger(w[1], 0, 1'000'000, n) || !ParseInteger(w[2], 0, 600'000, ms))
                 return "error usage: " + verb + " COUNT MILLISECONDS";
             const bool seen = verb == "await-connections"
                                   ? server.AwaitConnections(base.connections + static_cast<std::size_t>(n),

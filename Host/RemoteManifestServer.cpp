@@ -5,6 +5,7 @@
 // Without the variable the server does not start and says why.
 #include "Host/ManifestServer.hpp"
 #include "Host/ManifestWire.hpp"
+#include "Host/NumberText.hpp"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -15,9 +16,11 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <mutex>
+#include <string_view>
 
 namespace nordlint::host {
 namespace {
@@ -121,11 +124,9 @@ bool ManifestServer::Start(std::string& error) {
     const char* named = std::getenv(kVariable);
     const std::string address = named != nullptr ? named : "";
     const std::string loopback = "127.0.0.1:";
-    const std::string portText =
-        address.compare(0, loopback.size(), loopback) == 0 ? address.substr(loopback.size()) : "";
-    if (portText.empty() || portText.size() > 5 ||
-        portText.find_first_not_of("0123456789") != std::string::npos || std::stol(portText) == 0 ||
-        std::stol(portText) > 65535) {
+    long long controlPort = 0;
+    if (address.compare(0, loopback.size(), loopback) != 0 ||
+        !ParseInteger(std::string_view(address).substr(loopback.size()), 1, 65535, controlPort)) {
         error = "not available in this build by itself: set " + std::string(kVariable) +
                 "=127.0.0.1:PORT to the control port of a native 'nordlint-host manifest-service'" +
                 (address.empty() ? "" : " (it is '" + address + "')");
@@ -140,7 +141,7 @@ bool ManifestServer::Start(std::string& error) {
     SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     sockaddr_in service{};
     service.sin_family = AF_INET;
-    service.sin_port = htons(static_cast<u_short>(std::stol(portText)));
+    service.sin_port = htons(static_cast<u_short>(controlPort));
     service.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (s == INVALID_SOCKET || connect(s, reinterpret_cast<sockaddr*>(&service), sizeof service) != 0) {
         error = "no manifest service answers at " + address + " (error " + std::to_string(WSAGetLastError()) +
@@ -151,11 +152,12 @@ bool ManifestServer::Start(std::string& error) {
     }
     impl->control = s;
     std::vector<std::string> answer;
-    if (!impl->Ask("port", answer) || answer.size() != 1) {
+    long long port = 0;
+    if (!impl->Ask("port", answer) || answer.size() != 1 || !ParseInteger(answer[0], 1, 65535, port)) {
         error = "the manifest service at " + address + " did not say its port";
         return false;
     }
-    impl->port = static_cast<std::uint16_t>(std::stoul(answer[0]));
+    impl->port = static_cast<std::uint16_t>(port);
     return true;
 }
 
@@ -212,9 +214,10 @@ const std::string& ManifestServer::AuthorityPem() const {
 ManifestServer::Traffic ManifestServer::Seen() const {
     Traffic seen;
     std::vector<std::string> answer;
-    if (!impl->Ask("seen", answer) || answer.empty())
+    long long connections = 0;
+    if (!impl->Ask("seen", answer) || answer.empty() || !ParseInteger(answer[0], 0, INT32_MAX, connections))
         return seen;
-    seen.connections = std::stoul(answer[0]);
+    seen.connections = static_cast<std::size_t>(connections);
     for (std::size_t i = 1; i < answer.size(); ++i) {
         std::string path;
         wire::FromHex(answer[i], path);
