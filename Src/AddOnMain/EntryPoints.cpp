@@ -45,6 +45,7 @@ std::int32_t DeclareInterface() {
 std::int32_t StartUp() {
     // No host call: the check marks and the palette follow every switch and every showing of
     // the palette from here on.
+    ForgetUnrecordedNorthState();
     InstallNorthDisplay();
     ConnectPaletteMenu();
     // A failing registration is handed back as it is; what was done before stays done.
@@ -77,8 +78,11 @@ std::int32_t ShutDown() {
     // First: the worker has ended before anything it could meet is taken down.
     tolvo::update::stopUpdateCheck();
     hostops::UnregisterPalette(PaletteReferenceId());
+    // Going away is not the person putting the palette away: nothing typed is applied now.
+    DropPaletteInput();
     ClosePalette();
     DisconnectPaletteMenu();
     UninstallNorthDisplay();
+    ForgetUnrecordedNorthState();
     return NoError;
 }

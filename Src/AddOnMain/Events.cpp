@@ -4,6 +4,7 @@
 #include "AddOnMain/MenuCheck.hpp"
 #include "AddOnMain/NorthDisplay.hpp"
 #include "HostOps/HostOps.hpp"
+#include "North/NorthRecord.hpp"
 #include "North/ViewChoices.hpp"
 #include "Palette/PaletteControl.hpp"
 
@@ -12,7 +13,15 @@
 namespace nordlint {
 namespace {
 
+// What the add-on holds of a project (an angle being typed or dragged, a north state the host
+// could not store) belongs to that project alone.
+void LeaveProject() {
+    DropPaletteInput();
+    ForgetUnrecordedNorthState();
+}
+
 void ForgetProject() {
+    LeaveProject();
     SetMenuItemChecked(TrueNorthMenuId, false, 1);
     ForgetViews();
 }
@@ -49,6 +58,10 @@ void ProjectEvent(std::int32_t eventCode) {
     case NL_EVENT_NEW_PROJECT:
     case NL_EVENT_NEW_PROJECT_RESET:
     case NL_EVENT_PROJECT_OPENED:
+        // The host need not have said that the last one closed.
+        LeaveProject();
+        ShowRecordedNorth();
+        break;
     case NL_EVENT_SHARED_CHANGES:
         ShowRecordedNorth();
         break;

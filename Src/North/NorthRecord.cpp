@@ -1,5 +1,7 @@
 #include "North/NorthRecord.hpp"
 
+#include "Geodesy/Degrees.hpp"
+#include "HostOps/HostOps.hpp"
 #include "North/AddOnDataText.hpp"
 #include "North/DecimalText.hpp"
 
@@ -9,6 +11,13 @@ namespace nordlint {
 namespace {
 
 constexpr std::size_t LineLimit = 96; // the line has always been made in a buffer of this size
+
+struct Unrecorded {
+    bool kept = false;
+    NorthState state;
+    double north = 0.0; // degrees, as the host was given it
+};
+Unrecorded unrecorded; // the host's main thread only
 
 GS::UniString RecordName() {
     return GS::UniString(NorthRecordName, GS::CC_UTF8);
@@ -75,7 +84,31 @@ NorthState ReadNorthState() {
 }
 
 bool TryReadNorthState(NorthState& state) {
+    if (unrecorded.kept) {
+        PlaceRecord place = hostops::Zeroed<PlaceRecord>();
+        if (hostops::GetPlace(place) != NoError) {
+            // Whether the north is still the one set cannot be told: what is known stands.
+            state = unrecorded.state;
+            return true;
+        }
+        if (!(std::fabs(ToDegrees(place.north) - unrecorded.north) < 1e-6)) {
+            unrecorded.kept = false;
+        } else if (!WriteNorthState(unrecorded.state)) {
+            state = unrecorded.state;
+            return true;
+        }
+    }
     return ReadRecord(RecordName(), state);
+}
+
+void KeepUnrecordedNorthState(const NorthState& state, double north) {
+    unrecorded.kept = true;
+    unrecorded.state = state;
+    unrecorded.north = north;
+}
+
+void ForgetUnrecordedNorthState() {
+    unrecorded.kept = false;
 }
 
 PreparedNorthState PrepareNorthState(const NorthState& state) {
@@ -88,15 +121,20 @@ PreparedNorthState PrepareNorthState(const NorthState& state) {
 }
 
 bool WriteNorthState(const PreparedNorthState& prepared) {
+    bool stored = false;
     if (prepared.mode == NorthMode::Cartographic) {
-        if (RemoveAddOnDataEntry(prepared.name))
-            return true;
         // Cartographic north is recorded by the absence of a true-north record: a refused
         // removal of an entry that still reads as cartographic leaves what was wanted.
         NorthState left;
-        return ReadRecord(prepared.name, left) && left.mode == NorthMode::Cartographic;
+        stored = RemoveAddOnDataEntry(prepared.name) ||
+                 (ReadRecord(prepared.name, left) && left.mode == NorthMode::Cartographic);
+    } else {
+        stored = !prepared.line.empty() && StoreAddOnDataText(prepared.name, prepared.line);
     }
-    return !prepared.line.empty() && StoreAddOnDataText(prepared.name, prepared.line);
+    // A record stored now says what the project is; one kept from before no longer does.
+    if (stored)
+        unrecorded.kept = false;
+    return stored;
 }
 
 bool WriteNorthState(const NorthState& state) {

@@ -45,6 +45,15 @@ struct PreparedNorthState {
 };
 PreparedNorthState PrepareNorthState(const NorthState& state);
 
+// The host took a north but neither its record nor the north that was there before: the state
+// that belongs to that north is kept here, for the open project only, and stored at the next read
+// of the record (TryReadNorthState, ReadNorthState) while the host still holds `north` (degrees).
+// Until it is stored, those reads answer with it. Once the north is another (set back by hand,
+// say), it is dropped: the project is then what the host and its record say.
+void KeepUnrecordedNorthState(const NorthState& state, double north);
+// Another project, or the add-on going: what was known of the last one is not the next one's.
+void ForgetUnrecordedNorthState();
+
 // True mode stores the line; Cartographic mode removes the entry. Reports nothing; false when
 // the host did not take the change, so the caller can keep the north and the record in step.
 bool WriteNorthState(const PreparedNorthState& prepared);

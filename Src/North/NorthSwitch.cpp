@@ -21,6 +21,7 @@ constexpr const char* kLockedByView =
 constexpr const char* kPlaceUnreadable = "tolvo. Nordlint: Umístění projektu se nepodařilo přečíst.";
 constexpr const char* kRecordUnreadable =
     "tolvo. Nordlint: záznam severu se nepodařilo přečíst, sever projektu zůstal beze změny.";
+constexpr const char* kNorthUnreadable = "Sever projektu se nepodařilo přečíst.";
 constexpr const char* kNorthNotChanged = "tolvo. Nordlint: sever projektu se nepodařilo změnit.";
 constexpr const char* kSunNotBack =
     "tolvo. Nordlint: sever projektu se nepodařilo změnit, ale slunce 3D zobrazení se "
@@ -70,7 +71,7 @@ NorthPlan PlanNorthToggle(double currentNorth, const NorthState& recorded, doubl
                           double longitude) {
     NorthPlan plan;
     if (!std::isfinite(currentNorth)) {
-        plan.error = "Sever projektu se nepodařilo přečíst.";
+        plan.error = kNorthUnreadable;
         return plan;
     }
     // Folded first: a north of many turns would swallow the convergence whole.
@@ -99,6 +100,12 @@ NorthPlan PlanNorthToggle(double currentNorth, const NorthState& recorded, doubl
 bool ApplyNorthPlan(const NorthPlan& plan, double previousNorth, const NorthState& previous, bool alert) {
     if (!plan.ok) {
         ReportMessage(kPrefix + plan.error, alert);
+        return false;
+    }
+    // A north that is not a number never compares as changed: the record would be written and
+    // the change reported over a north that never moved.
+    if (!std::isfinite(previousNorth)) {
+        ReportMessage(GS::ByteString(kPrefix) + kNorthUnreadable, alert);
         return false;
     }
     // Between the host taking the new north and the record following it nothing may throw (out
@@ -138,6 +145,8 @@ bool ApplyNorthPlan(const NorthPlan& plan, double previousNorth, const NorthStat
         ReportMessage(done, false);
         return true;
     }
+    // Known here and nowhere else: kept, so that the next switch still goes the right way.
+    KeepUnrecordedNorthState(plan.state, plan.newNorth);
     ReportMessage(stuck, true);
     return false;
 }
@@ -179,11 +188,20 @@ void SetCartographicNorth(double angle) {
         return;
     }
     double currentNorth = ToDegrees(place.north);
+    if (!std::isfinite(currentNorth)) {
+        // No angle follows from a north that is not a number: nothing is set or recorded.
+        ReportMessage(GS::ByteString(kPrefix) + kNorthUnreadable, true);
+        NotifyNorthChanged(NorthChange::Angle);
+        return;
+    }
     double currentCartographic = previous.mode == NorthMode::True
                                      ? NormalizeAngle(NormalizeAngle(currentNorth) + previous.convergence)
                                      : NormalizeAngle(currentNorth);
-    if (std::fabs(NormalizeAngle(angle) - currentCartographic) < 1e-9)
+    if (std::fabs(NormalizeAngle(angle) - currentCartographic) < 1e-9) {
+        // Nothing to change, but whoever shows the angle shows it as it is in force: 450 as 90.
+        NotifyNorthChanged(NorthChange::Angle);
         return;
+    }
 
     NorthPlan plan;
     if (!std::isfinite(angle)) {

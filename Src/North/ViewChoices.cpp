@@ -1,5 +1,6 @@
 #include "North/ViewChoices.hpp"
 
+#include "HostOps/ReportMessage.hpp"
 #include "North/AddOnDataText.hpp"
 #include "North/NorthRecord.hpp"
 #include "North/NorthSwitch.hpp"
@@ -19,10 +20,24 @@ GS::UniString TableName() {
 
 ViewNorthTable ReadViewNorthTable() {
     ViewNorthTable table;
+    TryReadViewNorthTable(table);
+    return table;
+}
+
+bool TryReadViewNorthTable(ViewNorthTable& table) {
+    table.clear();
     AddOnDataRead read(TableName());
+    if (read.Result() == EntryRead::Unreadable)
+        return false;
     if (read.Result() == EntryRead::Found)
         ParseViewNorthTable(GS::ByteString(read.Text()), table);
-    return table;
+    return true;
+}
+
+void ReportViewTableUnreadable(bool alert) {
+    ReportMessage("tolvo. Nordlint: volby severu zobrazení se nepodařilo přečíst, volba se neuložila a sever "
+                  "zůstal beze změny.",
+                  alert);
 }
 
 bool WriteViewNorthTable(const ViewNorthTable& table) {

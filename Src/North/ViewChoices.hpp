@@ -24,8 +24,16 @@ using OpenedViewMap = GS::Map<WindowKey, OpenedView, ByteWiseLess>;
 extern CurrentViewRecord CurrentView;
 extern OpenedViewMap OpenedViews;
 
-// Never fails: the empty table when nothing valid is stored. Reads the project afresh.
+// Never fails: the empty table when nothing valid is stored, also when the host failed to hand
+// the table over. For showing a choice, and for a view's own opening, which then switches nothing.
+// Reads the project afresh.
 ViewNorthTable ReadViewNorthTable();
+// For changing the table: false (table empty) when the host failed to say what it holds, which is
+// not the same as "no table": only the host's no-entry answer is that. A table written over a
+// failed read would erase every other view's choice.
+bool TryReadViewNorthTable(ViewNorthTable& table);
+// The table could not be read, so the person's choice was neither stored nor applied.
+void ReportViewTableUnreadable(bool alert);
 // An empty table removes the entry. Reports nothing; false when the host did not take it.
 bool WriteViewNorthTable(const ViewNorthTable& table);
 

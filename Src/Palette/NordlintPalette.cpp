@@ -15,7 +15,6 @@
 #include "Palette/ViewChoice.hpp"
 #include "Resources/AddOnVersion.hpp"
 
-#include <cstdio>
 #include <new>
 
 namespace nordlint {
@@ -56,16 +55,12 @@ GS::UniString Text(const GS::ByteString& utf8) {
     return GS::UniString(utf8.data(), utf8.size(), GS::CC_UTF8);
 }
 
-// The three values that, when changed elsewhere in the host, make the palette refresh. Only ever
-// compared with another key made here, so the digits need no care for the locale.
-struct LocationKeyText {
-    char text[96];
-};
+LocationKey MakeLocationKey(const PlaceRecord& place) {
+    return LocationKey{LocationKey::Kind::Place, place.north, place.latitude, place.longitude};
+}
 
-LocationKeyText MakeLocationKey(const PlaceRecord& place) {
-    LocationKeyText key;
-    std::snprintf(key.text, sizeof key.text, "%.9f %.9f %.9f", place.north, place.latitude, place.longitude);
-    return key;
+bool SameValue(double a, double b) {
+    return a == b || (std::isnan(a) && std::isnan(b));
 }
 
 // View names are counted in characters: a surrogate pair is one.
@@ -95,6 +90,14 @@ GS::UniString ShownViewName(const GS::UniString& name) {
 }
 
 } // namespace
+
+bool SameLocation(const LocationKey& a, const LocationKey& b) {
+    if (a.kind == LocationKey::Kind::Stale || a.kind != b.kind)
+        return false;
+    return a.kind == LocationKey::Kind::NoProject ||
+           (SameValue(a.north, b.north) && SameValue(a.latitude, b.latitude) &&
+            SameValue(a.longitude, b.longitude));
+}
 
 void* NordlintPalette::operator new(std::size_t size) {
     void* block = GS::MemoryManager::Allocate(size);
@@ -166,9 +169,9 @@ void NordlintPalette::Refresh() {
         record = ReadNorthState();
         projectNorth = ToDegrees(place.north);
         convergence = GridConvergence(place.latitude, place.longitude);
-        locationKey = MakeLocationKey(place).text;
+        locationKey = MakeLocationKey(place);
     } else {
-        locationKey.clear();
+        locationKey = LocationKey{};
     }
     const bool trueNorth = record.mode == NorthMode::True;
 
@@ -236,6 +239,23 @@ void NordlintPalette::UpdateTrueNorthLabel() {
     trueNorthCheck.SetText(Text(kTrueNorth) + Text(" (") + Text(FormatAngle(trueAngle)) + Text(")"));
 }
 
+void NordlintPalette::PutAway() noexcept {
+    if (dragging) {
+        // The field holds the drag's angle, over whatever was typed before it.
+        DropInput();
+        return;
+    }
+    if (editPending) {
+        editPending = false;
+        Guarded([&] { SetCartographicNorth(angleEdit.GetValue()); });
+    }
+}
+
+void NordlintPalette::DropInput() noexcept {
+    editPending = false;
+    dragging = false;
+}
+
 // ---- events ----
 
 void NordlintPalette::PanelCloseRequested(const DG::PanelCloseRequestEvent&, bool* accepted) {
@@ -263,9 +283,8 @@ void NordlintPalette::Idle() {
         return;
     lastPollTime = now;
     PlaceRecord place = hostops::Zeroed<PlaceRecord>();
-    const bool changed = hostops::GetPlace(place) == NoError ? locationKey != MakeLocationKey(place).text
-                                                             : !locationKey.empty();
-    if (changed)
+    const LocationKey polled = hostops::GetPlace(place) == NoError ? MakeLocationKey(place) : LocationKey{};
+    if (!SameLocation(locationKey, polled))
         Refresh();
 }
 

@@ -32,6 +32,24 @@ enum PaletteItem : short {
     VersionTextId = 11,
 };
 
+// The three values that, changed elsewhere in the host, make the palette refresh: the project
+// north (radians, as the place settings hold it), latitude and longitude. Compared as numbers,
+// so that no size of one of them can hide a change of another.
+struct LocationKey {
+    enum class Kind : std::uint8_t {
+        NoProject, // the place settings could not be read
+        Place,
+        Stale, // equal to nothing: the next poll refreshes
+    };
+    Kind kind = Kind::NoProject;
+    double north = 0.0;
+    double latitude = 0.0;
+    double longitude = 0.0;
+};
+// A value that is not a number equals itself here, or a project holding one would refresh at
+// every poll.
+bool SameLocation(const LocationKey& a, const LocationKey& b);
+
 class NordlintPalette : public DG::Palette,
                         public DG::PanelObserver,
                         public DG::RealEditObserver,
@@ -55,6 +73,13 @@ public:
     void Refresh();
     // The checkbox text: the true north that belongs to the angle in the field.
     void UpdateTrueNorthLabel();
+
+    // The palette is put out of sight (close box, menu, the host). A drag cut off is not applied:
+    // the button was still down. An angle typed and still waiting for the pause is applied now,
+    // to the project it was typed in: the person saw it typed. Nothing is left to act later.
+    void PutAway() noexcept;
+    // Another project, or none: what was being typed or dragged belonged to the last one.
+    void DropInput() noexcept;
 
     // The compass (item 6).
     void DrawCompass(const DG::UserItemUpdateEvent& ev);
@@ -85,7 +110,7 @@ public:
     double appliedConvergence = std::nan("");
     std::int64_t lastEditTime = 0; // clock nanoseconds
     std::int64_t lastPollTime = 0;
-    GS::ByteString locationKey;
+    LocationKey locationKey;
 
 private:
     void PanelCloseRequested(const DG::PanelCloseRequestEvent& ev, bool* accepted) override;
@@ -111,8 +136,7 @@ private:
         if (apikit::GuardedHandler(body) != 0)
             RefreshAtNextPoll();
     }
-    // No key a poll makes is a single NUL. Short enough to need no memory.
-    void RefreshAtNextPoll() noexcept { locationKey.assign(1, '\0'); }
+    void RefreshAtNextPoll() noexcept { locationKey.kind = LocationKey::Kind::Stale; }
 
     GSResModule resources;
 };

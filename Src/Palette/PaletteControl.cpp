@@ -105,8 +105,14 @@ void ShowPalette() {
 void HidePalette() {
     if (thePalette == nullptr)
         return;
+    thePalette->PutAway();
     thePalette->Hide();
     TellShown(false);
+}
+
+void DropPaletteInput() {
+    if (thePalette != nullptr)
+        thePalette->DropInput();
 }
 
 void RefreshPalette() {

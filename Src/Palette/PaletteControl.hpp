@@ -29,9 +29,12 @@ bool PaletteIsDocked();
 void OpenPalette();
 // Hides and destroys the palette, when there is one.
 void ClosePalette();
-// Show or hide, and tell the check mark.
+// Show or hide, and tell the check mark. Hiding first settles what is being entered
+// (NordlintPalette::PutAway).
 void ShowPalette();
 void HidePalette();
+// Another project, or the add-on going: an angle being typed or dragged is dropped unapplied.
+void DropPaletteInput();
 void RefreshPalette(); // when there is a palette
 void RefreshPaletteIfVisible();
 void DisablePaletteItems();

@@ -14,7 +14,14 @@ void SetViewChoice() {
     const auto choice = static_cast<ViewNorthChoice>(thePalette->viewChoicePopup.GetSelectedItem() - 1);
     if (CurrentView.viewKey.empty())
         return;
-    ViewNorthTable table = ReadViewNorthTable();
+    ViewNorthTable table;
+    if (!TryReadViewNorthTable(table)) {
+        // Written over, the other views' choices would be gone. The popup goes back to what the
+        // project holds.
+        ReportViewTableUnreadable(true);
+        thePalette->Refresh();
+        return;
+    }
     if (choice == ViewNorthChoice::Keep)
         table.erase(CurrentView.viewKey);
     else

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace nordlint {
@@ -414,6 +415,127 @@ TEST_F(Switching, WhenNeitherTheRecordNorTheNorthCanFollowTheReportSaysWhereTheN
               "vrátit, zůstal na 82,18°. Nastav ho ručně zpět na 90,00° v Umístění projektu.");
     EXPECT_TRUE(LastReport()->alert);
 }
+
+// A damaged project file can hold a north that is not a number. No path that starts from it may
+// report a change it did not make, nor rewrite the record over a north that never moved.
+struct BrokenNorth {
+    const char* label;
+    double north;
+    bool recordedTrue;
+    bool toggle; // else the angle edit to 95
+};
+
+void PrintTo(const BrokenNorth& b, std::ostream* os) {
+    *os << b.label;
+}
+
+class ANonFiniteProjectNorth : public Switching, public ::testing::WithParamInterface<BrokenNorth> {};
+
+TEST_P(ANonFiniteProjectNorth, IsRefusedAndChangesNothing) {
+    const BrokenNorth& b = GetParam();
+    SetPlace(50.0755, 14.4378, 90.0);
+    Project().place.north = b.north;
+    Project().geo.north = b.north;
+    if (b.recordedTrue)
+        Record(7.8206, 90.0);
+    const std::optional<std::string> record = Data(kRecord);
+    if (b.toggle)
+        ToggleNorth(true);
+    else
+        SetCartographicNorth(95.0);
+    EXPECT_EQ(Writes(), 0u);
+    EXPECT_EQ(Data(kRecord), record);
+    EXPECT_EQ(std::isnan(Project().place.north), std::isnan(b.north));
+    if (!std::isnan(b.north)) {
+        EXPECT_EQ(Project().place.north, b.north);
+    }
+    ASSERT_EQ(ReportCount(), 1u);
+    EXPECT_EQ(LastReport()->text, "tolvo. Nordlint: Sever projektu se nepodařilo přečíst.");
+    EXPECT_TRUE(LastReport()->alert) << "the person asked";
+}
+
+INSTANTIATE_TEST_SUITE_P(Norths, ANonFiniteProjectNorth,
+                         ::testing::Values(BrokenNorth{"nan_cartographic_edit", kNaN, false, false},
+                                           BrokenNorth{"inf_cartographic_edit",
+                                                       std::numeric_limits<double>::infinity(), false, false},
+                                           BrokenNorth{"nan_true_edit", kNaN, true, false},
+                                           BrokenNorth{"minus_inf_true_edit",
+                                                       -std::numeric_limits<double>::infinity(), true, false},
+                                           BrokenNorth{"nan_true_toggle", kNaN, true, true},
+                                           BrokenNorth{"inf_cartographic_toggle",
+                                                       std::numeric_limits<double>::infinity(), false, true}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// Neither the record nor the old north could be stored (the geo-location write leaves the place
+// north alone here, the record write always fails, the second place write too). The add-on knows
+// which north it set and from which cartographic angle, and stores that at the next chance.
+class DoubleFault;
+
+struct AfterDoubleFault {
+    const char* label;
+    std::function<void(DoubleFault&)> meanwhile;
+    double northAfterNextSwitch;
+    const char* recordAfterNextSwitch;
+};
+
+void PrintTo(const AfterDoubleFault& a, std::ostream* os) {
+    *os << a.label;
+}
+
+class DoubleFault : public Switching, public ::testing::WithParamInterface<AfterDoubleFault> {
+public:
+    void North(double degrees) { SetPlace(50.0755, 14.4378, degrees); }
+
+protected:
+    void TearDown() override {
+        ForgetUnrecordedNorthState();
+        Switching::TearDown();
+    }
+};
+
+TEST_P(DoubleFault, TheNextSwitchStartsFromTheNorthThatWasSet) {
+    const AfterDoubleFault& a = GetParam();
+    SetPlace(50.0755, 14.4378, 90.0);
+    host->switches.geoWriteMovesPlaceNorth = false;
+    host->SetFault(NL_SEL_SET_ADDON_DATA, host::FaultMode::Always);
+    host->SetFault(NL_SEL_SET_PLACE, host::FaultMode::Nth, host::ErrInjected, 2);
+    ToggleNorth(true);
+    ASSERT_NEAR(NorthDegrees(), 82.1794, 1e-9);
+    ASSERT_FALSE(Data(kRecord).has_value());
+    ASSERT_EQ(LastReport()->text,
+              "tolvo. Nordlint: záznam severu se nepodařilo uložit a sever projektu se nepodařilo "
+              "vrátit, zůstal na 82,18°. Nastav ho ručně zpět na 90,00° v Umístění projektu.");
+    EXPECT_TRUE(Checked()) << "true north is what the project has";
+
+    host->ClearFaults();
+    a.meanwhile(*this);
+    ToggleNorth(true);
+    EXPECT_NEAR(NorthDegrees(), a.northAfterNextSwitch, 1e-9);
+    if (a.recordAfterNextSwitch == nullptr)
+        EXPECT_FALSE(Data(kRecord).has_value());
+    else
+        EXPECT_EQ(Data(kRecord), std::string(a.recordAfterNextSwitch) + '\0');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Meanwhile, DoubleFault,
+    ::testing::Values(
+        // The faults clear: the switch goes back to the cartographic angle it started from.
+        AfterDoubleFault{"faults_clear", [](DoubleFault&) {}, 90.0, nullptr},
+        // A read of the record in between (the palette, the check mark) stores it.
+        AfterDoubleFault{"read_in_between", [](DoubleFault&) { ReadNorthState(); }, 90.0, nullptr},
+        // The person set the north back by hand, as the report asked: the project is in
+        // cartographic north again and the next switch turns it to true north.
+        AfterDoubleFault{"set_back_by_hand", [](DoubleFault& t) { t.North(90.0); }, 82.1794,
+                         "NLT2 1 7.8206000000 90.0000000000"},
+        // Another project: what was known of the last one is not its.
+        AfterDoubleFault{"another_project",
+                         [](DoubleFault& t) {
+                             ForgetUnrecordedNorthState();
+                             t.North(82.1794);
+                         },
+                         74.3588, "NLT2 1 7.8206000000 82.1794000000"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 // Putting the north back puts the 3D sun back too, as it was before the change rather than as
 // the change left it, and says so when the sun cannot follow.

@@ -89,7 +89,7 @@ TEST_F(CompassTest, ADragAsksTheHostNothingUntilItEndsAndLeavingTheItemEndsIt) {
     EXPECT_DOUBLE_EQ(NorthDegrees(), 90.0);
 
     // A refresh from elsewhere does not take the angle from under the mouse.
-    host->FireProjectEvent(NL_EVENT_PROJECT_OPENED);
+    host->FireProjectEvent(NL_EVENT_SHARED_CHANGES);
     EXPECT_EQ(Text(AngleEdit), "180");
 
     MouseExit();

@@ -381,6 +381,76 @@ INSTANTIATE_TEST_SUITE_P(
              "NLTV1\nCCCCCCCC-0000-0000-0000-000000000003 1\n", false}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// A table the host fails to hand over is not an empty one: a choice written over it would erase
+// every other view's.
+struct UnreadablePick {
+    const char* label;
+    std::int32_t hostError;
+    short entry;
+    bool stored; // the choice is taken: only the host's "no such entry" means no table
+};
+
+void PrintTo(const UnreadablePick& p, std::ostream* os) {
+    *os << p.label;
+}
+
+class ViewChoiceOverUnreadableTable : public PaletteTest,
+                                      public ::testing::WithParamInterface<UnreadablePick> {};
+
+TEST_P(ViewChoiceOverUnreadableTable, LosesNoStoredChoice) {
+    const UnreadablePick& p = GetParam();
+    const host::ViewMapItem view = AddView(kSunView, "Oslunění");
+    const std::string table =
+        "NLTV1\nAAAAAAAA-0000-0000-0000-000000000002 1\n"
+        "CCCCCCCC-0000-0000-0000-000000000003 2\nDDDDDDDD-0000-0000-0000-000000000004 1\n";
+    SetData(kTableName, table + std::string(1, '\0'));
+    OpenPalette();
+    ASSERT_TRUE(host->OpenViewFromMap(view.guid));
+    ASSERT_EQ(Item(ViewChoicePopup).selected, 2);
+    const std::size_t reports = ReportCount();
+    const std::uint64_t writes = host->CallCount(NL_SEL_SET_ADDON_DATA);
+
+    host->SetFault(NL_SEL_GET_ADDON_DATA, host::FaultMode::Once, p.hostError);
+    Choose(p.entry);
+    if (p.stored) {
+        EXPECT_NE(Data(kTableName), table + std::string(1, '\0'));
+        return;
+    }
+    EXPECT_EQ(Data(kTableName), table + std::string(1, '\0')) << "every view keeps its choice";
+    EXPECT_EQ(host->CallCount(NL_SEL_SET_ADDON_DATA), writes) << "nothing written";
+    EXPECT_DOUBLE_EQ(NorthDegrees(), 90.0) << "nothing switched";
+    ASSERT_EQ(ReportsSince(reports), 1u);
+    EXPECT_EQ(host->Report().back().text,
+              "tolvo. Nordlint: volby severu zobrazení se nepodařilo přečíst, volba se neuložila a sever "
+              "zůstal beze změny.");
+    EXPECT_TRUE(host->Report().back().alert) << "the person asked";
+    EXPECT_EQ(Item(ViewChoicePopup).selected, 2) << "the popup shows the choice still stored";
+
+    // Once the host reads again, the same choice is taken.
+    Choose(p.entry);
+    EXPECT_NE(Data(kTableName), table + std::string(1, '\0'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Picks, ViewChoiceOverUnreadableTable,
+                         ::testing::Values(UnreadablePick{"true_north", host::ErrInjected, 3, false},
+                                           UnreadablePick{"keep", host::ErrInjected, 1, false},
+                                           UnreadablePick{"no_entry_is_no_table", NL_ERR_NO_ENTRY, 3, true}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// Opening a view whose table cannot be read switches nothing and says nothing: the add-on acts
+// on its own there.
+TEST_F(PaletteTest, AViewOpenedOverAnUnreadableTableSwitchesNothing) {
+    const host::ViewMapItem view = AddView(kSunView, "Oslunění");
+    SetData(kTableName, "NLTV1\n" + kSunView + " 2\n" + std::string(1, '\0'));
+    OpenPalette();
+    const std::size_t reports = ReportCount();
+    host->SetFault(NL_SEL_GET_ADDON_DATA, host::FaultMode::Once);
+    ASSERT_TRUE(host->OpenViewFromMap(view.guid));
+    EXPECT_DOUBLE_EQ(NorthDegrees(), 90.0);
+    EXPECT_EQ(ReportsSince(reports), 0u);
+    EXPECT_EQ(Data(kTableName), "NLTV1\n" + kSunView + " 2\n" + std::string(1, '\0'));
+}
+
 TEST_F(PaletteTest, WithoutACurrentViewThePopupCanNeitherBeUsedNorStoreAnything) {
     OpenPalette();
     EXPECT_EQ(DG::Driver::Choose(Shown(), ViewChoicePopup, 3), DG::Driver::Result::Disabled);
@@ -432,10 +502,11 @@ TEST_F(PaletteTest, TheInformationButtonExplainsBothNorths) {
 TEST_F(PaletteTest, TheCloseBoxOnlyHidesTheMenuCommandDestroys) {
     OpenPalette();
     DG::Palette* first = Palette();
-    Type("95"); // left pending when the box is closed
+    Type("95"); // still waiting for the pause when the box is closed: applied then
     bool accepted = false;
     ASSERT_EQ(DG::Driver::CloseBox(Shown(), &accepted), DG::Driver::Result::Done);
     EXPECT_TRUE(accepted);
+    EXPECT_NEAR(NorthDegrees(), 95.0, 1e-9);
     EXPECT_EQ(Palette(), first) << "the same palette, hidden";
     EXPECT_FALSE(first->IsVisible());
     EXPECT_FALSE(MenuChecked(32501));
@@ -444,13 +515,14 @@ TEST_F(PaletteTest, TheCloseBoxOnlyHidesTheMenuCommandDestroys) {
     EXPECT_EQ(Palette(), first);
     EXPECT_TRUE(first->IsVisible());
     EXPECT_TRUE(MenuChecked(32501));
-    EXPECT_EQ(Text(AngleEdit), "95") << "what was being typed is still there";
+    EXPECT_EQ(Text(AngleEdit), "95");
 
+    const std::size_t reports = ReportCount();
     SelectPaletteMenu();
     EXPECT_EQ(Palette(), nullptr);
     EXPECT_EQ(thePalette, nullptr);
     EXPECT_FALSE(MenuChecked(32501));
-    EXPECT_DOUBLE_EQ(NorthDegrees(), 90.0) << "a destroyed palette commits nothing";
+    EXPECT_EQ(ReportsSince(reports), 0u) << "nothing was left to commit";
 }
 
 } // namespace
