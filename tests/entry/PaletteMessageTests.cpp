@@ -123,6 +123,7 @@ public:
     void CloseBox() { ASSERT_EQ(DG::Driver::CloseBox(Shown()), DG::Driver::Result::Done); }
     void HostHides() { Message(NL_PALETTE_HIDE); }
     void Drag() { MouseDown(2, 32); }
+    void Typing() { Type("95"); }
 };
 
 TEST_P(ReleaseWithPalette, LeavesNothingBehind) {
@@ -162,6 +163,13 @@ INSTANTIATE_TEST_SUITE_P(
                                auto& r = static_cast<ReleaseWithPalette&>(t);
                                r.Open();
                                r.Drag();
+                           }},
+                      // The add-on going is not the person putting the palette away.
+                      Left{"an_angle_typed_and_waiting",
+                           [](PaletteMessages& t) {
+                               auto& r = static_cast<ReleaseWithPalette&>(t);
+                               r.Open();
+                               r.Typing();
                            }}),
     [](const auto& info) { return std::string(info.param.label); });
 
