@@ -1,5 +1,6 @@
 // Opening the palette when the host's memory or its calls fail: a palette is kept only when it
 // opened whole, and a failed opening is said once.
+#include "Clock/Clock.hpp"
 #include "GS/MemoryHandle.hpp"
 #include "GS/MemoryManager.hpp"
 #include "North/Angles.hpp"
@@ -27,6 +28,9 @@ protected:
         const host::ViewMapItem view = AddView(kSunView, "Oslunění");
         SetData(kTableName, "NLTV1\n" + kSunView + " 2\n" + std::string(1, '\0'));
         Start();
+        // The update check started with the add-on takes and gives back blocks of its own: the
+        // counts below are the opening's only once it waits.
+        nlclock::AwaitQuiet();
         ASSERT_TRUE(host->OpenViewFromMap(view.guid));
         ASSERT_EQ(ReadNorthState().mode, NorthMode::True);
     }
