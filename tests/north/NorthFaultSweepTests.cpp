@@ -82,6 +82,7 @@ protected:
     }
     void TearDown() override {
         UninstallNorthDisplay();
+        ForgetUnrecordedNorthState();
         HostFixture::TearDown();
     }
 
@@ -89,6 +90,7 @@ protected:
     void Prepare(const Operation& op, bool geoMovesNorth = true) {
         host->CloseProject();
         host->NewProject();
+        ForgetUnrecordedNorthState(); // as the add-on does when the host says so
         host->ClearFaults();
         host->Menus()[32500].resId = 32500;
         host->switches.northChangeResetsSunKind = true; // let the sun realignment run its full path

@@ -80,6 +80,7 @@ protected:
     }
     void TearDown() override {
         UninstallNorthDisplay();
+        ForgetUnrecordedNorthState(); // what a double fault left belongs to this test's project
         HostFixture::TearDown();
     }
     bool Checked() { return (host->Menus()[32500].itemFlags & 0x2) != 0; }
@@ -485,12 +486,6 @@ void PrintTo(const AfterDoubleFault& a, std::ostream* os) {
 class DoubleFault : public Switching, public ::testing::WithParamInterface<AfterDoubleFault> {
 public:
     void North(double degrees) { SetPlace(50.0755, 14.4378, degrees); }
-
-protected:
-    void TearDown() override {
-        ForgetUnrecordedNorthState();
-        Switching::TearDown();
-    }
 };
 
 TEST_P(DoubleFault, TheNextSwitchStartsFromTheNorthThatWasSet) {
