@@ -11,6 +11,13 @@ namespace {
 using hostops::Zeroed;
 
 void TurnDirection(double d, double x, double y, double& outX, double& outY) {
+    // A damaged geo-location north (not a number) says nothing of how far the direction should
+    // turn: it is kept as it was rather than made a NaN too.
+    if (!std::isfinite(d)) {
+        outX = x;
+        outY = y;
+        return;
+    }
     outX = std::cos(d) * x - std::sin(d) * y;
     outY = std::sin(d) * x + std::cos(d) * y;
 }

@@ -51,6 +51,22 @@ TEST_F(Writer, FallsBackToThePlaceSettingsAndFixesTheDirection) {
     EXPECT_NEAR(Project().geo.directionX, -std::sin(d), 1e-12);
 }
 
+TEST_F(Writer, ADamagedGeoLocationNorthLeavesItsDirectionAsItWas) {
+    for (const double damaged : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        for (const bool moves : {true, false}) {
+            host->switches.geoWriteMovesPlaceNorth = moves;
+            Project().geo.north = damaged;
+            Project().geo.directionX = 0.6;
+            Project().geo.directionY = 0.8;
+            ASSERT_EQ(ChangeProjectNorth(82.1794), NoError);
+            EXPECT_NEAR(NorthDegrees(), 82.1794, 1e-9);
+            EXPECT_EQ(Project().geo.directionX, 0.6) << damaged << (moves ? " moving" : " not moving");
+            EXPECT_EQ(Project().geo.directionY, 0.8) << damaged << (moves ? " moving" : " not moving");
+            SetPlace(50.0755, 14.4378, 90.0);
+        }
+    }
+}
+
 TEST_F(Writer, WithoutAGeoLocationOnlyThePlaceIsWritten) {
     host->SetFault(NL_SEL_GET_GEO, host::FaultMode::Always);
     ASSERT_EQ(ChangeProjectNorth(100.0), NoError);
