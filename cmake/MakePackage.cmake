@@ -1,6 +1,7 @@
 # Writes the evaluation bundle: the simulated host, our stand-in for the host's libraries, the
 # add-on module, the example scenarios, the demo script and the Czech instructions.
-#   cmake -DHOST= -DPLATFORM= -DMODULE= -DDEMO= -DREADME= -DSCENARIOS=a.scn;b.scn -DOUT= -P MakePackage.cmake
+#   cmake -DHOST= -DPLATFORM= -DMODULE= -DDEMO= -DREADME=a.txt;b.txt -DSCENARIOS=a.scn;b.scn -DOUT= -P MakePackage.cmake
+# The instructions are the README parts one after another, a blank line between two.
 # The texts a person opens go in as Windows editors and cmd read them best: CR LF line ends,
 # the instructions (UTF-8) with a byte order mark; the scenarios stay as written (the host reads
 # any line end).
@@ -19,20 +20,20 @@ foreach(scn IN LISTS SCENARIOS)
   file(COPY_FILE ${scn} ${stage}/priklady/${name})
   list(APPEND entries priklady/${name})
 endforeach()
-string(ASCII 239 187 191 bom)
-foreach(text "${DEMO}|demo.cmd|" "${README}|CTIMNE.txt|${bom}")
-  string(REPLACE "|" ";" text "${text}")
-  list(GET text 0 from)
-  list(GET text 1 to)
-  list(LENGTH text parts)
-  set(prefix "")
-  if(parts EQUAL 3)
-    list(GET text 2 prefix)
+file(READ ${DEMO} demo)
+string(REPLACE "\n" "\r\n" demo "${demo}")
+file(WRITE ${stage}/demo.cmd "${demo}")
+set(instructions)
+foreach(part IN LISTS README)
+  file(READ ${part} text)
+  if(instructions)
+    string(APPEND instructions "\n")
   endif()
-  file(READ ${from} content)
-  string(REPLACE "\n" "\r\n" content "${content}")
-  file(WRITE ${stage}/${to} "${prefix}${content}")
+  string(APPEND instructions "${text}")
 endforeach()
+string(REPLACE "\n" "\r\n" instructions "${instructions}")
+string(ASCII 239 187 191 bom)
+file(WRITE ${stage}/CTIMNE.txt "${bom}${instructions}")
 file(REMOVE ${OUT})
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${OUT} --format=zip ${entries}
   WORKING_DIRECTORY ${stage} RESULT_VARIABLE rc)

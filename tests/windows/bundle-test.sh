@@ -3,7 +3,8 @@
 # holds exactly what it says, demo.cmd plays the demo through the prefix's cmd with exit 0 and
 # writes the demo's pictures into the folder beside it, and every example scenario plays from
 # the unpacked folder.
-#   bundle-test.sh ZIP README DEMO WINE64 WINESERVER WORKROOT SCENARIO...
+#   bundle-test.sh ZIP README[;README...] DEMO WINE64 WINESERVER WORKROOT SCENARIO...
+# (the instructions are the README parts one after another, a blank line between two)
 set -euo pipefail
 zip=$1 readme=$2 demo=$3 wine=$4 server=$5 root=$6
 shift 6
@@ -29,9 +30,18 @@ mkdir -p "$folder"
 python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$zip" "$folder"
 
 # The texts a person opens: CR LF, the instructions UTF-8 with a byte order mark.
-crlf() { sed 's/$/\r/' "$1"; }
-cmp -s <(printf '\357\273\277'; crlf "$readme") "$folder/CTIMNE.txt" ||
-  fail "CTIMNE.txt is not $readme as UTF-8 with a byte order mark and CR LF"
+crlf() { sed 's/$/\r/' "$@"; }
+IFS=';' read -r -a parts <<<"$readme"
+instructions() {
+  local first=1
+  for part in "${parts[@]}"; do
+    [ "$first" = 1 ] || echo
+    first=0
+    cat "$part"
+  done
+}
+cmp -s <(printf '\357\273\277'; instructions | crlf) "$folder/CTIMNE.txt" ||
+  fail "CTIMNE.txt is not [${parts[*]}] as UTF-8 with a byte order mark and CR LF"
 cmp -s <(crlf "$demo") "$folder/demo.cmd" || fail "demo.cmd is not $demo with CR LF"
 for scn in "$@"; do
   cmp -s "$scn" "$folder/priklady/$(basename "$scn")" || fail "priklady/$(basename "$scn") is not $scn"
