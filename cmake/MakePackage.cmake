@@ -1,19 +1,41 @@
-# Writes the architects' package: a zip of the module and the Czech instructions, nothing else.
-#   cmake -DMODULE= -DREADME= -DOUT= -P MakePackage.cmake
-# The instructions go in as Windows editors read them best: UTF-8 with a byte order mark and
-# CR LF line ends.
+# Writes the evaluation bundle: the simulated host, our stand-in for the host's libraries, the
+# add-on module, the example scenarios, the demo script and the Czech instructions.
+#   cmake -DHOST= -DPLATFORM= -DMODULE= -DDEMO= -DREADME=a.txt;b.txt -DSCENARIOS=a.scn;b.scn -DOUT= -P MakePackage.cmake
+# The instructions are the README parts one after another, a blank line between two.
+# The texts a person opens go in as Windows editors and cmd read them best: CR LF line ends,
+# the instructions (UTF-8) with a byte order mark; the scenarios stay as written (the host reads
+# any line end).
 cmake_minimum_required(VERSION 3.25)
 get_filename_component(out_dir ${OUT} DIRECTORY)
 set(stage ${OUT}.stage)
 file(REMOVE_RECURSE ${stage})
-file(MAKE_DIRECTORY ${stage} ${out_dir})
+file(MAKE_DIRECTORY ${stage}/priklady ${out_dir})
+get_filename_component(platform_name ${PLATFORM} NAME)
+file(COPY_FILE ${HOST} ${stage}/nordlint-host.exe)
+file(COPY_FILE ${PLATFORM} ${stage}/${platform_name})
 file(COPY_FILE ${MODULE} ${stage}/Nordlint.apx)
-file(READ ${README} text)
-string(REPLACE "\n" "\r\n" text "${text}")
+set(entries nordlint-host.exe ${platform_name} Nordlint.apx demo.cmd CTIMNE.txt)
+foreach(scn IN LISTS SCENARIOS)
+  get_filename_component(name ${scn} NAME)
+  file(COPY_FILE ${scn} ${stage}/priklady/${name})
+  list(APPEND entries priklady/${name})
+endforeach()
+file(READ ${DEMO} demo)
+string(REPLACE "\n" "\r\n" demo "${demo}")
+file(WRITE ${stage}/demo.cmd "${demo}")
+set(instructions)
+foreach(part IN LISTS README)
+  file(READ ${part} text)
+  if(instructions)
+    string(APPEND instructions "\n")
+  endif()
+  string(APPEND instructions "${text}")
+endforeach()
+string(REPLACE "\n" "\r\n" instructions "${instructions}")
 string(ASCII 239 187 191 bom)
-file(WRITE ${stage}/CTIMNE.txt "${bom}${text}")
+file(WRITE ${stage}/CTIMNE.txt "${bom}${instructions}")
 file(REMOVE ${OUT})
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${OUT} --format=zip Nordlint.apx CTIMNE.txt
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${OUT} --format=zip ${entries}
   WORKING_DIRECTORY ${stage} RESULT_VARIABLE rc)
 file(REMOVE_RECURSE ${stage})
 if(NOT rc EQUAL 0)

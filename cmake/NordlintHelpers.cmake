@@ -65,6 +65,8 @@ endfunction()
 set(NORDLINT_SIGN_PKCS12 "" CACHE FILEPATH
   "Windows: a PKCS#12 file with the certificate and key that sign the module (empty: unsigned)")
 set(NORDLINT_SIGN_PASSWORD_FILE "" CACHE FILEPATH "Windows: a file whose first line is that file's password")
+set(NORDLINT_SIGN_TIMESTAMP_URL "" CACHE STRING
+  "Windows: an RFC 3161 time-stamp service for the signature (empty: no time stamp)")
 function(nordlint_sign_module target)
   if(NOT WIN32 OR NOT NORDLINT_SIGN_PKCS12)
     return()
@@ -76,7 +78,7 @@ function(nordlint_sign_module target)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DOSSLSIGNCODE=${NORDLINT_OSSLSIGNCODE} -DFILE=$<TARGET_FILE:${target}>
             -DPKCS12=${NORDLINT_SIGN_PKCS12} -DPASSWORD_FILE=${NORDLINT_SIGN_PASSWORD_FILE}
-            -P ${PROJECT_SOURCE_DIR}/cmake/SignModule.cmake
+            -DTIMESTAMP_URL=${NORDLINT_SIGN_TIMESTAMP_URL} -P ${PROJECT_SOURCE_DIR}/cmake/SignModule.cmake
     COMMENT "Signing $<TARGET_FILE_NAME:${target}>"
     VERBATIM)
 endfunction()

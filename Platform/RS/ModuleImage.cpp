@@ -3,7 +3,9 @@
 #include "RS/NoteSegment.hpp"
 #include "RS/ResourceFormat.hpp"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -21,12 +23,24 @@ namespace rs {
 
 namespace {
 
+struct GroupImage {
+    const unsigned char* png = nullptr;
+    std::size_t size = 0;
+    std::uint32_t width = 0, height = 0;
+};
+
+struct NamedImage {
+    std::uint32_t dpi = 0;
+    GroupImage image;
+};
+
 struct Reading {
     HMODULE module = nullptr;
     ResourceTable* table = nullptr;
     bool found = false;
     const char* why = nullptr; // set when the reading stopped on a malformed resource
     bool outOfMemory = false;
+    GS::Map<std::int16_t, GS::Vector<NamedImage>> icons; // the images of each ICON, by resolution
 };
 
 bool Stop(Reading& reading, const char* why) {
@@ -64,16 +78,9 @@ void PutU32(GS::ByteString& out, std::uint32_t v) {
     PutU16(out, v >> 16);
 }
 
-struct GroupImage {
-    const unsigned char* png = nullptr;
-    std::size_t size = 0;
-    std::uint32_t width = 0, height = 0;
-};
-
-// An icon group as our ICON or GICN payload. The resource compiler writes an ICON's group with
-// its 192 dpi image first, then the 96 dpi one at half the size; a GICN's group with its sizes
-// growing. So a group of two whose first image is twice the second is an ICON, any other a GICN.
-bool ReadIconGroup(Reading& reading, LPSTR name) {
+// The images of an icon group, each with its size from the PNG's header (the group's one-byte
+// fields stop at 255).
+bool ReadGroupImages(Reading& reading, LPCSTR name, GS::Vector<GroupImage>& images) {
     const unsigned char* group = nullptr;
     std::size_t size = 0;
     if (!ResourceBytes(reading.module, name, MAKEINTRESOURCEA(14) /* RT_GROUP_ICON */, group, size) ||
@@ -82,14 +89,12 @@ bool ReadIconGroup(Reading& reading, LPSTR name) {
     const std::size_t count = U16(group + 4);
     if (U16(group) != 0 || U16(group + 2) != 1 || count == 0 || size != 6 + 14 * count)
         return Stop(reading, "an icon group is malformed");
-    GS::Vector<GroupImage> images;
     for (std::size_t i = 0; i < count; ++i) {
         const unsigned char* entry = group + 6 + 14 * i;
         GroupImage image;
         if (!ResourceBytes(reading.module, MAKEINTRESOURCEA(U16(entry + 12)),
                            MAKEINTRESOURCEA(3) /* RT_ICON */, image.png, image.size))
             return Stop(reading, "an icon group names an image it does not have");
-        // The size comes from the PNG's header: the group's one-byte fields stop at 255.
         static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
         if (image.size < 24 || std::memcmp(image.png, signature, 8) != 0 ||
             std::memcmp(image.png + 12, "IHDR", 4) != 0)
@@ -101,25 +106,76 @@ bool ReadIconGroup(Reading& reading, LPSTR name) {
             return Stop(reading, "an icon image has an impossible size");
         images.push_back(image);
     }
-    const bool byDpi =
-        count == 2 && images[0].width == 2 * images[1].width && images[0].height == 2 * images[1].height;
-    if (byDpi)
-        std::swap(images[0], images[1]);
-    GS::ByteString payload;
-    PutU16(payload, static_cast<std::uint32_t>(count));
-    for (std::size_t i = 0; i < count; ++i) {
-        const GroupImage& image = images[i];
-        PutU16(payload, byDpi ? (i == 0 ? 96 : 192) : 0);
-        PutU16(payload, image.width);
-        PutU16(payload, image.height);
-        PutU32(payload, static_cast<std::uint32_t>(image.size));
-        payload.append(reinterpret_cast<const char*>(image.png), image.size);
+    return true;
+}
+
+void PutImage(GS::ByteString& payload, std::uint32_t dpi, const GroupImage& image) {
+    PutU16(payload, dpi);
+    PutU16(payload, image.width);
+    PutU16(payload, image.height);
+    PutU32(payload, static_cast<std::uint32_t>(image.size));
+    payload.append(reinterpret_cast<const char*>(image.png), image.size);
+}
+
+// "I<id>&<dpi>", written as rsformat::IconGroupName writes it: one image of the ICON `id` for
+// screens of `dpi`.
+bool ParseIconGroupName(const char* name, std::int16_t& id, std::uint32_t& dpi) {
+    long number = 0, resolution = 0;
+    char tail = 0;
+    if (std::sscanf(name, "I%ld&%ld%c", &number, &resolution, &tail) != 2 || number < -32768 ||
+        number > 32767 || resolution < 1 || resolution > 0xFFFF)
+        return false;
+    id = static_cast<std::int16_t>(number);
+    dpi = static_cast<std::uint32_t>(resolution);
+    return rsformat::IconGroupName(id, static_cast<int>(dpi)) == name;
+}
+
+// A numbered icon group is the module file's own icon (GICN), all its sizes; a named one is one
+// image of an ICON, gathered here and made one payload when the walk is over.
+bool ReadIconGroup(Reading& reading, LPSTR name) {
+    GS::Vector<GroupImage> images;
+    if (!IS_INTRESOURCE(name)) {
+        std::int16_t id = 0;
+        std::uint32_t dpi = 0;
+        if (!ParseIconGroupName(name, id, dpi))
+            return Stop(reading, "an icon group's name is not I<id>&<dpi>");
+        if (!ReadGroupImages(reading, name, images))
+            return false;
+        if (images.size() != 1)
+            return Stop(reading, "a named icon group holds more than one image");
+        GS::Vector<NamedImage>& of = reading.icons[id];
+        for (const NamedImage& other : of)
+            if (other.dpi == dpi)
+                return Stop(reading, "an icon has two images for one resolution");
+        of.push_back(NamedImage{dpi, images[0]});
+        return true;
     }
-    const std::uint32_t type = byDpi ? rsformat::IconType : rsformat::ModuleIconType;
+    if (!ReadGroupImages(reading, name, images))
+        return false;
+    GS::ByteString payload;
+    PutU16(payload, static_cast<std::uint32_t>(images.size()));
+    for (const GroupImage& image : images)
+        PutImage(payload, 0, image);
     const auto id = static_cast<std::int16_t>(reinterpret_cast<std::uintptr_t>(name));
-    if (!reading.table->emplace(ResourceKey{type, id}, std::move(payload)).second)
+    if (!reading.table->emplace(ResourceKey{rsformat::ModuleIconType, id}, std::move(payload)).second)
         return Stop(reading, "a resource type and id occur twice");
     reading.found = true;
+    return true;
+}
+
+// Each ICON's images, lowest resolution first, as one payload.
+bool AddNamedIcons(Reading& reading) {
+    for (auto& [id, images] : reading.icons) {
+        std::sort(images.begin(), images.end(),
+                  [](const NamedImage& a, const NamedImage& b) { return a.dpi < b.dpi; });
+        GS::ByteString payload;
+        PutU16(payload, static_cast<std::uint32_t>(images.size()));
+        for (const NamedImage& named : images)
+            PutImage(payload, named.dpi, named.image);
+        if (!reading.table->emplace(ResourceKey{rsformat::IconType, id}, std::move(payload)).second)
+            return Stop(reading, "a resource type and id occur twice");
+        reading.found = true;
+    }
     return true;
 }
 
@@ -186,6 +242,8 @@ ImageSearch ReadImageResources(void* instanceHandle, ResourceTable& out, const c
     reading.module = static_cast<HMODULE>(instanceHandle);
     reading.table = &table;
     EnumResourceTypesA(reading.module, &VisitType, reinterpret_cast<LONG_PTR>(&reading));
+    if (!reading.outOfMemory && reading.why == nullptr)
+        AddNamedIcons(reading);
     if (reading.outOfMemory)
         throw std::bad_alloc();
     if (reading.why != nullptr) {

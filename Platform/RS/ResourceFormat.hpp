@@ -33,14 +33,15 @@
 //   ELF      an SHT_NOTE section ".note.nordlint.res" holding one note named "NLRES", type 1,
 //            whose descriptor is the blob; the linker puts it in a PT_NOTE segment.
 //   Windows  no blob: each resource is a Windows resource numbered by the 16 bits of its id.
-//            Our own types are named by their four characters, with the payloads above; each
-//            ICON and GICN is an icon group (RT_GROUP_ICON over RT_ICON images, which are the
-//            PNG files), an ICON's listing its 192 dpi image first and a GICN's its sizes
-//            growing, so that the two kinds can be told apart.
+//            Our own types are named by their four characters, with the payloads above. Each
+//            image of an ICON is an icon group of its own (RT_GROUP_ICON over one RT_ICON, the
+//            PNG file) named "I<id>&<dpi>", e.g. "I10005&96"; a GICN is the numbered icon group
+//            of all its sizes, growing. The module's version resource is the system's.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace rsformat {
 
@@ -80,5 +81,10 @@ constexpr std::size_t ModuleIdSize = 8;
 constexpr char NoteName[] = "NLRES"; // namesz counts the NUL: 6
 constexpr std::uint32_t NoteType = 1;
 constexpr char NoteSection[] = ".note.nordlint.res";
+
+// The Windows name of the icon group holding one image of an ICON.
+inline std::string IconGroupName(std::int16_t id, int dpi) {
+    return "I" + std::to_string(id) + "&" + std::to_string(dpi);
+}
 
 } // namespace rsformat

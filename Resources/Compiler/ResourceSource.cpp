@@ -218,8 +218,9 @@ bool IsItemOption(const Word& w) {
 
 class Parser {
 public:
-    Parser(const std::string& name, const std::string& dir, const FileReader& r, ParsedSource& o)
-        : sourceName(name), baseDir(dir), read(r), out(o) {}
+    Parser(const std::string& name, const std::string& dir, const FileReader& r, const Settings& given,
+           ParsedSource& o)
+        : sourceName(name), baseDir(dir), read(r), settings(given), out(o) {}
 
     bool Line(const std::string& raw) {
         ++lineNo;
@@ -251,10 +252,12 @@ public:
             return Dialog(w);
         if (w[0].text == "ICON" || w[0].text == "GICN")
             return Icon(w);
+        if (w[0].text == "VERS")
+            return Version(w);
         return Fail("unknown resource kind '" + w[0].text + "'");
     }
 
-    bool Finish() { return FinishBlock() && CheckIconReferences(); }
+    bool Finish() { return FinishBlock() && CheckIconReferences() && FinishVersion(); }
 
     std::string error;
 
@@ -458,6 +461,80 @@ private:
         return Add(type, id, std::move(bytes), w[1].text.c_str());
     }
 
+    // A text the build gives: `setting "NAME"`.
+    bool Setting(const Word& name, std::string& text) {
+        if (!name.quoted)
+            return Fail("expected the setting's name in quotes, found '" + name.text + "'");
+        auto it = settings.find(name.text);
+        if (it == settings.end())
+            return Fail("the build gives no value for the setting '" + name.text + "' (--setting " +
+                        name.text + "=VALUE)");
+        return Text(Word{it->second, true}, "the setting's value", text);
+    }
+
+    // --- VERS ---
+
+    bool Version(const std::vector<Word>& w) {
+        static const char* usage =
+            "expected: VERS ID header \"PATH\" names STR#-ID company \"TEXT\" file \"NAME\"";
+        VersionInfo& info = out.versionInfo;
+        if (info.present)
+            return Fail("VERS is defined twice (first at line " + std::to_string(versionLine) + ")");
+        if (w.size() != 10 || w[2].quoted || w[2].text != "header" || w[4].quoted || w[4].text != "names" ||
+            w[6].quoted || w[6].text != "company" || w[8].quoted || w[8].text != "file")
+            return Fail(usage);
+        if (!Id(w[1], info.id) || !Id(w[5], versionNames) || !Text(w[7], "the company", info.company) ||
+            !Text(w[9], "the file name", info.fileName))
+            return false;
+        if (info.company.empty() || info.fileName.empty())
+            return Fail("the company and the file name of VERS may not be empty");
+        std::string header, why;
+        if (!ReadInput(w[3].text, header))
+            return false;
+        if (!ParseVersionHeader(header, info.version, info.numbers, why))
+            return Fail(PathOf(w[3].text) + ": " + why);
+        info.present = true;
+        versionLine = lineNo;
+        return true;
+    }
+
+    // The product name and description are the add-on's own name and description, wherever in
+    // the source their string list stands.
+    bool FinishVersion() {
+        VersionInfo& info = out.versionInfo;
+        if (!info.present)
+            return true;
+        for (const auto& r : out.resources) {
+            if (r.type != rsformat::StringListType || r.id != versionNames)
+                continue;
+            std::vector<std::string> texts = DecodeStringList(r.bytes);
+            if (texts.size() < 2 || texts[0].empty() || texts[1].empty())
+                return FailAt(versionLine, "STR# " + std::to_string(versionNames) +
+                                               " has no name and description (items 1 and 2) for VERS");
+            info.productName = texts[0];
+            info.description = texts[1];
+            return true;
+        }
+        return FailAt(versionLine,
+                      "VERS names STR# " + std::to_string(versionNames) + ", which this source lacks");
+    }
+
+    static std::vector<std::string> DecodeStringList(const std::string& bytes) {
+        auto u16 = [&bytes](std::size_t at) {
+            return std::size_t(static_cast<unsigned char>(bytes[at]) |
+                               (static_cast<unsigned char>(bytes[at + 1]) << 8));
+        };
+        std::vector<std::string> texts;
+        const std::size_t count = u16(0);
+        std::size_t at = 2;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t length = u16(at);
+            texts.push_back(bytes.substr(at + 2, length));
+            at += 2 + length;
+        }
+        return texts;
+    }
+
     // --- GSDG ---
 
     bool Dialog(const std::vector<Word>& w) {
@@ -588,8 +665,14 @@ private:
                 if (item.words.size() > 64)
                     return Fail("an item holds at most 64 words");
             } else if (option.text == "text") {
-                if ((a = value("a text")) == nullptr || !Text(*a, "the text", item.text))
+                if ((a = value("a text")) == nullptr)
                     return false;
+                if (!a->quoted && a->text == "setting") {
+                    if ((b = value("a setting name")) == nullptr || !Setting(*b, item.text))
+                        return false;
+                } else if (!Text(*a, "the text", item.text)) {
+                    return false;
+                }
                 if (!ShowsText(item.kind))
                     return Fail("item " + std::to_string(pending.size()) + " (" + KindName(item.kind) +
                                 ") shows no text");
@@ -776,8 +859,11 @@ private:
     const std::string& sourceName;
     const std::string& baseDir;
     const FileReader& read;
+    const Settings& settings;
     ParsedSource& out;
     int lineNo = 0;
+    int versionLine = 0;
+    std::int16_t versionNames = 0; // the STR# whose items 1 and 2 are the product name and description
     std::map<std::pair<std::uint32_t, std::int16_t>, int> firstLine;
     Block block = Block::None;
     int blockLine = 0;
@@ -856,9 +942,10 @@ bool FindConstant(const std::string& text, const char* name, std::uint32_t& valu
 } // namespace
 
 bool ParseResourceSource(const std::string& text, const std::string& sourceName, const std::string& baseDir,
-                         const FileReader& read, ParsedSource& out, std::string& error) {
+                         const FileReader& read, ParsedSource& out, std::string& error,
+                         const Settings& settings) {
     out = ParsedSource{};
-    Parser parser(sourceName, baseDir, read, out);
+    Parser parser(sourceName, baseDir, read, settings, out);
     std::istringstream in(text);
     std::string line;
     bool ok = true;
@@ -875,6 +962,45 @@ bool ParseModuleIdHeader(const std::string& text, std::uint32_t& developerId, st
                          std::string& error) {
     return FindConstant(text, "NordlintDeveloperId", developerId, error) &&
            FindConstant(text, "NordlintAddOnId", addOnId, error);
+}
+
+bool ParseVersionHeader(const std::string& text, std::string& version, std::uint16_t (&numbers)[4],
+                        std::string& error) {
+    static const std::string declaration = "const char* AddOnVersion = \"";
+    const std::size_t at = text.find(declaration);
+    if (at == std::string::npos || text.find(declaration, at + 1) != std::string::npos) {
+        error = "expected one 'constexpr const char* AddOnVersion = \"N.N\";'";
+        return false;
+    }
+    const std::size_t begin = at + declaration.size();
+    const std::size_t end = text.find('"', begin);
+    const std::string found = end == std::string::npos ? std::string() : text.substr(begin, end - begin);
+    std::uint16_t parsed[4] = {};
+    std::size_t part = 0, digits = 0;
+    unsigned long value = 0;
+    bool ok = !found.empty();
+    for (char c : found) {
+        if (c >= '0' && c <= '9' && digits < 5) {
+            value = value * 10 + static_cast<unsigned long>(c - '0');
+            ++digits;
+        } else if (c == '.' && digits > 0 && part < 3 && value <= 0xFFFF) {
+            parsed[part++] = static_cast<std::uint16_t>(value);
+            value = 0;
+            digits = 0;
+        } else {
+            ok = false;
+            break;
+        }
+    }
+    if (!ok || digits == 0 || value > 0xFFFF) {
+        error = "AddOnVersion '" + found + "' is not one to four numbers of 0 to 65535 joined by dots";
+        return false;
+    }
+    parsed[part] = static_cast<std::uint16_t>(value);
+    version = found;
+    for (int i = 0; i < 4; ++i)
+        numbers[i] = parsed[i];
+    return true;
 }
 
 } // namespace rescomp

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,18 +19,38 @@ struct ModuleIcon {
     std::vector<IconImageSource> images; // sizes ascending
 };
 
+// The module file's papers (a Windows version resource; other images have no such thing).
+struct VersionInfo {
+    bool present = false;
+    std::int16_t id = 0;
+    std::string version;           // as the add-on shows it, "0.1"
+    std::uint16_t numbers[4] = {}; // the same as the four numbers of a Windows version
+    std::string productName, description, company, fileName; // UTF-8
+};
+
+// Values the build gives the source for `setting "NAME"`, so a text written once in the build
+// (the update dialog's link) is not written again here.
+using Settings = std::map<std::string, std::string>;
+
 struct ParsedSource {
     std::vector<BlobResource> resources; // in source order
     std::vector<std::string> inputs;     // files read besides the source, for the build's dependencies
     std::vector<ModuleIcon> moduleIcons; // the GICN resources again, for a Windows icon resource
+    VersionInfo versionInfo;
 };
 
 // `baseDir` is prepended to relative paths. On failure `error` reads "SOURCE:LINE: what".
 bool ParseResourceSource(const std::string& text, const std::string& sourceName, const std::string& baseDir,
-                         const FileReader& read, ParsedSource& out, std::string& error);
+                         const FileReader& read, ParsedSource& out, std::string& error,
+                         const Settings& settings = {});
 
 // The two module id numbers from the C++ header that defines them.
 bool ParseModuleIdHeader(const std::string& text, std::uint32_t& developerId, std::uint32_t& addOnId,
                          std::string& error);
+
+// The add-on's version text `AddOnVersion = "..."` from the C++ header that defines it: one to
+// four decimal numbers of at most 65535, joined by dots.
+bool ParseVersionHeader(const std::string& text, std::string& version, std::uint16_t (&numbers)[4],
+                        std::string& error);
 
 } // namespace rescomp

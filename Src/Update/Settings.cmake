@@ -1,6 +1,9 @@
 # The two web addresses of the update check are settings of the build, compiled in: the add-on
 # reads no file or environment for them. The dialog's link shows the product page without its
 # scheme and its leading "www.".
+# The resources read the link label too (the update dialog's link item), so they include this
+# file before the add-on's folders do.
+include_guard(GLOBAL)
 set(NORDLINT_MANIFEST_URL "https://tolvo.example/nordlint/verze.json"
     CACHE STRING "HTTPS address of the version manifest the update check fetches")
 set(NORDLINT_PRODUCT_PAGE_URL "https://www.tolvo.example/nordlint"

@@ -2,6 +2,7 @@
 // item's kind, rectangle, text, tooltip and stored words as the add-on's texts give them, and
 // the source's shorthand (options on lines of their own, defaults, hexadecimal) means what it
 // says.
+#include "tests/module/BuildSettings.hpp"
 #include "tests/module/EmbeddedResources.hpp"
 
 #include "RS/RS.hpp"
@@ -143,7 +144,17 @@ const ExpectedDialog kUpdate{
     "DLG_Update",
     {
         {ItemKind::Button, 332, 114, 116, 24, 7, {0, 0}, "Zavřít", 0, "Button_0", ""},
-        {ItemKind::LeftText, 16, 58, 200, 20, 0x400, {0, 0}, "", 0, "LeftText_0", ""},
+        {ItemKind::LeftText,
+         16,
+         58,
+         200,
+         20,
+         0x400,
+         {0, 0},
+         nordlint::settings::LinkLabel,
+         0,
+         "LeftText_0",
+         ""},
         {ItemKind::Button, 112, 114, 212, 24, 7, {0, 0}, "Nepřipomínat do další verze", 0, "Button_1", ""},
         {ItemKind::LeftText, 16, 12, 432, 40, 0, {0, 0}, "", 0, "LeftText_1", ""},
         {ItemKind::LeftText, 16, 82, 432, 20, 0x400, {0, 4}, "", 0, "LeftText_2", ""},

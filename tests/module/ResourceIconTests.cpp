@@ -2,6 +2,7 @@
 // twice the first; the icons fit the dialog items that show them; the logo's lettering suits
 // its theme; a screen resolution picks the image a person would want; and the module file's
 // own icon carries its seven sizes into the Windows icon file as they are.
+#include "tests/module/BuildSettings.hpp"
 #include "tests/module/EmbeddedResources.hpp"
 #include "tests/module/PngFiles.hpp"
 #include "tests/support/ReadFile.hpp"
@@ -188,7 +189,8 @@ TEST(ModuleIconFile, CarriesEachImageAsItIs) {
     ASSERT_TRUE(ReadDisk(dir + "/Nordlint.res.txt", text));
     rescomp::ParsedSource parsed;
     std::string error;
-    ASSERT_TRUE(rescomp::ParseResourceSource(text, "Nordlint.res.txt", dir, ReadDisk, parsed, error))
+    ASSERT_TRUE(rescomp::ParseResourceSource(text, "Nordlint.res.txt", dir, ReadDisk, parsed, error,
+                                             nordlint::testing::ResourceBuildSettings()))
         << error;
     ASSERT_EQ(parsed.moduleIcons.size(), 1u);
     EXPECT_EQ(parsed.moduleIcons[0].id, 1);

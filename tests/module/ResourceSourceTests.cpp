@@ -2,6 +2,7 @@
 // exactly as written, and every malformed line is refused with its line number.
 #include "Resources/Compiler/BlobWriter.hpp"
 #include "Resources/Compiler/ResourceSource.hpp"
+#include "tests/module/BuildSettings.hpp"
 #include "tests/module/ModulePaths.hpp"
 #include "tests/module/PngFiles.hpp"
 #include "tests/support/ReadFile.hpp"
@@ -47,13 +48,16 @@ TEST(ResourceSource, TheAddOnsResourcesComeOutAsWritten) {
     ASSERT_TRUE(ReadDisk(dir + "/Nordlint.res.txt", text)) << dir;
     ParsedSource parsed;
     std::string error;
-    ASSERT_TRUE(rescomp::ParseResourceSource(text, "Nordlint.res.txt", dir, ReadDisk, parsed, error))
+    ASSERT_TRUE(rescomp::ParseResourceSource(text, "Nordlint.res.txt", dir, ReadDisk, parsed, error,
+                                             nordlint::testing::ResourceBuildSettings()))
         << error;
-    ASSERT_FALSE(parsed.inputs.empty());
+    ASSERT_GE(parsed.inputs.size(), 2u);
     EXPECT_EQ(parsed.inputs[0], dir + "/ModuleId.hpp");
-    for (std::size_t i = 1; i < parsed.inputs.size(); ++i)
+    EXPECT_EQ(parsed.inputs[1], dir + "/AddOnVersion.hpp");
+    for (std::size_t i = 2; i < parsed.inputs.size(); ++i)
         EXPECT_EQ(parsed.inputs[i].rfind(dir + "/Icons/", 0), 0u) << parsed.inputs[i];
-    EXPECT_EQ(parsed.inputs.size(), 1u + 4 * 2 + 7) << "the module id, four icons twice, the module icon";
+    EXPECT_EQ(parsed.inputs.size(), 2u + 4 * 2 + 7)
+        << "the module id, the version, four icons twice, the module icon";
 
     std::string blob = rescomp::WriteResourceBlob(parsed.resources);
     GSResModule module = RSInitModuleFromBlob(blob.data(), blob.size());
@@ -97,6 +101,44 @@ TEST(ResourceSource, ReadsEscapesHeadersAndFiles) {
     EXPECT_EQ(parsed.inputs, (std::vector<std::string>{"res/ids.hpp", "res/icons/n.png"}));
 }
 
+// The papers take the add-on's own name, description and version, wherever those are written;
+// a text from the build stands in the dialog as the build gives it.
+TEST(ResourceSource, PapersAndSettingsComeFromWhereTheyAreWritten) {
+    const std::string source = "VERS 3 header \"v.hpp\" names 9 company \"tolvo.\" file \"N.apx\"\n"
+                               "STR# 9\n  1 \"Jméno\"\n  2 \"Popis – dlouhý\"\n"
+                               "GSDG 1 modal 0 0 100 50 \"T\"\n"
+                               "  1 LeftText 0 0 10 10 text setting \"Label\"\n";
+    auto read =
+        InMemory({{"res/v.hpp", "// the version\nconstexpr const char* AddOnVersion = \"2.10.3\";\n"}});
+    ParsedSource parsed;
+    std::string error;
+    ASSERT_TRUE(rescomp::ParseResourceSource(source, "t.res.txt", "res", read, parsed, error,
+                                             {{"Label", "tolvo.example/cesta"}}))
+        << error;
+    const rescomp::VersionInfo& v = parsed.versionInfo;
+    ASSERT_TRUE(v.present);
+    EXPECT_EQ(v.id, 3);
+    EXPECT_EQ(v.version, "2.10.3");
+    EXPECT_EQ((std::vector<int>{v.numbers[0], v.numbers[1], v.numbers[2], v.numbers[3]}),
+              (std::vector<int>{2, 10, 3, 0}));
+    EXPECT_EQ(v.productName, "Jméno");
+    EXPECT_EQ(v.description, "Popis – dlouhý");
+    EXPECT_EQ(v.company, "tolvo.");
+    EXPECT_EQ(v.fileName, "N.apx");
+    EXPECT_EQ(parsed.inputs, (std::vector<std::string>{"res/v.hpp"}));
+    ASSERT_EQ(parsed.resources.size(), 2u) << "the papers are no resource of the blob";
+    rescomp::DialogSource dialog;
+    dialog.kind = rsformat::DialogKind::Modal;
+    dialog.width = 100;
+    dialog.height = 50;
+    dialog.title = "T";
+    rescomp::DialogItemSource item;
+    item.width = item.height = 10;
+    item.text = "tolvo.example/cesta";
+    dialog.items.push_back(item);
+    EXPECT_EQ(parsed.resources[1].bytes, rescomp::EncodeDialog(dialog));
+}
+
 struct BadSource {
     const char* name;
     const char* text;
@@ -125,16 +167,23 @@ TEST_P(BadSources, AreRefusedAtTheirLine) {
                           {"res/a24.png", MakePng(24, 24)},
                           {"res/a35.png", MakePng(35, 36)},
                           {"res/rgb16.png", MakePng(16, 16, 2)},
-                          {"res/bad.png", Corrupted(MakePng(18, 18))}});
+                          {"res/bad.png", Corrupted(MakePng(18, 18))},
+                          {"res/v.hpp", "constexpr const char* AddOnVersion = \"0.1\";\n"},
+                          {"res/beta.hpp", "constexpr const char* AddOnVersion = \"0.1b\";\n"},
+                          {"res/large.hpp", "constexpr const char* AddOnVersion = \"1.65536\";\n"}});
     ParsedSource parsed;
     std::string error;
-    EXPECT_FALSE(rescomp::ParseResourceSource(GetParam().text, "t.res.txt", "res", read, parsed, error));
+    const rescomp::Settings settings{{"Label", "x"}};
+    EXPECT_FALSE(
+        rescomp::ParseResourceSource(GetParam().text, "t.res.txt", "res", read, parsed, error, settings));
     EXPECT_NE(error.find(GetParam().error), std::string::npos) << error;
 }
 
 // A dialog that its items can follow, without and with help.
 #define DIALOG "GSDG 1 palette 0 0 100 50 \"T\"\n"
 #define HELPED "GSDG 1 palette 0 0 100 50 \"T\" help \"H\"\n"
+// A name and a description for the module file's papers.
+#define NAMES "STR# 1\n  1 \"n\"\n  2 \"d\"\n"
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadSources,
@@ -157,6 +206,30 @@ INSTANTIATE_TEST_SUITE_P(
         BadSource{"StringListFromAFile", "FILE STR# 5 \"f.bin\"\n", "has a form of its own"},
         BadSource{"ShortType", "FILE PNG 5 \"f.bin\"\n", "'PNG' is not a four-character type"},
         BadSource{"UnknownKind", "ICNS 5\n", "t.res.txt:1: unknown resource kind 'ICNS'"},
+        // the module file's papers and the build's settings
+        BadSource{"VersionWithoutItsHeader",
+                  NAMES "VERS 1 header \"none.hpp\" names 1 company \"c\" file \"f\"\n",
+                  "t.res.txt:4: cannot read 'res/none.hpp'"},
+        BadSource{"VersionNotNumbers", NAMES "VERS 1 header \"beta.hpp\" names 1 company \"c\" file \"f\"\n",
+                  "t.res.txt:4: res/beta.hpp: AddOnVersion '0.1b'"},
+        BadSource{"VersionNumberTooLarge",
+                  NAMES "VERS 1 header \"large.hpp\" names 1 company \"c\" file \"f\"\n",
+                  "AddOnVersion '1.65536'"},
+        BadSource{"VersionNamesAMissingList", "VERS 1 header \"v.hpp\" names 7 company \"c\" file \"f\"\n",
+                  "t.res.txt:1: VERS names STR# 7, which this source lacks"},
+        BadSource{"VersionNamesAListWithoutDescription",
+                  "STR# 1\n  1 \"n\"\nVERS 1 header \"v.hpp\" names 1 company \"c\" file \"f\"\n",
+                  "t.res.txt:3: STR# 1 has no name and description"},
+        BadSource{"VersionWithoutCompany", NAMES "VERS 1 header \"v.hpp\" names 1 file \"f\"\n",
+                  "t.res.txt:4: expected: VERS ID"},
+        BadSource{"VersionTwice",
+                  NAMES "VERS 1 header \"v.hpp\" names 1 company \"c\" file \"f\"\n"
+                        "VERS 2 header \"v.hpp\" names 1 company \"c\" file \"f\"\n",
+                  "t.res.txt:5: VERS is defined twice (first at line 4)"},
+        BadSource{"SettingNotGiven", DIALOG "  1 LeftText 0 0 10 10 text setting \"Unknown\"\n",
+                  "t.res.txt:2: the build gives no value for the setting 'Unknown'"},
+        BadSource{"SettingNameUnquoted", DIALOG "  1 LeftText 0 0 10 10 text setting Label\n",
+                  "t.res.txt:2: expected the setting's name in quotes"},
         // dialogs
         BadSource{"DialogKindUnknown", "GSDG 1 window 0 0 100 50 \"T\"\n",
                   "t.res.txt:1: 'window' is not a dialog kind"},

@@ -1,17 +1,21 @@
 // The Windows module as the resource library and the system see it: every resource of the source
-// is a Windows resource of the DLL that RS reads back as the native build embeds it, the icons
-// are icon groups with the module's own icon first, DllMain opens and releases the add-on's
-// resources, and a module whose resources break their layout is refused.
+// is a Windows resource of the DLL that RS reads back as the native build embeds it, each icon
+// image is an icon group named after its id and resolution and the module's own icon is group
+// 1, DllMain opens and releases the add-on's resources, and a module whose resources break
+// their layout is refused.
 #include "Resources/Compiler/ResourceSource.hpp"
+#include "tests/module/BuildSettings.hpp"
 #include "tests/support/ReadFile.hpp"
 
 #include "GS/MemoryManager.hpp"
 #include "RS/RS.hpp"
+#include "RS/ResourceFormat.hpp"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -33,23 +37,31 @@ std::uint16_t U16(const unsigned char* p) {
     return std::uint16_t(p[0] | (p[1] << 8));
 }
 
-// The icon group `id` of `module`: its images' resource sizes in the order it lists them.
-std::vector<std::uint32_t> GroupImageSizes(HMODULE module, int id) {
-    std::vector<std::uint32_t> sizes;
-    HRSRC info = FindResourceA(module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(14) /* RT_GROUP_ICON */);
+std::string Bytes(HMODULE module, LPCSTR name, LPCSTR type) {
+    HRSRC info = FindResourceA(module, name, type);
     if (info == nullptr)
-        return sizes;
-    const auto* group = static_cast<const unsigned char*>(LockResource(LoadResource(module, info)));
-    for (std::uint16_t i = 0; i < U16(group + 4); ++i) {
-        const unsigned char* entry = group + 6 + 14 * i;
-        sizes.push_back(std::uint32_t(U16(entry + 8)) | (std::uint32_t(U16(entry + 10)) << 16));
-    }
-    return sizes;
+        return {};
+    return std::string(static_cast<const char*>(LockResource(LoadResource(module, info))),
+                       SizeofResource(module, info));
 }
 
-BOOL CALLBACK FirstName(HMODULE, LPCSTR, LPSTR name, LONG_PTR found) {
-    *reinterpret_cast<std::uintptr_t*>(found) = reinterpret_cast<std::uintptr_t>(name);
-    return FALSE;
+// The icon group `name` of `module`: the images it lists, as the system reads them.
+std::vector<std::string> GroupImages(HMODULE module, LPCSTR name) {
+    std::vector<std::string> images;
+    const std::string group = Bytes(module, name, MAKEINTRESOURCEA(14) /* RT_GROUP_ICON */);
+    if (group.size() < 6)
+        return images;
+    const auto* p = reinterpret_cast<const unsigned char*>(group.data());
+    for (std::uint16_t i = 0; i < U16(p + 4) && 6u + 14u * (i + 1u) <= group.size(); ++i)
+        images.push_back(Bytes(module, MAKEINTRESOURCEA(U16(p + 6 + 14 * i + 12)), MAKEINTRESOURCEA(3)));
+    return images;
+}
+
+BOOL CALLBACK CollectName(HMODULE, LPCSTR, LPSTR name, LONG_PTR names) {
+    auto& out = *reinterpret_cast<std::vector<std::string>*>(names);
+    out.push_back(IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name))
+                                       : std::string(name));
+    return TRUE;
 }
 
 class WindowsModule : public ::testing::Test {
@@ -60,8 +72,9 @@ protected:
         std::string text, error;
         const std::string source = std::string(NORDLINT_SOURCE_DIR) + "/Resources/Nordlint.res.txt";
         ASSERT_TRUE(ReadDisk(source, text)) << source;
-        ASSERT_TRUE(rescomp::ParseResourceSource(
-            text, source, std::string(NORDLINT_SOURCE_DIR) + "/Resources", ReadDisk, parsed, error))
+        ASSERT_TRUE(rescomp::ParseResourceSource(text, source,
+                                                 std::string(NORDLINT_SOURCE_DIR) + "/Resources", ReadDisk,
+                                                 parsed, error, nordlint::testing::ResourceBuildSettings()))
             << error;
     }
     void TearDown() override {
@@ -100,27 +113,40 @@ TEST_F(WindowsModule, HoldsEveryResourceOfTheSourceAsTheNativeBuildEmbedsIt) {
     RSRemoveModuleImageCache(resources);
 }
 
-TEST_F(WindowsModule, ShowsItsOwnIconFirstAndEachIconAtBothResolutions) {
-    std::uintptr_t first = 0;
-    EnumResourceNamesA(module, MAKEINTRESOURCEA(14), &FirstName, reinterpret_cast<LONG_PTR>(&first));
-    EXPECT_EQ(first, 1u) << "the shell shows the first icon group";
-
+TEST_F(WindowsModule, HoldsEachIconImageInAGroupNamedAfterItsIdAndResolution) {
+    std::vector<std::string> expected;
     for (const auto& icon : parsed.moduleIcons) {
-        std::vector<std::uint32_t> sizes = GroupImageSizes(module, static_cast<std::uint16_t>(icon.id));
-        ASSERT_EQ(sizes.size(), icon.images.size()) << "GICN " << icon.id;
-        for (std::size_t i = 0; i < sizes.size(); ++i)
-            EXPECT_EQ(sizes[i], icon.images[i].png.size()) << "GICN " << icon.id << " image " << i;
+        expected.push_back("#" + std::to_string(icon.id));
+        std::vector<std::string> images = GroupImages(module, MAKEINTRESOURCEA(icon.id));
+        ASSERT_EQ(images.size(), icon.images.size()) << "GICN " << icon.id;
+        for (std::size_t i = 0; i < images.size(); ++i)
+            EXPECT_EQ(images[i], icon.images[i].png) << "GICN " << icon.id << " image " << i;
     }
-    std::size_t icons = 0;
+    ASSERT_EQ(expected, std::vector<std::string>{"#1"}) << "the module's own icon is group 1";
     for (const auto& r : parsed.resources) {
         if (r.type != rsformat::IconType)
             continue;
-        ++icons;
-        std::vector<std::uint32_t> sizes = GroupImageSizes(module, static_cast<std::uint16_t>(r.id));
-        ASSERT_EQ(sizes.size(), 2u) << "ICON " << r.id;
-        EXPECT_GT(sizes[0], sizes[1]) << "ICON " << r.id << ": the 192 dpi image comes first";
+        // The payload the source wrote: u16 count, then per image dpi, width, height, length, PNG.
+        const auto* p = reinterpret_cast<const unsigned char*>(r.bytes.data());
+        std::size_t at = 2;
+        for (std::uint16_t i = 0; i < U16(p); ++i) {
+            const std::uint16_t dpi = U16(p + at);
+            const std::size_t length = U16(p + at + 6) | (std::size_t(U16(p + at + 8)) << 16);
+            const std::string name = rsformat::IconGroupName(r.id, dpi);
+            expected.push_back(name);
+            std::vector<std::string> images = GroupImages(module, name.c_str());
+            ASSERT_EQ(images.size(), 1u) << name << ": one PNG per group";
+            EXPECT_EQ(images[0], r.bytes.substr(at + 10, length)) << name;
+            at += 10 + length;
+        }
     }
-    EXPECT_GT(icons, 0u);
+    std::vector<std::string> names;
+    EnumResourceNamesA(module, MAKEINTRESOURCEA(14), &CollectName, reinterpret_cast<LONG_PTR>(&names));
+    std::sort(names.begin(), names.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected) << "no icon group besides these";
+    for (const char* name : {"I10005&96", "I10005&192", "I10001&96", "I10003&192", "I10004&96"})
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
 }
 
 TEST_F(WindowsModule, DllMainOpensTheResourcesOnAttachAndReleasesThemOnDetach) {

@@ -1,0 +1,14 @@
+// What the build gives the resource source for its settings (Resources/CMakeLists.txt passes the
+// same to nordlint-rescomp), for tests that parse the source as the build does.
+#pragma once
+
+#include "Resources/Compiler/ResourceSource.hpp"
+#include "UpdateSettings/UpdateAddresses.hpp"
+
+namespace nordlint::testing {
+
+inline rescomp::Settings ResourceBuildSettings() {
+    return {{"LinkLabel", nordlint::settings::LinkLabel}};
+}
+
+} // namespace nordlint::testing

@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""docs/host-kit.md against the module and the sources it maps.
+
+Every name the module imports from the platform DLL, demangled, is listed under "Host
+libraries" or "Seams", and every name listed there is imported or used in Src/; the selectors
+under "Host operations" are those Src/HostOps calls; the resources under "Resources" are those
+of the resource source.
+
+  host-kit-map.py OBJDUMP CXXFILT MODULE PLATFORM_DLL DOC SOURCE_DIR
+"""
+import re
+import subprocess
+import sys
+from pathlib import Path
+
+objdump, cxxfilt, module, platform_dll, doc_path, source_dir = sys.argv[1:7]
+source = Path(source_dir)
+doc = Path(doc_path).read_text(encoding="utf-8")
+faults = []
+
+
+def section(title):
+    match = re.search(r"^## " + re.escape(title) + r"\n(.*?)(?=^## |\Z)", doc, re.S | re.M)
+    if not match:
+        sys.exit(f"host-kit: {doc_path} has no section '## {title}'")
+    return match.group(1)
+
+
+def names(text):
+    # The standard library's names say what a seam becomes; they are not the host's.
+    return {n for n in re.findall(r"`([^`\n]+)`", text)
+            if re.fullmatch(r"[A-Za-z_][\w:~]*(operator\S+)?", n) and not n.startswith("std::")}
+
+
+# --- the module's imports from the platform DLL, demangled ---
+dump = subprocess.run([objdump, "-p", module], check=True, capture_output=True, text=True).stdout
+block = re.search(r"\tDLL Name: " + re.escape(platform_dll) + r"\n\tvma:[^\n]*\n((?:\t[0-9a-fA-F]+\t[^\n]*\n)*)",
+                  dump, re.I)
+if not block:
+    sys.exit(f"host-kit: {module} imports nothing from {platform_dll}, or objdump was not understood")
+mangled = [line.split()[-1] for line in block.group(1).splitlines()]
+demangled = subprocess.run([cxxfilt], input="\n".join(mangled) + "\n", check=True, capture_output=True,
+                           text=True).stdout.splitlines()
+
+
+def facility(name):
+    """The function or class a demangled import stands for, and the class it belongs to."""
+    for prefix in ("vtable for ", "typeinfo for ", "typeinfo name for "):
+        if name.startswith(prefix):
+            return name[len(prefix):], None
+    name = name.replace("[abi:cxx11]", "")
+    depth, end = 0, len(name)
+    for i, c in enumerate(name):  # the parameter list starts at the first '(' outside <...>
+        if c == "<":
+            depth += 1
+        elif c == ">":
+            depth -= 1
+        elif c == "(" and depth == 0:
+            end = i
+            break
+    qualified = name[:end]
+    owner, _, member = qualified.rpartition("::")
+    special = owner and (member == owner.rpartition("::")[2] or member == "~" + owner.rpartition("::")[2])
+    return qualified, owner if special else None
+
+
+libraries = names(section("Host libraries"))
+seams = names(section("Seams"))
+listed = libraries | seams
+covered = set()
+for name in demangled:
+    qualified, owner = facility(name)
+    hit = qualified if qualified in listed else owner if owner in listed else None
+    if hit is None:
+        faults.append(f"the module imports {name} from {platform_dll}, which {doc_path} does not list")
+    else:
+        covered.add(hit)
+
+src_words = set()
+for path in (source / "Src").rglob("*"):
+    if path.suffix in (".cpp", ".hpp", ".h"):
+        src_words |= set(re.findall(r"[A-Za-z_]\w*", path.read_text(encoding="utf-8")))
+for name in sorted(listed - covered):
+    last = re.sub(r"^~", "", name.rpartition("::")[2])
+    if last.startswith("operator") or last not in src_words:
+        faults.append(f"{doc_path} lists {name}, which the module neither imports nor Src/ uses")
+
+# --- host operations by selector ---
+abi = (source / "Platform/APIKit/HostAbi.h").read_text(encoding="utf-8")
+codes = {m[0]: "".join(m[1:]) for m in re.findall(r"(NL_SEL_\w+) = NL_FOURCC\('(.)', '(.)', '(.)', '(.)'\)", abi)}
+hostops = "".join(p.read_text(encoding="utf-8") for p in (source / "Src/HostOps").glob("*.cpp"))
+called = {codes[s] for s in re.findall(r"\bNL_SEL_\w+", hostops) if s in codes}
+mapped = set(re.findall(r"^\| `([A-Z0-9]{4})` \|", section("Host operations"), re.M))
+for code in sorted(called - mapped):
+    faults.append(f"Src/HostOps calls {code}, which {doc_path} does not list")
+for code in sorted(mapped - called):
+    faults.append(f"{doc_path} lists the selector {code}, which Src/HostOps does not call")
+
+# --- resources ---
+res = (source / "Resources/Nordlint.res.txt").read_text(encoding="utf-8")
+defined = {f"{t} {i}" for t, i in re.findall(r"^(STR#|MDID|GSDG|ICON|GICN|VERS|FILE \S+) (-?\d+)", res, re.M)}
+defined |= {f"DLGH {i}" for i in re.findall(r"^GSDG (-?\d+) .* help \"", res, re.M)}
+mapped = set(re.findall(r"^\| `(\S+ -?\d+)` \|", section("Resources"), re.M))
+for r in sorted(defined - mapped):
+    faults.append(f"the resource source defines {r}, which {doc_path} does not list")
+for r in sorted(mapped - defined):
+    faults.append(f"{doc_path} lists {r}, which the resource source does not define")
+
+for fault in faults:
+    print("host-kit:", fault, file=sys.stderr)
+if faults:
+    sys.exit(1)
+print(f"host-kit: {len(demangled)} imports, {len(called)} selectors and {len(defined)} resources as mapped")

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The release module as the build leaves it: a DLL for the GUI subsystem, its symbols and debug
+# information stripped, no time stamp in its header or its debug directory, and the same bytes
+# when its link runs again from the same objects (so two builds of one source are one module).
+#   release-image.sh OBJDUMP NINJA BUILD_DIR MODULE
+set -euo pipefail
+objdump=$1 ninja=$2 build=$3 module=$4
+fail() { echo "release-image: $(basename "$module"): $*" >&2; exit 1; }
+
+dump=$("$objdump" -p "$module")
+grep -q $'^Subsystem\t\t00000002\t(Windows GUI)$' <<<"$dump" || fail "is not marked for the GUI subsystem"
+characteristics=$(sed -n '/^Characteristics/,/^$/p' <<<"$dump")
+for flag in DLL "symbols stripped" "line numbers stripped" "debugging information removed"; do
+  grep -q $'^\t'"$flag"'$' <<<"$characteristics" || fail "is not marked '$flag'"
+done
+grep -q $'^Time/Date\t\tThu Jan  1 00:00:00 1970$' <<<"$dump" || fail "carries a time stamp: $(grep '^Time/Date' <<<"$dump")"
+if "$objdump" -h "$module" | grep -q '\.debug'; then fail "keeps debug sections"; fi
+
+# The module's link again, into a folder of its own, from the same objects.
+work=$(mktemp -d "$build/release-image-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+relative=${module#"$build"/}
+link=$("$ninja" -C "$build" -t commands "$relative" | tail -n 1)
+link=${link#": && "}
+link=${link%%" && "*}
+[[ $link == *" -o $relative "* ]] || fail "ninja's link command was not understood: $link"
+again=$work/$(basename "$module")
+(cd "$build" && eval "${link/" -o $relative "/" -o $again "}") || fail "the link could not be run again"
+built=$module
+if grep -q 'Security Directory' <<<"$dump" && ! grep -q $'^Entry 4 0000000000000000 00000000' <<<"$dump"; then
+  # A signed module: its bytes before the signature are what the link made.
+  command -v osslsigncode >/dev/null || fail "is signed and osslsigncode is not installed to take it off"
+  osslsigncode remove-signature -in "$module" -out "$work/unsigned" >/dev/null || fail "its signature cannot be taken off"
+  built=$work/unsigned
+fi
+cmp -s "$built" "$again" || fail "a second link of the same objects gave other bytes ($(cmp "$built" "$again" | head -n 1))"
+echo "release-image: $(basename "$module") is a stripped GUI-subsystem DLL without a time stamp, linked the same twice"
