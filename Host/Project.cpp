@@ -3,12 +3,14 @@
 #include "GS/UniString.hpp"
 #include "Geodesy/Degrees.hpp"
 #include "Host/NumberText.hpp"
+#include "Host/SafeFile.hpp"
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <locale>
 #include <set>
+#include <sstream>
 #include <vector>
 
 namespace nordlint::host {
@@ -190,15 +192,9 @@ constexpr int kFileVersion = 2;
 
 } // namespace
 
-bool SaveProjectFile(const Project& p, const std::string& path, std::string& error) {
-    // Written aside and renamed, so a failed save leaves the file that was there.
-    const std::string temp = path + ".tmp";
+std::string ProjectFileText(const Project& p) {
+    std::ostringstream out;
     {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error = "cannot write " + path;
-            return false;
-        }
         // The file is the same in every locale the host runs in: no grouping of thousands.
         out.imbue(std::locale::classic());
         out << "nordlint-project " << kFileVersion << "\n";
@@ -214,28 +210,32 @@ bool SaveProjectFile(const Project& p, const std::string& path, std::string& err
             out << "view " << GuidText(v.guid) << " " << v.window.typeCode << " "
                 << GuidText(v.window.database) << " " << BytesWord(v.nameUtf8) << "\n";
         out << "end\n";
-        out.flush();
-        if (!out) {
-            error = "cannot write " + path;
-            return false;
-        }
     }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    return out.str();
+}
+
+bool SaveProjectFile(const Project& p, const std::string& path, std::string& error) {
+    // A failed save leaves the file that was there whole.
+    return ReplaceFileAtomically(path, ProjectFileText(p), error);
 }
 
 bool LoadProjectFile(const std::string& path, Project& project, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
         error = "cannot open " + path;
         return false;
     }
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (file.bad()) {
+        error = "cannot read " + path;
+        return false;
+    }
+    return ReadProjectText(text.str(), path, project, error);
+}
+
+bool ReadProjectText(const std::string& text, const std::string& path, Project& project, std::string& error) {
+    std::istringstream in(text);
     in.imbue(std::locale::classic());
     Project p;
     std::string line;

@@ -1235,9 +1235,10 @@ ScenarioRunner::Step ScenarioRunner::DoRender(const Words& w) {
     // An open dialog is in front of the palette: it is what a person sees.
     DG::Dialog* dialog = DG::Driver::RunningModal();
     if (dialog == nullptr)
-        dialog = NeedPalette();
+        dialog = ui.Palette();
     if (dialog == nullptr)
-        return Step::Stop;
+        return Fail("nothing to render: no dialog is open and no palette is open (menu 32501 or "
+                    "palette-message 6 opens it)");
     ui.PaintPending();
     options.dark = host.switches.darkTheme;
     std::string error;

@@ -2,6 +2,7 @@
 
 #include "APIKit/HostAbi.h"
 #include "GS/MemoryManager.hpp"
+#include "tests/support/ScratchDir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,9 @@
 namespace nordlint::host {
 namespace {
 
-SimHost::Options TestOptions() {
+SimHost::Options TestOptions(const nordlint::testing::ScratchDir& scratch) {
     SimHost::Options options;
-    options.profileDir = ::testing::TempDir() + "nordlint-scenario-runner-profile";
+    options.profileDir = (scratch / "profile").string();
     return options;
 }
 
@@ -37,7 +38,8 @@ struct Session {
         return out.str() + "clock " + std::to_string(host.NowNs()) + "\n";
     }
 
-    SimHost host{TestOptions()};
+    nordlint::testing::ScratchDir scratch{"nordlint-scenario-runner"};
+    SimHost host{TestOptions(scratch)};
     std::ostringstream out, err;
     ScenarioRunner runner{host, nullptr, out, err};
 };
@@ -229,7 +231,8 @@ TEST(ScenarioRunner, FailMemoryRefusesTheAddOnsAllocationsUntilTheRunEnds) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines);
-        SimHost host(TestOptions());
+        nordlint::testing::ScratchDir scratch{"nordlint-scenario-runner"};
+        SimHost host(TestOptions(scratch));
         HeapProbe probe;
         std::ostream out(&probe);
         std::ostringstream err;
