@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -95,6 +96,12 @@ std::vector<Example> ReadmeExamples() {
 class ReadmeExample : public PaletteHostTest, public ::testing::WithParamInterface<Example> {};
 
 TEST_P(ReadmeExample, PlaysAsWritten) {
+#if defined(_WIN32)
+    // The Windows host has a manifest server only through a native one's service.
+    if (GetParam().text.find("manifest ") != std::string::npos &&
+        std::getenv("NORDLINT_MANIFEST_SERVICE") == nullptr)
+        GTEST_SKIP() << "no manifest service (NORDLINT_MANIFEST_SERVICE) for this Windows host";
+#endif
     EXPECT_EQ(Run(GetParam().text), 0) << out.str() << err.str();
     EXPECT_EQ(err.str(), "");
     EXPECT_EQ(out.str().find(": refused ("), std::string::npos) << "a line of the example is refused:\n"
