@@ -204,6 +204,15 @@ void PrepareStandardStreams() {
 #endif
 }
 
+// Loading, starting and stopping are the host's work; only the module's own code, run through
+// this, allocates as the add-on (and so meets a memory fault aimed at it).
+namespace {
+template <typename Call> auto AsAddOn(Call call) {
+    GS::MemoryManager::AddOnScope addOnMemory;
+    return call();
+}
+} // namespace
+
 bool AddOnModule::Refuse(const std::string& why, std::string& error) {
     error = path + ": " + why;
     lastError = error;
@@ -212,6 +221,7 @@ bool AddOnModule::Refuse(const std::string& why, std::string& error) {
 }
 
 bool AddOnModule::Load(const std::string& modulePath, SimHost& simHost, std::string& error) {
+    GS::MemoryManager::HostScope hostMemory;
     if (IsLoaded()) {
         error = "a module is already loaded (" + path + ")";
         return false;
@@ -236,7 +246,7 @@ bool AddOnModule::Load(const std::string& modulePath, SimHost& simHost, std::str
                         GS::OutstandingHandles(), nlwin::OpenInternetHandles()};
 
     std::string why;
-    library = OpenLibrary(path, why);
+    library = AsAddOn([&] { return OpenLibrary(path, why); }); // its initialisers and load hook run
     if (library == nullptr)
         return Refuse("cannot be loaded: " + why, error);
     void* getEntriesAddress = LibraryFunction(library, NL_EXPORT_GET_ENTRIES);
@@ -257,14 +267,14 @@ bool AddOnModule::Load(const std::string& modulePath, SimHost& simHost, std::str
     if (!RSGetModuleId(kModuleIdResource, resources, moduleId.developerId, moduleId.localId))
         return Refuse("not an add-on: it has no module id (MDID 32500)", error);
 
-    if (std::int32_t code = getEntries(NL_ABI_VERSION, &entries); code != 0)
+    if (std::int32_t code = AsAddOn([&] { return getEntries(NL_ABI_VERSION, &entries); }); code != 0)
         return Refuse("refused the host's interface version: code " + CodeText(code), error);
     if (entries.size < sizeof entries || entries.reportAddOnInfo == nullptr ||
         entries.declareInterface == nullptr || entries.startUp == nullptr || entries.shutDown == nullptr)
         return Refuse("handed over an incomplete entry table", error);
     // Calls without a token reach the host that handed the module its table.
     host->MakeCurrent();
-    if (std::int32_t code = setTable(host->Table()); code != 0)
+    if (std::int32_t code = AsAddOn([&] { return setTable(host->Table()); }); code != 0)
         return Refuse("refused the host's function table: code " + CodeText(code), error);
 
     host->SetModuleId(moduleId);
@@ -281,20 +291,21 @@ bool AddOnModule::StartFailed(std::ostream& transcript, const std::string& why) 
 }
 
 bool AddOnModule::Start(std::ostream& transcript) {
+    GS::MemoryManager::HostScope hostMemory;
     if (!IsLoaded())
         return StartFailed(transcript, "no module is loaded");
     if (started || startUpCalled)
         return StartFailed(transcript, "the add-on was already started");
 
     NlEnvironment environment{};
-    std::int32_t kind = entries.reportAddOnInfo(&environment);
+    std::int32_t kind = AsAddOn([&] { return entries.reportAddOnInfo(&environment); });
     transcript << "addon: " << Utf8Of(environment.name, NL_ENV_NAME_CHARS) << " \u2014 "
                << Utf8Of(environment.description, NL_ENV_DESCRIPTION_CHARS) << "\n";
     if (kind != NL_ADDON_KIND_NORMAL)
         return StartFailed(transcript, "the environment check answered " + CodeText(kind) +
                                            ", not add-on kind " + std::to_string(NL_ADDON_KIND_NORMAL));
 
-    if (std::int32_t code = entries.declareInterface(); code != 0)
+    if (std::int32_t code = AsAddOn([&] { return entries.declareInterface(); }); code != 0)
         return StartFailed(transcript, "the interface registration failed with code " + CodeText(code));
 
     for (auto& [resId, menu] : host->Menus()) {
@@ -307,7 +318,7 @@ bool AddOnModule::Start(std::ostream& transcript) {
     }
 
     startUpCalled = true;
-    if (std::int32_t code = entries.startUp(host->Token()); code != 0)
+    if (std::int32_t code = AsAddOn([&] { return entries.startUp(host->Token()); }); code != 0)
         return StartFailed(transcript, "the initialisation failed with code " + CodeText(code));
     started = true;
     lastError.clear();
@@ -321,7 +332,7 @@ void AddOnModule::Unload() {
         resources = InvalidResModule;
     }
     if (library != nullptr) {
-        CloseLibrary(library);
+        AsAddOn([&] { CloseLibrary(library); }); // its detach hook and finalisers run
         library = nullptr;
     }
     if (host != nullptr)
@@ -332,6 +343,7 @@ void AddOnModule::Unload() {
 }
 
 bool AddOnModule::Stop(std::string& error) {
+    GS::MemoryManager::HostScope hostMemory;
     error.clear();
     if (!IsLoaded())
         return true;
@@ -339,7 +351,7 @@ bool AddOnModule::Stop(std::string& error) {
     // The host releases every add-on it initialised, even one whose initialisation failed
     // half-way: what was registered stays registered until then.
     if (startUpCalled) {
-        if (std::int32_t code = entries.shutDown(); code != 0)
+        if (std::int32_t code = AsAddOn([&] { return entries.shutDown(); }); code != 0)
             problems << "the release failed with code " << CodeText(code);
     }
     Unload();

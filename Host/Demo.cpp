@@ -1,6 +1,19 @@
 #include "Demo.hpp"
 
+#include "Host/SafeFile.hpp"
+
+#include <filesystem>
+#include <system_error>
+
 namespace nordlint::host {
+
+DemoProfile::DemoProfile() : path(MakeFreshFolder("nordlint-demo-profile", error)) {}
+
+DemoProfile::~DemoProfile() {
+    std::error_code ec;
+    if (!path.empty())
+        std::filesystem::remove_all(path, ec);
+}
 
 const char* DemoScenario() {
     return R"(# tolvo. Nordlint in a simulated Archicad session.

@@ -1,7 +1,26 @@
 // The session nordlint-host plays when it is started without arguments.
 #pragma once
 
+#include <string>
+
 namespace nordlint::host {
+
+// The demo's own profile, so that it plays the same every time: what an earlier run remembered
+// (a skipped version) is not in it. A new folder, removed with its contents when this goes.
+class DemoProfile {
+public:
+    DemoProfile();
+    ~DemoProfile();
+    DemoProfile(const DemoProfile&) = delete;
+    DemoProfile& operator=(const DemoProfile&) = delete;
+
+    // Empty, with Error() saying why, when no folder could be made.
+    const std::string& Path() const { return path; }
+    const std::string& Error() const { return error; }
+
+private:
+    std::string path, error;
+};
 
 const char* DemoScenario();
 // Its last part, the version check against the host's manifest server; a host built without

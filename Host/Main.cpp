@@ -15,6 +15,7 @@
 #include <functional>
 #include <iostream>
 #include <locale>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -47,7 +48,8 @@ const char* kUsage =
     "  --help                  this text\n"
     "\n"
     "Options:\n"
-    "  --profile DIR           where the host keeps add-on preferences (default: a per-user folder)\n"
+    "  --profile DIR           where the host keeps add-on preferences (default: a per-user folder;\n"
+    "                          the demo uses a fresh one of its own, removed when it ends)\n"
     "  --module PATH           the add-on module to load (default: Nordlint.apx next to this program);\n"
     "                          a relative path or a bare file name is taken from the current folder\n"
     "  --no-module             run the host alone: only host commands work in scenarios\n"
@@ -127,7 +129,7 @@ int main(int argc, char** argv) {
     nordlint::host::PrepareStandardStreams();
     std::vector<std::string> args(argv + 1, argv + argc);
     Session session;
-    bool modulePathGiven = false;
+    bool modulePathGiven = false, profileGiven = false;
     std::size_t i = 0;
     for (; i < args.size(); ++i) {
         if ((args[i] == "--profile" || args[i] == "--module" || args[i] == "--locale" ||
@@ -138,6 +140,7 @@ int main(int argc, char** argv) {
         }
         if (args[i] == "--profile") {
             session.options.profileDir = args[++i];
+            profileGiven = true;
         } else if (args[i] == "--module") {
             session.modulePath = args[++i];
             if (session.modulePath.empty()) {
@@ -183,6 +186,15 @@ int main(int argc, char** argv) {
             std::cerr);
 
     if (rest.empty()) {
+        std::optional<nordlint::host::DemoProfile> fresh;
+        if (!profileGiven) {
+            fresh.emplace();
+            if (fresh->Path().empty()) {
+                std::cerr << "nordlint-host: no profile for the demo: " << fresh->Error() << "\n";
+                return 2;
+            }
+            session.options.profileDir = fresh->Path();
+        }
         std::error_code ec;
         std::filesystem::create_directories(session.picturesDir, ec);
         const std::filesystem::path pictures = std::filesystem::absolute(session.picturesDir, ec);

@@ -1,5 +1,7 @@
 #include "Host/PreferenceStore.hpp"
 
+#include "Host/SafeFile.hpp"
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -38,19 +40,11 @@ void PreferenceStore::Load() {
     std::ifstream in(Path(), std::ios::binary);
     if (!in)
         return;
-    char magic[4];
-    Block read;
-    std::uint32_t size = 0;
-    in.read(magic, 4);
-    in.read(reinterpret_cast<char*>(&read.version), sizeof read.version);
-    in.read(reinterpret_cast<char*>(&size), sizeof size);
-    if (!in || std::memcmp(magic, kMagic, 4) != 0 || size > kLargestBlock)
-        return; // a damaged file counts as no block
-    read.bytes.assign(size, '\0');
-    in.read(read.bytes.data(), size);
-    if (!in)
-        return;
-    block = std::move(read);
+    // Never more than the largest block and its head: a huge file is damaged, not read whole.
+    std::string file(kLargestBlock + 13, '\0');
+    in.read(file.data(), static_cast<std::streamsize>(file.size()));
+    file.resize(static_cast<std::size_t>(in.gcount()));
+    block = DecodePreferenceBlock(file); // a damaged file counts as no block
 }
 
 bool PreferenceStore::Store(Block next, std::string& error) {
@@ -64,26 +58,32 @@ bool PreferenceStore::Store(Block next, std::string& error) {
 bool PreferenceStore::Write(const Block& b, std::string& error) const {
     std::error_code ec;
     std::filesystem::create_directories(profileDir, ec);
-    // Written aside and renamed, so a crash never leaves half a block behind.
-    const std::string path = Path(), temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        const std::uint32_t size = static_cast<std::uint32_t>(b.bytes.size());
-        out.write(kMagic, 4);
-        out.write(reinterpret_cast<const char*>(&b.version), sizeof b.version);
-        out.write(reinterpret_cast<const char*>(&size), sizeof size);
-        out.write(b.bytes.data(), static_cast<std::streamsize>(b.bytes.size()));
-        if (!out) {
-            error = "cannot write " + temp;
-            return false;
-        }
-    }
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    // Replaced whole, so a crash or a failed write never leaves half a block behind.
+    return ReplaceFileAtomically(Path(), EncodePreferenceBlock(b), error);
+}
+
+std::string EncodePreferenceBlock(const PreferenceStore::Block& b) {
+    const std::uint32_t size = static_cast<std::uint32_t>(b.bytes.size());
+    std::string out(kMagic, 4);
+    out.append(reinterpret_cast<const char*>(&b.version), sizeof b.version);
+    out.append(reinterpret_cast<const char*>(&size), sizeof size);
+    out += b.bytes;
+    return out;
+}
+
+std::optional<PreferenceStore::Block> DecodePreferenceBlock(const std::string& file) {
+    constexpr std::size_t head = sizeof kMagic + sizeof(std::int32_t) + sizeof(std::uint32_t);
+    if (file.size() < head || std::memcmp(file.data(), kMagic, sizeof kMagic) != 0)
+        return std::nullopt;
+    PreferenceStore::Block read;
+    std::uint32_t size = 0;
+    std::memcpy(&read.version, file.data() + sizeof kMagic, sizeof read.version);
+    std::memcpy(&size, file.data() + sizeof kMagic + sizeof read.version, sizeof size);
+    // Exactly the bytes announced: a file cut short or with anything after them is damaged.
+    if (size > kLargestBlock || file.size() - head != size)
+        return std::nullopt;
+    read.bytes = file.substr(head);
+    return read;
 }
 
 } // namespace nordlint::host

@@ -36,4 +36,9 @@ private:
     std::optional<Block> block;
 };
 
+// The file's bytes: "NLPF", the version and the byte count (32-bit, in the machine's order), the bytes.
+// Decoding refuses anything else, a file with bytes after the block included.
+std::string EncodePreferenceBlock(const PreferenceStore::Block& block);
+std::optional<PreferenceStore::Block> DecodePreferenceBlock(const std::string& file);
+
 } // namespace nordlint::host

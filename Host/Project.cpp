@@ -1,24 +1,30 @@
 #include "Host/Project.hpp"
 
+#include "GS/MemoryManager.hpp"
 #include "GS/UniString.hpp"
 #include "Geodesy/Degrees.hpp"
 #include "Host/NumberText.hpp"
+#include "Host/SafeFile.hpp"
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <locale>
 #include <set>
+#include <sstream>
 #include <vector>
 
 namespace nordlint::host {
 
+// The host's own conversions: its memory, never refused by a fault aimed at the add-on.
 std::u16string Utf8ToUtf16(const std::string& text) {
+    GS::MemoryManager::HostScope hostMemory;
     GS::UniString u(text.data(), text.size(), GS::CC_UTF8);
     return std::u16string(u.ToUStr(), u.GetLength());
 }
 
 std::string Utf16ToUtf8(const std::u16string& text) {
+    GS::MemoryManager::HostScope hostMemory;
     GS::ByteString b = GS::UniString(text.data(), text.size()).ToCStr(GS::CC_UTF8);
     return std::string(b.data(), b.size());
 }
@@ -143,6 +149,7 @@ bool ParseUtf8HexName(const std::string& word, std::u16string& name) {
 }
 
 std::string GuidText(const GS::Guid& g) {
+    GS::MemoryManager::HostScope hostMemory;
     GS::ByteString b = g.ToUniString().ToCStr(GS::CC_Bytes);
     return std::string(b.data(), b.size());
 }
@@ -190,15 +197,9 @@ constexpr int kFileVersion = 2;
 
 } // namespace
 
-bool SaveProjectFile(const Project& p, const std::string& path, std::string& error) {
-    // Written aside and renamed, so a failed save leaves the file that was there.
-    const std::string temp = path + ".tmp";
+std::string ProjectFileText(const Project& p) {
+    std::ostringstream out;
     {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error = "cannot write " + path;
-            return false;
-        }
         // The file is the same in every locale the host runs in: no grouping of thousands.
         out.imbue(std::locale::classic());
         out << "nordlint-project " << kFileVersion << "\n";
@@ -214,28 +215,32 @@ bool SaveProjectFile(const Project& p, const std::string& path, std::string& err
             out << "view " << GuidText(v.guid) << " " << v.window.typeCode << " "
                 << GuidText(v.window.database) << " " << BytesWord(v.nameUtf8) << "\n";
         out << "end\n";
-        out.flush();
-        if (!out) {
-            error = "cannot write " + path;
-            return false;
-        }
     }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    return out.str();
+}
+
+bool SaveProjectFile(const Project& p, const std::string& path, std::string& error) {
+    // A failed save leaves the file that was there whole.
+    return ReplaceFileAtomically(path, ProjectFileText(p), error);
 }
 
 bool LoadProjectFile(const std::string& path, Project& project, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
         error = "cannot open " + path;
         return false;
     }
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (file.bad()) {
+        error = "cannot read " + path;
+        return false;
+    }
+    return ReadProjectText(text.str(), path, project, error);
+}
+
+bool ReadProjectText(const std::string& text, const std::string& path, Project& project, std::string& error) {
+    std::istringstream in(text);
     in.imbue(std::locale::classic());
     Project p;
     std::string line;

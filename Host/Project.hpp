@@ -49,6 +49,9 @@ struct Project {
 // file with any malformed line is refused whole, the message naming the line.
 bool SaveProjectFile(const Project& project, const std::string& path, std::string& error);
 bool LoadProjectFile(const std::string& path, Project& project, std::string& error);
+// The same file as text: what a save writes, and the reading of one (`path` names it in messages).
+std::string ProjectFileText(const Project& project);
+bool ReadProjectText(const std::string& text, const std::string& path, Project& project, std::string& error);
 
 std::u16string Utf8ToUtf16(const std::string& text);
 std::string Utf16ToUtf8(const std::u16string& text);

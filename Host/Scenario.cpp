@@ -650,15 +650,24 @@ const char* ScenarioRunner::HelpText() {
 
 ScenarioRunner::ScenarioRunner(SimHost& h, AddOnModule* module, std::ostream& o, std::ostream& e)
     : host(h), addOn(module), out(o), err(e), ui(h) {
+    // The sinks write the transcript: the host's work, even when the add-on's code calls them.
     host.SetReportSink([this](const ReportLine& line) {
+        GS::MemoryManager::HostScope hostMemory;
         out << (line.alert ? "report (alert): " : "report: ") << line.text << "\n";
     });
     ui.SetAlertSink([this](const DG::Driver::AlertRecord& alert) {
+        GS::MemoryManager::HostScope hostMemory;
         for (const std::string& text : alert.texts)
             out << "alert: " << QuoteBytes(text) << "\n";
     });
-    ui.SetNoteSink([this](const std::string& note) { out << "ui: " << note << "\n"; });
-    host.SetOpenedSink([this](const std::string& address) { out << "opened: " << address << "\n"; });
+    ui.SetNoteSink([this](const std::string& note) {
+        GS::MemoryManager::HostScope hostMemory;
+        out << "ui: " << note << "\n";
+    });
+    host.SetOpenedSink([this](const std::string& address) {
+        GS::MemoryManager::HostScope hostMemory;
+        out << "opened: " << address << "\n";
+    });
     DG::Driver::SetModalTurnHandler([this](DG::ModalDialog& dialog) { ModalTurn(dialog); });
     // With an add-on, its manifest host answers from the start (off until told otherwise), so a
     // fetch never leaves this machine.
@@ -700,6 +709,8 @@ int ScenarioRunner::RunFile(const std::string& path) {
 }
 
 int ScenarioRunner::RunText(const std::string& text, const std::string& sourceName) {
+    // The runner is the host at work: only what the add-on's code allocates meets a memory fault.
+    GS::MemoryManager::HostScope hostMemory;
     source = sourceName;
     expectFailed = false;
     int status = RunLines(text);
@@ -759,6 +770,8 @@ void ScenarioRunner::RunNextLine() {
 }
 
 void ScenarioRunner::ModalTurn(DG::ModalDialog& dialog) {
+    // Called from inside the add-on's dialog loop, but the lines it plays are the host's work.
+    GS::MemoryManager::HostScope hostMemory;
     nlwin::CollectShellOpenings(); // what the last click opened comes before what follows it
     if (&dialog != shownDialog) {
         shownDialog = &dialog;
@@ -842,10 +855,11 @@ ScenarioRunner::Step ScenarioRunner::DoProject(const Words& w) {
     } else if (w.size() == 2 && Is(w[1], "close")) {
         host.CloseProject();
     } else if (w.size() == 3 && Is(w[1], "save")) {
-        if (!host.SaveProject(w[2].text, error))
+        // Like pictures, project files are taken from the scenario's folder.
+        if (!host.SaveProject(Path(w[2].text), error))
             return Fail(error);
     } else if (w.size() == 3 && Is(w[1], "open")) {
-        if (!host.OpenProject(w[2].text, error))
+        if (!host.OpenProject(Path(w[2].text), error))
             return Fail(error);
     } else {
         return Step::Usage;
@@ -1235,9 +1249,10 @@ ScenarioRunner::Step ScenarioRunner::DoRender(const Words& w) {
     // An open dialog is in front of the palette: it is what a person sees.
     DG::Dialog* dialog = DG::Driver::RunningModal();
     if (dialog == nullptr)
-        dialog = NeedPalette();
+        dialog = ui.Palette();
     if (dialog == nullptr)
-        return Step::Stop;
+        return Fail("nothing to render: no dialog is open and no palette is open (menu 32501 or "
+                    "palette-message 6 opens it)");
     ui.PaintPending();
     options.dark = host.switches.darkTheme;
     std::string error;

@@ -513,11 +513,13 @@ void SimHost::ForgetRegistrations() {
 }
 
 SimHost::EventScope::EventScope(SimHost& h) : host(h) {
+    GS::MemoryManager::HostScope hostMemory;
     if (host.eventDepth++ == 0 && host.uiHook != nullptr)
         host.uiHook->BeforeEvent();
 }
 
 SimHost::EventScope::~EventScope() {
+    GS::MemoryManager::HostScope hostMemory;
     if (--host.eventDepth == 0 && host.uiHook != nullptr)
         host.uiHook->AfterEvent();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "APIKit/HostAbi.h"
+#include "GS/MemoryManager.hpp"
 #include "Host/CommandQueue.hpp"
 #include "Host/HostErrors.hpp"
 #include "Host/PreferenceStore.hpp"
@@ -172,7 +173,8 @@ public:
     // At most one; null removes it.
     void SetUiHook(UiHook* hook) { uiHook = hook; }
     // Brackets one event for the add-on with the UI hook's calls; the host's own deliveries and
-    // a person's actions on a dialog use it alike.
+    // a person's actions on a dialog use it alike. Within it the add-on's code runs, so what is
+    // allocated is the add-on's (a memory fault applies), the UI hook's calls excepted.
     class EventScope {
     public:
         explicit EventScope(SimHost& host);
@@ -182,6 +184,7 @@ public:
 
     private:
         SimHost& host;
+        GS::MemoryManager::AddOnScope addOnMemory;
     };
 
     // Driving the add-on as a user or the host itself would.

@@ -1,6 +1,7 @@
 #include "Host/UiDriver.hpp"
 
 #include "Clock/Clock.hpp"
+#include "GS/MemoryManager.hpp"
 
 #include <algorithm>
 #include <exception>
@@ -86,6 +87,8 @@ void UiDriver::Note(const std::string& text) {
 
 int UiDriver::PaintPending() {
     int painted = 0;
+    // The add-on's paint handlers draw: their memory is the add-on's.
+    GS::MemoryManager::AddOnScope addOnMemory;
     try {
         // A paint may close a dialog: take the list again after each one.
         for (std::size_t i = 0;; ++i) {

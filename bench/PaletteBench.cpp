@@ -11,6 +11,7 @@
 #include "Palette/NordlintPalette.hpp"
 #include "Palette/PaletteControl.hpp"
 #include "Palette/PaletteIdentity.hpp"
+#include "tests/support/ScratchDir.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -40,8 +41,8 @@ GSResModule Resources() {
 // Prague in cartographic north, with a current view whose choice is stored: a refresh reads the
 // place, the north record and the view table.
 struct Session {
-    host::SimHost simHost{
-        host::SimHost::Options{(std::filesystem::temp_directory_path() / "nordlint-bench-palette").string()}};
+    nordlint::testing::ScratchDir profile{"nordlint-bench-palette"};
+    host::SimHost simHost{host::SimHost::Options{profile.String()}};
     DG::Palette* palette = nullptr;
 
     Session() {

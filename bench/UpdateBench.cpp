@@ -8,6 +8,7 @@
 #include "Host/ManifestServer.hpp"
 #include "Host/SimHost.hpp"
 #include "UpdateSettings/UpdateAddresses.hpp"
+#include "tests/support/ScratchDir.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -33,6 +34,9 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// Static, so that it is removed on every way out, Fail's exit included.
+const nordlint::testing::ScratchDir profile{"nordlint-bench-update"};
+
 [[noreturn]] void Fail(const std::string& what) {
     std::fprintf(stderr, "bench_update: %s\n", what.c_str());
     std::exit(2);
@@ -46,10 +50,8 @@ int main(int argc, char** argv) {
         if (std::string(argv[i]) == "--runs")
             runs = std::max(1, std::atoi(argv[i + 1]));
 
-    const std::filesystem::path profile =
-        std::filesystem::temp_directory_path() / ("nordlint-bench-update-" + std::to_string(::getpid()));
     nordlint::host::SimHost::Options options;
-    options.profileDir = profile.string();
+    options.profileDir = (profile / "profile").string();
     nordlint::host::SimHost host(options);
     nordlint::host::ManifestServer server(nordlint::settings::ManifestHost);
     std::string error;
@@ -86,7 +88,6 @@ int main(int argc, char** argv) {
     if (!addOn.Stop(error))
         Fail(error);
     const double stalledStop = MsSince(t);
-    std::filesystem::remove_all(profile);
 
     const double startTarget = 50, waitTarget = 50, stallTarget = 5000 + 5000;
     std::printf(

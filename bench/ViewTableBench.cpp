@@ -3,6 +3,7 @@
 #include "APIKit/ApiKit.hpp"
 #include "Host/SimHost.hpp"
 #include "North/ViewChoices.hpp"
+#include "tests/support/ScratchDir.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -15,8 +16,8 @@ namespace {
 using namespace nordlint;
 
 struct Session {
-    host::SimHost simHost{
-        host::SimHost::Options{(std::filesystem::temp_directory_path() / "nordlint-bench").string()}};
+    nordlint::testing::ScratchDir profile{"nordlint-bench-viewtable"};
+    host::SimHost simHost{host::SimHost::Options{profile.String()}};
     Session() {
         apikit::InstallHostForTesting(simHost.Table(), simHost.Token());
         simHost.NewProject();

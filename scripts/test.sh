@@ -56,9 +56,17 @@ run_fuzzers() {
     targets+=("fuzz_$(basename "$corpus")")
   done
   cmake --build --preset fuzz --target "${targets[@]}"
-  local seconds=${NORDLINT_FUZZ_SECONDS:-20} scratch corpus name fuzzer log
+  local seconds=${NORDLINT_FUZZ_SECONDS:-20} scratch corpus name fuzzer
+  # A few at a time, each on a core of its own (every fuzzer keeps its full time), so that more
+  # fuzzers do not make the step longer in proportion; at most half the cores, since other runs
+  # share the machine.
+  local cores jobs
+  cores=$(nproc 2>/dev/null || echo 2)
+  jobs=$((cores / 2))
+  [ "$jobs" -ge 1 ] || jobs=1
   # New inputs and any crash reproducer go to a scratch folder, never into the tree.
   scratch=$(mktemp -d)
+  local names=()
   for corpus in fuzz/corpus/*/; do
     name=$(basename "$corpus")
     fuzzer=build/fuzz/bin/fuzz_$name
@@ -67,16 +75,29 @@ run_fuzzers() {
       exit 1
     fi
     mkdir -p "$scratch/$name/inputs"
-    log=$scratch/$name/log
-    echo "-- fuzz_$name for ${seconds} s"
-    if ! "$fuzzer" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$scratch/$name/" \
-      "$scratch/$name/inputs" "$corpus" >"$log" 2>&1; then
-      tail -n 60 "$log"
-      echo "fuzz: fuzz_$name failed; its log and reproducer are in $scratch/$name/" >&2
-      exit 1
-    fi
-    grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)' "$log" || true
+    names+=("$name")
   done
+  echo "-- ${#names[@]} fuzzers for ${seconds} s each, $jobs at a time"
+  # Each fuzzer writes its log and, when it fails, a mark; xargs runs them $jobs at a time.
+  printf '%s\n' "${names[@]}" | xargs -P "$jobs" -I{} sh -c '
+    if ! "build/fuzz/bin/fuzz_$1" -max_total_time="$2" -print_final_stats=1 -artifact_prefix="$3/$1/" \
+      "$3/$1/inputs" "fuzz/corpus/$1/" >"$3/$1/log" 2>&1; then
+      touch "$3/$1/failed"
+    fi' fuzz-one {} "$seconds" "$scratch"
+  local failed=0
+  for name in "${names[@]}"; do
+    echo "-- fuzz_$name"
+    if [ -e "$scratch/$name/failed" ]; then
+      tail -n 60 "$scratch/$name/log"
+      echo "fuzz: fuzz_$name failed; its log and reproducer are in $scratch/$name/" >&2
+      failed=1
+    else
+      grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)' "$scratch/$name/log" || true
+    fi
+  done
+  if [ "$failed" = 1 ]; then
+    exit 1
+  fi
   rm -rf "$scratch"
 }
 

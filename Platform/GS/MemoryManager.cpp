@@ -80,5 +80,11 @@ MemoryManager::HostScope::HostScope() {
 MemoryManager::HostScope::~HostScope() {
     --hostDepth;
 }
+MemoryManager::AddOnScope::AddOnScope() : savedDepth(hostDepth) {
+    hostDepth = 0;
+}
+MemoryManager::AddOnScope::~AddOnScope() {
+    hostDepth = savedDepth;
+}
 
 } // namespace GS

@@ -35,6 +35,19 @@ public:
         HostScope(const HostScope&) = delete;
         HostScope& operator=(const HostScope&) = delete;
     };
+    // The other way round: while the host, inside its own work, runs the add-on's code (an
+    // entry point, a handler, a dialog event), what is allocated is the add-on's again. The
+    // host's scope is back when this ends.
+    class NL_PLATFORM_API AddOnScope {
+    public:
+        AddOnScope();
+        ~AddOnScope();
+        AddOnScope(const AddOnScope&) = delete;
+        AddOnScope& operator=(const AddOnScope&) = delete;
+
+    private:
+        int savedDepth;
+    };
 };
 
 } // namespace GS

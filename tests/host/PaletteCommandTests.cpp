@@ -171,7 +171,6 @@ TEST_F(PaletteHostTest, ACommandThatNeedsAPaletteWithoutOneSaysSo) {
         "closebox",
         "mouse down 1 1",
         "mouse exit",
-        "render p.svg",
         "print palette",
         "print compass",
         "expect palette angleEdit value 90",
@@ -186,6 +185,16 @@ TEST_F(PaletteHostTest, ACommandThatNeedsAPaletteWithoutOneSaysSo) {
     EXPECT_EQ(Run("expect palette none\n"), 0);
     OpenPalette();
     EXPECT_EQ(Run("closebox\nexpect palette hidden\n"), 0);
+}
+
+// A picture is of a dialog or of the palette: with neither open, the run stops and names both.
+TEST_F(PaletteHostTest, RenderWithNothingOpenSaysWhatItLookedFor) {
+    EXPECT_EQ(Run("render p.svg\nsay not reached\n"), 2);
+    EXPECT_EQ(err.str(), (folder / "t.scn").string() +
+                             ":1: nothing to render: no dialog is open and no palette is open (menu 32501 or "
+                             "palette-message 6 opens it)\n");
+    EXPECT_EQ(out.str(), "");
+    EXPECT_FALSE(std::filesystem::exists(folder / "p.svg"));
 }
 
 TEST_F(PaletteHostTest, PrintPaletteGivesEveryItemOnALine) {

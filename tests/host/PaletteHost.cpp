@@ -32,12 +32,8 @@ const char* const kExplanation =
 void PaletteHostTest::SetUp() {
     ASSERT_FALSE(nordlint::testing::BinDir().empty())
         << "NORDLINT_BIN is not set; run the tests through ctest";
-    folder =
-        std::filesystem::temp_directory_path() /
-        ("nordlint-host-ui-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-    std::filesystem::create_directories(folder);
+    scratch.emplace("nordlint-host-ui");
+    folder = scratch->Path();
     SimHost::Options options;
     options.profileDir = (folder / "profile").string();
     host = std::make_unique<SimHost>(options);
@@ -55,8 +51,7 @@ void PaletteHostTest::TearDown() {
     }
     runner.reset();
     host.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
+    scratch.reset();
 }
 
 int PaletteHostTest::Run(const std::string& lines) {

@@ -8,11 +8,13 @@
 #include "Host/Scenario.hpp"
 #include "Host/SimHost.hpp"
 #include "Host/UiDriver.hpp"
+#include "tests/support/ScratchDir.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -38,6 +40,7 @@ public:
     DG::Palette* Palette() { return runner->Ui().Palette(); }
     UiDriver& Ui() { return runner->Ui(); }
 
+    std::optional<nordlint::testing::ScratchDir> scratch;
     std::filesystem::path folder; // a fresh folder of the test's own
     std::unique_ptr<SimHost> host;
     AddOnModule addOn;

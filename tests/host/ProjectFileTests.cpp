@@ -2,6 +2,7 @@
 // malformed line is refused whole, naming the line, with the open project left as it was.
 #include "Host/Project.hpp"
 #include "Host/SimHost.hpp"
+#include "tests/support/ScratchDir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -31,21 +32,14 @@ void WriteAll(const std::string& path, const std::string& text) {
 class ProjectFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("nordlint-projectfile-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(dir);
+        dir = scratch.Path();
         path = (dir / "p.nlproj").string();
         SimHost::Options options;
         options.profileDir = (dir / "profile").string();
         host = std::make_unique<SimHost>(options);
         host->NewProject();
     }
-    void TearDown() override {
-        host.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
+    void TearDown() override { host.reset(); }
 
     // The saved lines of a fresh project, to build files from.
     std::vector<std::string> SavedLines() {
@@ -59,6 +53,7 @@ protected:
         return lines;
     }
 
+    nordlint::testing::ScratchDir scratch{"nordlint-projectfile"};
     std::filesystem::path dir;
     std::string path;
     std::unique_ptr<SimHost> host;

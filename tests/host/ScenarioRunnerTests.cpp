@@ -2,6 +2,7 @@
 
 #include "APIKit/HostAbi.h"
 #include "GS/MemoryManager.hpp"
+#include "tests/support/ScratchDir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,9 @@
 namespace nordlint::host {
 namespace {
 
-SimHost::Options TestOptions() {
+SimHost::Options TestOptions(const nordlint::testing::ScratchDir& scratch) {
     SimHost::Options options;
-    options.profileDir = ::testing::TempDir() + "nordlint-scenario-runner-profile";
+    options.profileDir = (scratch / "profile").string();
     return options;
 }
 
@@ -37,7 +38,8 @@ struct Session {
         return out.str() + "clock " + std::to_string(host.NowNs()) + "\n";
     }
 
-    SimHost host{TestOptions()};
+    nordlint::testing::ScratchDir scratch{"nordlint-scenario-runner"};
+    SimHost host{TestOptions(scratch)};
     std::ostringstream out, err;
     ScenarioRunner runner{host, nullptr, out, err};
 };
@@ -196,7 +198,7 @@ TEST(ScenarioRunner, UsageMessagesAreTheHelpLines) {
 }
 
 // A transcript that notes, at each line it ends, whether the add-on could allocate just then:
-// outside any host call, the heap as the add-on sees it.
+// the heap as the add-on's code sees it (the runner writing the line is the host at work).
 class HeapProbe : public std::streambuf {
 public:
     std::vector<bool> allocated;
@@ -204,6 +206,7 @@ public:
 protected:
     int_type overflow(int_type c) override {
         if (c == '\n') {
+            GS::MemoryManager::AddOnScope asTheAddOn;
             void* block = GS::MemoryManager::Allocate(1);
             allocated.push_back(block != nullptr);
             GS::MemoryManager::Free(block);
@@ -229,7 +232,8 @@ TEST(ScenarioRunner, FailMemoryRefusesTheAddOnsAllocationsUntilTheRunEnds) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines);
-        SimHost host(TestOptions());
+        nordlint::testing::ScratchDir scratch{"nordlint-scenario-runner"};
+        SimHost host(TestOptions(scratch));
         HeapProbe probe;
         std::ostream out(&probe);
         std::ostringstream err;
@@ -267,6 +271,56 @@ TEST(ScenarioRunner, NumbersDoNotDependOnTheLocale) {
     EXPECT_NE(printed.find("lat=49.500000 lon=16.250000 north=92.1794"), std::string::npos) << printed;
     EXPECT_NE(printed.find("version=2147483647 "), std::string::npos) << printed;
 }
+
+// A memory fault is aimed at the add-on: whatever the host does for itself (its project model,
+// files, views, the transcript) works the same under it, word for word.
+struct HostWorkCase {
+    const char* name;
+    std::string lines;
+};
+
+void PrintTo(const HostWorkCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HostWorkUnderAMemoryFault : public ::testing::TestWithParam<HostWorkCase> {};
+
+TEST_P(HostWorkUnderAMemoryFault, GoesAsWithoutIt) {
+    auto play = [](const std::string& lines, std::string& said) {
+        Session s;
+        s.runner.SetFileFolder(s.scratch.String());
+        const int status = s.Run(lines);
+        said = s.out.str() + s.err.str();
+        return status;
+    };
+    std::string clean, faulted;
+    const int cleanStatus = play(GetParam().lines, clean);
+    ASSERT_EQ(cleanStatus, 0) << clean;
+    for (const char* mode : {"always", "nth=1", "nth=2", "nth=3"}) {
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(play(std::string("fail memory ") + mode + "\n" + GetParam().lines, faulted), cleanStatus);
+        EXPECT_EQ(faulted, clean);
+    }
+}
+
+const HostWorkCase kHostWork[] = {
+    {"NewProject", "project new\nprint place\nprint geo\n"},
+    {"PlaceAndViews", "project new\nplace lat=49.1951 lon=16.6068 north=80\n"
+                      "view add 5E0A1C00-0000-4000-8000-000000000002 \"Oslunění – 21. června\" "
+                      "window=4:D0000000-0000-4000-8000-000000000002\n"
+                      "view open 5E0A1C00-0000-4000-8000-000000000002\nprint place\nprint views\n"},
+    {"StoredData",
+     "project new\ndata set tolvo_Nordlint_Sever \"NLT2 1 7.8206000000 90.0000000000\"\n"
+     "viewtable set \"NLTV1\\n\"\nprint data\nexpect data tolvo_Nordlint_Sever \"NLT2 1 7.8206000000 "
+     "90.0000000000\"\n"},
+    {"SaveAndOpen",
+     "project new\nplace north=75\nproject save p.nlproj\nproject close\nproject open p.nlproj\n"
+     "expect north 75\nprint place\n"},
+    {"CloseAndNew", "project new\nproject close\nproject new\nprint place\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, HostWorkUnderAMemoryFault, ::testing::ValuesIn(kHostWork),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace nordlint::host

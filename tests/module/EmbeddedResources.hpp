@@ -5,6 +5,7 @@
 #include "Host/AddOnModule.hpp"
 #include "Host/SimHost.hpp"
 #include "tests/module/ModulePaths.hpp"
+#include "tests/support/ScratchDir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,7 @@ class EmbeddedResources : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(BinDir().empty()) << "NORDLINT_BIN is not set; run the tests through ctest";
-        profile = std::filesystem::temp_directory_path() /
-                  ("nordlint-resources-" +
-                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        profile = scratch / "profile";
         host::SimHost::Options options;
         options.profileDir = profile.string();
         host = std::make_unique<host::SimHost>(options);
@@ -40,6 +39,7 @@ protected:
         std::filesystem::remove_all(profile, ec);
     }
 
+    ScratchDir scratch{"nordlint-resources"};
     std::filesystem::path profile;
     std::unique_ptr<host::SimHost> host;
     host::AddOnModule addOn;

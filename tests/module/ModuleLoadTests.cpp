@@ -7,6 +7,7 @@
 #include "Host/AddOnModule.hpp"
 #include "Host/SimHost.hpp"
 #include "Resources/ModuleId.hpp"
+#include "tests/support/ScratchDir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -57,9 +58,7 @@ class ModuleLoad : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(BinDir().empty()) << "NORDLINT_BIN is not set; run the tests through ctest";
-        profile = std::filesystem::temp_directory_path() /
-                  ("nordlint-module-" +
-                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        profile = scratch / "profile";
         host::SimHost::Options options;
         options.profileDir = profile.string();
         host = std::make_unique<host::SimHost>(options);
@@ -73,6 +72,7 @@ protected:
         std::filesystem::remove_all(profile, ec);
     }
 
+    ScratchDir scratch{"nordlint-module"};
     std::filesystem::path profile;
     std::unique_ptr<host::SimHost> host;
     Counters before{};

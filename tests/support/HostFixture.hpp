@@ -6,6 +6,7 @@
 #include "GS/MemoryManager.hpp"
 #include "Geodesy/Degrees.hpp"
 #include "Host/SimHost.hpp"
+#include "tests/support/ScratchDir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,7 @@ class HostFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         handlesBefore = GS::OutstandingHandles();
-        profile = std::filesystem::temp_directory_path() /
-                  ("nordlint-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                   "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        profile = scratch / "profile";
         host::SimHost::Options options;
         options.profileDir = profile.string();
         host = std::make_unique<host::SimHost>(options);
@@ -73,6 +72,7 @@ protected:
     }
 
     std::unique_ptr<host::SimHost> host;
+    ScratchDir scratch;
     std::filesystem::path profile;
     std::size_t handlesBefore = 0;
 };

@@ -7,6 +7,7 @@
 #include "Host/DialogSvg.hpp"
 #include "Host/SimHost.hpp"
 #include "tests/host/XmlCheck.hpp"
+#include "tests/support/ScratchDir.hpp"
 #include "tests/update/ManifestServerFixture.hpp"
 
 #include <algorithm>
@@ -54,9 +55,7 @@ class UpdateDialog : public ::testing::Test {
 protected:
     void SetUp() override {
         DG::Driver::Reset();
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(name.begin(), name.end(), '/', '-'); // a parameterised test's name has one
-        profile = std::filesystem::temp_directory_path() / ("nordlint-update-" + name);
+        profile = scratch / "profile";
         std::filesystem::remove_all(profile);
         host::SimHost::Options options;
         options.profileDir = profile.string();
@@ -110,6 +109,7 @@ protected:
                std::string(block->bytes.c_str());
     }
 
+    nordlint::testing::ScratchDir scratch{"nordlint-update"};
     std::filesystem::path profile;
     std::unique_ptr<host::SimHost> host;
     std::unique_ptr<host::ManifestServer> server;

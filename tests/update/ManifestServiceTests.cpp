@@ -3,6 +3,7 @@
 // made as a client with a proxy setting makes them (a CONNECT tunnel, then TLS against the
 // authority the service wrote).
 #include "Host/ManifestWire.hpp"
+#include "tests/support/ScratchDir.hpp"
 #include "tests/update/ManifestServerFixture.hpp"
 
 #include <curl/curl.h>
@@ -36,8 +37,7 @@ protected:
     void SetUp() override {
         const char* bin = std::getenv("NORDLINT_BIN");
         ASSERT_NE(bin, nullptr) << "NORDLINT_BIN is not set; run the tests through ctest";
-        authority = std::filesystem::temp_directory_path() /
-                    ("nordlint-service-" + std::to_string(getpid()) + ".pem");
+        authority = scratch / "authority.pem";
         int in[2], out[2];
         ASSERT_EQ(pipe(in), 0);
         ASSERT_EQ(pipe(out), 0);
@@ -129,6 +129,7 @@ protected:
         return code == CURLE_OK ? body : "error " + std::to_string(code);
     }
 
+    ScratchDir scratch{"nordlint-service"};
     std::filesystem::path authority;
     pid_t pid = -1;
     int toService = -1, fromService = -1, session = -1;

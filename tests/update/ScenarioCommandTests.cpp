@@ -2,6 +2,7 @@
 // with its message and leaves the host as it was; the preference block is read by the record's
 // rules.
 #include "Host/Scenario.hpp"
+#include "tests/support/ScratchDir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,7 @@ namespace nordlint::host {
 namespace {
 
 struct Session {
-    Session() : host(Options(profile)), runner(host, nullptr, out, err) {}
-    ~Session() { std::filesystem::remove_all(profile); }
+    Session() : host(Options(scratch / "profile")), runner(host, nullptr, out, err) {}
 
     static SimHost::Options Options(const std::filesystem::path& dir) {
         SimHost::Options options;
@@ -27,11 +27,7 @@ struct Session {
         return runner.RunText(text, "t.scn");
     }
 
-    // One per test: ctest runs the tests side by side.
-    std::filesystem::path profile =
-        std::filesystem::temp_directory_path() /
-        ("nordlint-update-scenario-" +
-         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    nordlint::testing::ScratchDir scratch{"nordlint-update-scenario"};
     SimHost host;
     std::ostringstream out, err;
     ScenarioRunner runner;

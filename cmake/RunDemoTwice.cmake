@@ -1,0 +1,25 @@
+# Plays the built-in demo twice as a person does, without --profile, in a home of its own (see
+# tests/scenarios/CMakeLists.txt): both runs must hold every expectation and print the same, and
+# neither may leave anything in the user's profile or in the temporary folder.
+file(REMOVE_RECURSE ${WORKDIR})
+file(MAKE_DIRECTORY ${WORKDIR}/config ${WORKDIR}/tmp)
+set(env ${CMAKE_COMMAND} -E env XDG_CONFIG_HOME=${WORKDIR}/config HOME=${WORKDIR} TMPDIR=${WORKDIR}/tmp)
+foreach(run 1 2)
+  execute_process(COMMAND ${env} ${HOST} --pictures ${WORKDIR}/pictures
+    OUTPUT_VARIABLE out${run} ERROR_VARIABLE err RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "demo run ${run} ended with ${rc}:\n${out${run}}\n${err}")
+  endif()
+endforeach()
+if(NOT out1 STREQUAL out2)
+  file(WRITE ${WORKDIR}/first.txt "${out1}")
+  file(WRITE ${WORKDIR}/second.txt "${out2}")
+  execute_process(COMMAND diff -u ${WORKDIR}/first.txt ${WORKDIR}/second.txt OUTPUT_VARIABLE d)
+  message(FATAL_ERROR "the second demo run printed otherwise:\n${d}")
+endif()
+foreach(folder config tmp)
+  file(GLOB_RECURSE left LIST_DIRECTORIES true ${WORKDIR}/${folder}/*)
+  if(left)
+    message(FATAL_ERROR "the demo left behind in ${folder}: ${left}")
+  endif()
+endforeach()
