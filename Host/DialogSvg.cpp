@@ -151,7 +151,9 @@ std::string Picture::TextColour(const DG::Driver::ItemInfo& item) const {
 namespace {
 
 constexpr double kLineHeight = SvgFontSize * 1.3;
-constexpr double kAverageCharWidth = SvgFontSize * 0.56; // of the sans-serif fonts browsers pick
+// A little above the average advance of the host's font in Czech text, so that a row breaks
+// before it would run over.
+constexpr double kAverageCharWidth = SvgFontSize * 0.56;
 
 std::size_t CodePoints(const std::string& text) {
     std::size_t n = 0;
