@@ -24,6 +24,8 @@
 namespace nordlint::host::testing {
 namespace {
 
+#ifdef NORDLINT_HAVE_FREETYPE
+
 // Code points of UTF-8 text; a broken sequence reads as U+FFFD.
 std::vector<char32_t> CodePoints(const std::string& text) {
     std::vector<char32_t> out;
@@ -34,7 +36,7 @@ std::vector<char32_t> CodePoints(const std::string& text) {
                           : (c & 0xF0) == 0xE0 ? 2
                           : (c & 0xF8) == 0xF0 ? 3
                                                : -1;
-        if (extra < 0 || i + static_cast<std::size_t>(extra) >= text.size() + (extra == 0 ? 1 : 0)) {
+        if (extra < 0 || i + static_cast<std::size_t>(extra) >= text.size()) {
             out.push_back(0xFFFD);
             ++i;
             continue;
@@ -47,8 +49,6 @@ std::vector<char32_t> CodePoints(const std::string& text) {
     }
     return out;
 }
-
-#ifdef NORDLINT_HAVE_FREETYPE
 
 // The font file of Liberation Sans in the weight asked for: through fontconfig where it is built
 // in, and where it is not, or finds another family, at the places Debian installs it.
@@ -174,6 +174,7 @@ const KnownClip kKnownClips[] = {
     {"V zobrazení Oslunění – 21. června 1…:", 192.607, 188},
 };
 
+#ifdef NORDLINT_HAVE_FREETYPE
 // The families a picture asks for before Liberation Sans, which it is measured in, must have the
 // same metrics, or the picture would be drawn wider or narrower than measured.
 bool MeasuredFontComesFirst(const std::string& families, std::string& why) {
@@ -191,6 +192,7 @@ bool MeasuredFontComesFirst(const std::string& families, std::string& why) {
     why = "no Liberation Sans in \"" + families + "\"";
     return false;
 }
+#endif
 
 struct MetricsCase {
     const char* name;
