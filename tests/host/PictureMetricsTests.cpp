@@ -54,14 +54,15 @@ std::vector<char32_t> CodePoints(const std::string& text) {
 // in, and where it is not, or finds another family, at the places Debian installs it.
 std::string LiberationSansFile(bool bold) {
 #ifdef NORDLINT_HAVE_FONTCONFIG
-    if (FcInit()) {
+    // A configuration of its own, destroyed after use: the process keeps nothing of fontconfig's.
+    if (FcConfig* config = FcInitLoadConfigAndFonts()) {
         std::string found;
         FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(
             bold ? "Liberation Sans:style=Bold" : "Liberation Sans:style=Regular"));
-        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
         FcDefaultSubstitute(pattern);
         FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+        FcPattern* match = FcFontMatch(config, pattern, &result);
         FcChar8* family = nullptr;
         FcChar8* file = nullptr;
         if (match != nullptr && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
@@ -71,6 +72,7 @@ std::string LiberationSansFile(bool bold) {
         if (match != nullptr)
             FcPatternDestroy(match);
         FcPatternDestroy(pattern);
+        FcConfigDestroy(config);
         if (!found.empty())
             return found;
     }
