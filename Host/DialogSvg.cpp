@@ -34,9 +34,10 @@ const Theme kLight{"#ececec", "#9a9a9a", "#dadada", "#202020", "#1d1d1d",
 const Theme kDark{"#323232", "#151515", "#262626", "#e8e8e8", "#e4e4e4",
                   "#1e1e1e", "#5c5c5c", "#3d3d3d", "#5c5c5c", "#4c8ae6"};
 
-const char* const kFont = "DejaVu Sans, Segoe UI, Helvetica, Arial, sans-serif";
-constexpr double kFontSize = 11.0;
 constexpr double kDisabledOpacity = 0.45;
+// What a popup's chevron and a title's close box take from the text beside them.
+constexpr int kChevronSpace = 16;
+constexpr int kCloseBoxSpace = 24;
 constexpr double kPi = 3.14159265358979323846;
 
 // Locale-free, at most three decimals, no trailing zeros.
@@ -149,8 +150,10 @@ std::string Picture::TextColour(const DG::Driver::ItemInfo& item) const {
 
 namespace {
 
-constexpr double kLineHeight = kFontSize * 1.3;
-constexpr double kAverageCharWidth = kFontSize * 0.56; // of the sans-serif fonts browsers pick
+constexpr double kLineHeight = SvgFontSize * 1.3;
+// A little above the average advance of the host's font in Czech text, so that a row breaks
+// before it would run over.
+constexpr double kAverageCharWidth = SvgFontSize * 0.56;
 
 std::size_t CodePoints(const std::string& text) {
     std::size_t n = 0;
@@ -193,8 +196,8 @@ void Picture::Text(const DG::Driver::ItemInfo& item, double x, const std::string
         tall ? Wrapped(text, item.rect.width - 2) : std::vector<std::string>{text};
     // One row sits in the middle of the item, for a font whose capitals are about 0.72 of its
     // size; wrapped rows start at the top.
-    const double first =
-        lines.size() == 1 ? item.rect.y + item.rect.height * 0.5 + kFontSize * 0.36 : item.rect.y + kFontSize;
+    const double first = lines.size() == 1 ? item.rect.y + item.rect.height * 0.5 + SvgFontSize * 0.36
+                                           : item.rect.y + SvgFontSize;
     svg << "<text x=\"" << Num(x) << "\" y=\"" << Num(first) << "\" fill=\"" << TextColour(item)
         << "\" text-anchor=\"" << anchor << "\" clip-path=\"url(#clip-" << item.id << ")\">";
     if (lines.size() == 1) {
@@ -295,7 +298,8 @@ void Picture::Item(const DG::Driver::ItemInfo& item) {
         svg << "<title>" << Xml(item.tooltip) << "</title>\n";
     switch (item.type) {
     case T::LeftText:
-        Text(item, r.x + 1, item.text);
+        // A static text starts at its item's left edge, as the host draws it.
+        Text(item, r.x, item.text);
         break;
     case T::RealEdit:
         Box(r, theme.field, theme.fieldBorder, 2);
@@ -320,7 +324,7 @@ void Picture::Item(const DG::Driver::ItemInfo& item) {
         Box(r, theme.control, theme.controlBorder, 3);
         const bool any = item.selected >= 1 && static_cast<std::size_t>(item.selected) <= item.entries.size();
         Text(item, r.x + 6, any ? item.entries[static_cast<std::size_t>(item.selected - 1)] : std::string());
-        const double cx = r.x + r.width - 10, cy = r.y + r.height * 0.5;
+        const double cx = r.x + r.width - kChevronSpace * 0.5 - 2, cy = r.y + r.height * 0.5;
         svg << "<polyline class=\"chevron\" points=\"" << Num(cx - 3.5) << "," << Num(cy - 1.5) << " "
             << Num(cx) << "," << Num(cy + 2) << " " << Num(cx + 3.5) << "," << Num(cy - 1.5)
             << "\" fill=\"none\" stroke=\"" << theme.text << "\" stroke-width=\"1.3\"/>\n";
@@ -347,10 +351,10 @@ void Picture::Item(const DG::Driver::ItemInfo& item) {
 void Picture::TitleBar(const DG::Driver::DialogInfo& info) {
     svg << "<g class=\"titlebar\">\n<rect x=\"0\" y=\"0\" width=\"" << info.width << "\" height=\""
         << SvgTitleBarHeight << "\" fill=\"" << theme.titleBar << "\"/>\n";
-    svg << "<text x=\"8\" y=\"16\" fill=\"" << theme.titleText << "\" font-weight=\"bold\">"
-        << Xml(info.title) << "</text>\n";
-    // The close box.
-    const double cx = info.width - 12.0, cy = SvgTitleBarHeight * 0.5;
+    svg << "<text x=\"8\" y=\"16\" fill=\"" << theme.titleText
+        << "\" font-weight=\"bold\" clip-path=\"url(#clip-title)\">" << Xml(info.title) << "</text>\n";
+    // The close box, centred in the title bar's last kCloseBoxSpace units.
+    const double cx = info.width - kCloseBoxSpace * 0.5, cy = SvgTitleBarHeight * 0.5;
     svg << "<path class=\"closebox\" d=\"M " << Num(cx - 3.5) << " " << Num(cy - 3.5) << " L "
         << Num(cx + 3.5) << " " << Num(cy + 3.5) << " M " << Num(cx + 3.5) << " " << Num(cy - 3.5) << " L "
         << Num(cx - 3.5) << " " << Num(cy + 3.5) << "\" stroke=\"" << theme.titleText
@@ -366,13 +370,17 @@ std::string Picture::Render() {
         << Num(info.width * options.scale) << "\" height=\"" << Num(height * options.scale)
         << "\" viewBox=\"0 0 " << info.width << " " << height << "\" class=\""
         << (info.kind == DG::DialogKind::Palette ? "palette" : "modal") << " "
-        << (options.dark ? "dark" : "light") << "\" font-family=\"" << kFont << "\" font-size=\""
-        << Num(kFontSize) << "\">\n";
+        << (options.dark ? "dark" : "light") << "\" font-family=\"" << SvgFontFamily << "\" font-size=\""
+        << Num(SvgFontSize) << "\">\n";
     svg << "<defs>\n";
+    // A title runs up to the close box.
+    svg << "<clipPath id=\"clip-title\"><rect x=\"0\" y=\"0\" width=\"" << info.width - kCloseBoxSpace
+        << "\" height=\"" << SvgTitleBarHeight << "\"/></clipPath>\n";
     for (const auto& item : items) {
         const DG::Rect& r = item.rect;
+        const int textWidth = item.type == DG::ItemType::PopUp ? r.width - kChevronSpace : r.width;
         svg << "<clipPath id=\"clip-" << item.id << "\"><rect x=\"" << r.x << "\" y=\"" << r.y
-            << "\" width=\"" << r.width << "\" height=\"" << r.height << "\"/></clipPath>\n";
+            << "\" width=\"" << textWidth << "\" height=\"" << r.height << "\"/></clipPath>\n";
         if (item.type == DG::ItemType::UserItem)
             svg << "<clipPath id=\"clip-local-" << item.id << "\"><rect x=\"0\" y=\"0\" width=\"" << r.width
                 << "\" height=\"" << r.height << "\"/></clipPath>\n";

@@ -28,4 +28,11 @@ bool WriteDialogSvg(const DG::Dialog& dialog, const SvgOptions& options, const s
 
 constexpr short SvgTitleBarHeight = 24;
 
+// Text is drawn as the host draws its dialogs: in its UI font, Arial, at its small-font size,
+// 8 pt at 96 dpi rounded to whole pixels. Liberation Sans and Arimo, open fonts with Arial's
+// metrics, follow it, so that a picture shown where only they are installed wraps and clips where
+// the host would; Helvetica is close to them, and a sans-serif of other widths is the last resort.
+constexpr const char* SvgFontFamily = "Arial, Liberation Sans, Arimo, Helvetica, sans-serif";
+constexpr double SvgFontSize = 11.0;
+
 } // namespace nordlint::host

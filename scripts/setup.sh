@@ -3,8 +3,9 @@
 set -euo pipefail
 # libcurl (OpenSSL flavour) carries the WinINet stand-in, libssl the host's HTTPS manifest server;
 # ca-certificates is the system trust store that every fetch is checked against.
+# FreeType and Liberation Sans measure the texts of the dialogs' pictures in the host's font.
 required=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev pkg-config locales clang-format zlib1g-dev
-  libcurl4-openssl-dev libssl-dev ca-certificates)
+  libcurl4-openssl-dev libssl-dev ca-certificates libfreetype-dev fonts-liberation)
 optional=(libproj-dev proj-bin clang libclang-rt-14-dev) # PROJ: the benchmarks compare against it; clang: the fuzzers
 # The Windows module: the cross compiler, wine to run its tests, openssl and osslsigncode to sign
 # it. The native build needs none of them; the test command runs the Windows part when they are here.
@@ -29,23 +30,48 @@ cross=$(missing "${windows[@]}")
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
-[ -n "$need$want$cross" ] && { $SUDO apt-get update -qq || true; }
+# The package manager's output goes to a log of this run; its path is printed when a step fails.
+log=$(mktemp "${TMPDIR:-/tmp}/nordlint-setup.XXXXXX.log")
+kept=0
+
+# install WHAT PACKAGE...: one line per package, then one run of apt-get for them all.
+install() {
+  local what=$1
+  shift
+  for p in "$@"; do
+    echo "setup: installing $p$what"
+  done
+  echo "== apt-get install $*" >>"$log"
+  $SUDO apt-get install -y -q "$@" >>"$log" 2>&1
+}
+
+if [ -n "$need$want$cross" ]; then
+  echo "== apt-get update" >>"$log"
+  $SUDO apt-get update -q >>"$log" 2>&1 || { echo "setup: apt-get update failed (see $log)"; kept=1; }
+fi
 if [ -n "$need" ]; then
-  echo "setup: installing $need"
   # shellcheck disable=SC2086
-  $SUDO apt-get install -y -qq $need
+  install "" $need || { echo "setup: installing failed; the package manager's output is in $log" >&2; exit 1; }
 fi
 if [ -n "$want" ]; then
-  echo "setup: installing $want (optional)"
   # shellcheck disable=SC2086
-  $SUDO apt-get install -y -qq $want || echo "setup: $want not installed; the benchmark runs without its comparison"
+  install " (optional)" $want || {
+    echo "setup: $want not installed (see $log); the benchmark runs without its comparison"
+    kept=1
+  }
 fi
 if [ -n "$cross" ]; then
-  echo "setup: installing $cross (the Windows build)"
   # shellcheck disable=SC2086
-  $SUDO apt-get install -y -qq $cross || echo "setup: $cross not installed; the Windows part of the tests is skipped"
+  install " (the Windows build)" $cross || {
+    echo "setup: $cross not installed (see $log); the Windows part of the tests is skipped"
+    kept=1
+  }
 fi
 if ! have_czech_locale; then
   echo "setup: generating the cs_CZ.UTF-8 locale"
-  $SUDO localedef -i cs_CZ -f UTF-8 cs_CZ.UTF-8 || echo "setup: no Czech locale; one test will be skipped"
+  $SUDO localedef -i cs_CZ -f UTF-8 cs_CZ.UTF-8 >>"$log" 2>&1 || {
+    echo "setup: no Czech locale (see $log); one test will be skipped"
+    kept=1
+  }
 fi
+[ "$kept" = 1 ] || rm -f "$log"

@@ -2,6 +2,7 @@
 // item's text, state and enabled look, the module's icons as PNG images of the resolution the scale
 // needs, and the compass as it last painted itself, in the light and the dark theme.
 #include "tests/host/PaletteHost.hpp"
+#include "tests/host/PictureStates.hpp"
 #include "tests/host/XmlCheck.hpp"
 
 #include "Host/DialogSvg.hpp"
@@ -77,9 +78,7 @@ bool IsDisabled(const XmlElement& root, int id) {
 }
 
 struct PictureCase {
-    const char* name;
-    const char* lines; // what a person does after the add-on started
-    bool dark;
+    const PictureState& state;
     std::vector<std::string> texts;
     std::vector<int> disabled; // item ids
     bool ticked;
@@ -88,72 +87,49 @@ struct PictureCase {
 };
 
 void PrintTo(const PictureCase& c, std::ostream* os) {
-    *os << c.name;
+    *os << c.state.name;
 }
 
 const PictureCase kPictures[] = {
-    {"no project",
-     "menu 32501\n",
-     false,
+    {kNoProjectState,
      {"Žádný otevřený projekt.", "90", "Použít skutečný sever", "Zobrazení otevři z Mapy pohledů.",
       "Sever neměnit"},
      {3, 5, 6, 8},
      false,
      10003,
      1},
-    {"Prague in cartographic north",
-     "menu 32501\n",
-     false,
+    {kCartographicState,
      {"Meridiánová konvergence: 7,82°", "90", "Použít skutečný sever (82,18°)",
       "Zobrazení otevři z Mapy pohledů."},
      {8},
      false,
      10003,
      1},
-    {"Prague in true north",
-     "menu 32501\nclick trueNorthCheck\n",
-     false,
+    {kTrueNorthState,
      {"Meridiánová konvergence: 7,82°", "90", "Použít skutečný sever (82,18°)"},
      {8},
      true,
      10003,
      1},
-    {"a site outside the area",
-     "place lat=48.0 lon=11.0\nmenu 32501\n",
-     false,
+    {kOutsideState,
      {"Meridiánová konvergence: mimo ČR a SR", "Použít skutečný sever"},
      {5, 8},
      false,
      10003,
      1},
-    {"a compass drag in progress",
-     "menu 32501\nmouse down 32 2\nmouse move 10 10\n",
-     false,
-     {"135", "Použít skutečný sever (127,18°)"},
-     {8},
-     false,
-     10003,
-     1},
-    {"the dark theme",
-     "host dark on\nmenu 32501\n",
-     true,
-     {"Meridiánová konvergence: 7,82°", "Použít skutečný sever (82,18°)"},
-     {8},
-     false,
-     10004,
-     1},
+    {kDragState, {"135", "Použít skutečný sever (127,18°)"}, {8}, false, 10003, 1},
+    {kDarkState, {"Meridiánová konvergence: 7,82°", "Použít skutečný sever (82,18°)"}, {8}, false, 10004, 1},
 };
 
 class PictureTest : public DialogSvgTest, public ::testing::WithParamInterface<PictureCase> {};
 
 TEST_P(PictureTest, ShowsEveryItemsTextStateAndLook) {
     const PictureCase& c = GetParam();
-    const bool noProject = std::string(c.name) == "no project";
-    ASSERT_EQ(Run((noProject ? "" : std::string(kPrague)) + c.lines), 0) << out.str() << err.str();
-    std::unique_ptr<XmlElement> root = Picture(c.dark);
+    ASSERT_EQ(Run(c.state.lines), 0) << out.str() << err.str();
+    std::unique_ptr<XmlElement> root = Picture(c.state.dark);
     ASSERT_TRUE(root);
     EXPECT_EQ(root->name, "svg");
-    EXPECT_NE(root->Attribute("class").find(c.dark ? "dark" : "light"), std::string::npos);
+    EXPECT_NE(root->Attribute("class").find(c.state.dark ? "dark" : "light"), std::string::npos);
     const std::string text = root->AllText();
     for (const std::string& t : c.texts)
         EXPECT_NE(text.find(t + "\n"), std::string::npos) << t << " is missing from\n" << text;
