@@ -1,5 +1,7 @@
 #include "Host/PreferenceStore.hpp"
 
+#include "Host/FilePath.hpp"
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,7 +14,7 @@ constexpr std::uint32_t kLargestBlock = 1u << 20;
 
 } // namespace
 
-PreferenceStore::PreferenceStore(std::string dir, std::string key)
+PreferenceStore::PreferenceStore(std::filesystem::path dir, std::string key)
     : profileDir(std::move(dir)), addOnKey(std::move(key)) {}
 
 void PreferenceStore::SetAddOnKey(std::string key) {
@@ -21,8 +23,8 @@ void PreferenceStore::SetAddOnKey(std::string key) {
     block.reset();
 }
 
-std::string PreferenceStore::Path() const {
-    return profileDir + "/" + addOnKey + ".prefs";
+std::filesystem::path PreferenceStore::Path() const {
+    return profileDir / PathOfText(addOnKey + ".prefs");
 }
 
 const std::optional<PreferenceStore::Block>& PreferenceStore::Current() {
@@ -65,7 +67,9 @@ bool PreferenceStore::Write(const Block& b, std::string& error) const {
     std::error_code ec;
     std::filesystem::create_directories(profileDir, ec);
     // Written aside and renamed, so a crash never leaves half a block behind.
-    const std::string path = Path(), temp = path + ".tmp";
+    const std::filesystem::path path = Path();
+    std::filesystem::path temp = path;
+    temp += ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         const std::uint32_t size = static_cast<std::uint32_t>(b.bytes.size());
@@ -74,13 +78,13 @@ bool PreferenceStore::Write(const Block& b, std::string& error) const {
         out.write(reinterpret_cast<const char*>(&size), sizeof size);
         out.write(b.bytes.data(), static_cast<std::streamsize>(b.bytes.size()));
         if (!out) {
-            error = "cannot write " + temp;
+            error = "cannot write " + TextOfPath(temp);
             return false;
         }
     }
     std::filesystem::rename(temp, path, ec);
     if (ec) {
-        error = "cannot write " + path;
+        error = "cannot write " + TextOfPath(path);
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "GS/UniString.hpp"
 #include "Geodesy/Degrees.hpp"
+#include "Host/FilePath.hpp"
 #include "Host/NumberText.hpp"
 
 #include <cstring>
@@ -190,13 +191,14 @@ constexpr int kFileVersion = 2;
 
 } // namespace
 
-bool SaveProjectFile(const Project& p, const std::string& path, std::string& error) {
+bool SaveProjectFile(const Project& p, const std::filesystem::path& path, std::string& error) {
     // Written aside and renamed, so a failed save leaves the file that was there.
-    const std::string temp = path + ".tmp";
+    std::filesystem::path temp = path;
+    temp += ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!out) {
-            error = "cannot write " + path;
+            error = "cannot write " + TextOfPath(path);
             return false;
         }
         // The file is the same in every locale the host runs in: no grouping of thousands.
@@ -216,7 +218,7 @@ bool SaveProjectFile(const Project& p, const std::string& path, std::string& err
         out << "end\n";
         out.flush();
         if (!out) {
-            error = "cannot write " + path;
+            error = "cannot write " + TextOfPath(path);
             return false;
         }
     }
@@ -224,16 +226,16 @@ bool SaveProjectFile(const Project& p, const std::string& path, std::string& err
     std::filesystem::rename(temp, path, ec);
     if (ec) {
         std::filesystem::remove(temp, ec);
-        error = "cannot write " + path;
+        error = "cannot write " + TextOfPath(path);
         return false;
     }
     return true;
 }
 
-bool LoadProjectFile(const std::string& path, Project& project, std::string& error) {
+bool LoadProjectFile(const std::filesystem::path& path, Project& project, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = "cannot open " + path;
+        error = "cannot open " + TextOfPath(path);
         return false;
     }
     in.imbue(std::locale::classic());
@@ -244,7 +246,7 @@ bool LoadProjectFile(const std::string& path, Project& project, std::string& err
     bool sawEnd = false;
     std::set<std::string> seen; // the host records and `locked`: one line each
     auto fail = [&](const std::string& what) {
-        error = path + ":" + std::to_string(lineNo) + ": " + what;
+        error = TextOfPath(path) + ":" + std::to_string(lineNo) + ": " + what;
         return false;
     };
     auto rawInto = [](const std::string& hex, void* target, std::size_t n) {

@@ -8,6 +8,7 @@
 #include "Geodesy/GridConvergence.hpp"
 #include "Host/AddOnModule.hpp"
 #include "Host/DialogSvg.hpp"
+#include "Host/FilePath.hpp"
 #include "Host/NumberText.hpp"
 #include "UpdateSettings/UpdateAddresses.hpp"
 #include "Win/HostNetwork.hpp"
@@ -688,15 +689,15 @@ ManifestServer* ScenarioRunner::Manifest() {
     return manifest.get();
 }
 
-int ScenarioRunner::RunFile(const std::string& path) {
+int ScenarioRunner::RunFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        err << path << ": cannot open\n";
+        err << TextOfPath(path) << ": cannot open\n";
         return 2;
     }
     std::stringstream text;
     text << in.rdbuf();
-    return RunText(text.str(), path);
+    return RunText(text.str(), TextOfPath(path));
 }
 
 int ScenarioRunner::RunText(const std::string& text, const std::string& sourceName) {
@@ -842,10 +843,10 @@ ScenarioRunner::Step ScenarioRunner::DoProject(const Words& w) {
     } else if (w.size() == 2 && Is(w[1], "close")) {
         host.CloseProject();
     } else if (w.size() == 3 && Is(w[1], "save")) {
-        if (!host.SaveProject(w[2].text, error))
+        if (!host.SaveProject(PathOfText(w[2].text), error))
             return Fail(error);
     } else if (w.size() == 3 && Is(w[1], "open")) {
-        if (!host.OpenProject(w[2].text, error))
+        if (!host.OpenProject(PathOfText(w[2].text), error))
             return Fail(error);
     } else {
         return Step::Usage;
@@ -1209,13 +1210,11 @@ ScenarioRunner::Step ScenarioRunner::DoMouse(const Words& w) {
     return Acted(w, compass, r);
 }
 
-std::string ScenarioRunner::Path(const std::string& file) const {
-    std::filesystem::path p(file);
+std::filesystem::path ScenarioRunner::Path(const std::string& file) const {
+    const std::filesystem::path p = PathOfText(file);
     if (p.is_absolute())
-        return file;
-    const std::filesystem::path folder =
-        fileFolder.empty() ? std::filesystem::path(source).parent_path() : std::filesystem::path(fileFolder);
-    return (folder / p).string();
+        return p;
+    return (fileFolder.empty() ? PathOfText(source).parent_path() : fileFolder) / p;
 }
 
 // render FILE.svg [scale=S]
@@ -1716,7 +1715,7 @@ ScenarioRunner::Step ScenarioRunner::DoRestart(const Words& w) {
         return Fail("no add-on is loaded");
     if (DG::Driver::RunningModal() != nullptr)
         return Fail("a dialog is open: the add-on cannot be unloaded under it");
-    const std::string path = addOn->Path();
+    const std::filesystem::path path = addOn->Path();
     std::string error;
     if (!addOn->Stop(error)) {
         // Leaks are the add-on's failure, not the scenario's: said, counted, and on it goes.
