@@ -226,8 +226,15 @@ int Run(const std::vector<std::string>& args) {
 // the letters of a Czech folder or file name and turns the rest into question marks.
 extern "C" int wmain(int argc, wchar_t** argv) {
     std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i)
-        args.push_back(nordlint::host::TextOfPath(std::filesystem::path(argv[i])));
+    for (int i = 1; i < argc; ++i) {
+        try {
+            args.push_back(nordlint::host::TextOfPath(std::filesystem::path(argv[i])));
+        } catch (const std::exception&) {
+            // Half of a UTF-16 pair alone: no text, and no file could have this name.
+            std::cerr << "nordlint-host: argument " << i << " is not text\n";
+            return 2;
+        }
+    }
     return Run(args);
 }
 #else

@@ -842,11 +842,11 @@ ScenarioRunner::Step ScenarioRunner::DoProject(const Words& w) {
         host.NewProject();
     } else if (w.size() == 2 && Is(w[1], "close")) {
         host.CloseProject();
-    } else if (w.size() == 3 && Is(w[1], "save")) {
-        if (!host.SaveProject(PathOfText(w[2].text), error))
-            return Fail(error);
-    } else if (w.size() == 3 && Is(w[1], "open")) {
-        if (!host.OpenProject(PathOfText(w[2].text), error))
+    } else if (w.size() == 3 && (Is(w[1], "save") || Is(w[1], "open"))) {
+        std::filesystem::path file;
+        if (!PathOfText(w[2].text, file))
+            return Fail("the file name is not UTF-8 text");
+        if (!(Is(w[1], "save") ? host.SaveProject(file, error) : host.OpenProject(file, error)))
             return Fail(error);
     } else {
         return Step::Usage;
@@ -1210,11 +1210,12 @@ ScenarioRunner::Step ScenarioRunner::DoMouse(const Words& w) {
     return Acted(w, compass, r);
 }
 
-std::filesystem::path ScenarioRunner::Path(const std::string& file) const {
-    const std::filesystem::path p = PathOfText(file);
-    if (p.is_absolute())
-        return p;
-    return (fileFolder.empty() ? PathOfText(source).parent_path() : fileFolder) / p;
+bool ScenarioRunner::Path(const std::string& file, std::filesystem::path& path) const {
+    std::filesystem::path p;
+    if (!PathOfText(file, p))
+        return false;
+    path = p.is_absolute() ? p : (fileFolder.empty() ? PathOfText(source).parent_path() : fileFolder) / p;
+    return true;
 }
 
 // render FILE.svg [scale=S]
@@ -1240,7 +1241,10 @@ ScenarioRunner::Step ScenarioRunner::DoRender(const Words& w) {
     ui.PaintPending();
     options.dark = host.switches.darkTheme;
     std::string error;
-    if (!WriteDialogSvg(*dialog, options, Path(file), error))
+    std::filesystem::path path;
+    if (!Path(file, path))
+        return Fail("the file name is not UTF-8 text");
+    if (!WriteDialogSvg(*dialog, options, path, error))
         return Fail(error);
     return Step::Next;
 }

@@ -88,7 +88,8 @@ private:
     // Done goes on silently, a person's action the palette refuses goes into the transcript, an
     // action the item cannot take stops the run.
     Step Acted(const Words& w, short item, DG::Driver::Result result);
-    std::filesystem::path Path(const std::string& file) const; // relative to the scenario's folder
+    // Relative to the scenario's folder; false when `file` is not UTF-8 text.
+    bool Path(const std::string& file, std::filesystem::path& path) const;
 
     Step DoSay(const Words& w);
     Step DoProject(const Words& w);
