@@ -3,6 +3,7 @@
 #include "GS/MemoryHandle.hpp"
 #include "GS/MemoryManager.hpp"
 #include "GS/UniString.hpp"
+#include "Host/FilePath.hpp"
 #include "Win/HostNetwork.hpp"
 
 #include <cstdio>
@@ -28,28 +29,6 @@ namespace {
 
 #if defined(_WIN32)
 
-std::wstring Wide(const std::string& utf8) {
-    if (utf8.empty())
-        return std::wstring();
-    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0)
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &out[0], n);
-    return out;
-}
-
-std::string Utf8(const std::wstring& wide) {
-    if (wide.empty())
-        return std::string();
-    int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
-                                nullptr);
-    std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0)
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &out[0], n, nullptr,
-                            nullptr);
-    return out;
-}
-
 std::string SystemMessage(DWORD code) {
     char* text = nullptr;
     DWORD n = FormatMessageA(
@@ -63,8 +42,8 @@ std::string SystemMessage(DWORD code) {
 }
 
 // The module's own folder is searched for what it imports, not the host's.
-void* OpenLibrary(const std::string& path, std::string& why) {
-    HMODULE module = LoadLibraryExW(Wide(path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+void* OpenLibrary(const std::filesystem::path& path, std::string& why) {
+    HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (module == nullptr)
         why = SystemMessage(GetLastError());
     return module;
@@ -85,28 +64,29 @@ void* InstanceHandleOf(void* library, void*) {
     return library;
 }
 
-std::string ProgramPath() {
+std::filesystem::path ProgramPath() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         DWORD n = GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
         if (n == 0)
-            return std::string();
+            return std::filesystem::path();
         if (n < path.size()) {
             path.resize(n);
-            return Utf8(path);
+            return path;
         }
         path.resize(path.size() * 2);
     }
 }
 
-std::string Environment(const wchar_t* name) {
+// By its wide value: a folder such as %APPDATA% may hold letters the narrow code page lacks.
+std::filesystem::path EnvironmentPath(const wchar_t* name) {
     const wchar_t* value = _wgetenv(name);
-    return value != nullptr ? Utf8(value) : std::string();
+    return value != nullptr ? std::filesystem::path(value) : std::filesystem::path();
 }
 
 #else
 
-void* OpenLibrary(const std::string& path, std::string& why) {
+void* OpenLibrary(const std::filesystem::path& path, std::string& why) {
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
         const char* text = dlerror();
@@ -129,15 +109,16 @@ void* InstanceHandleOf(void*, void* symbol) {
     return dladdr(symbol, &info) != 0 ? info.dli_fbase : nullptr;
 }
 
-std::string ProgramPath() {
+std::filesystem::path ProgramPath() {
     char self[4096];
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    return n > 0 ? std::string(self, static_cast<std::size_t>(n)) : std::string();
+    return n > 0 ? std::filesystem::path(std::string(self, static_cast<std::size_t>(n)))
+                 : std::filesystem::path();
 }
 
-std::string Environment(const char* name) {
+std::filesystem::path EnvironmentPath(const char* name) {
     const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
+    return value != nullptr ? std::filesystem::path(value) : std::filesystem::path();
 }
 
 #endif
@@ -175,23 +156,23 @@ AddOnModule::~AddOnModule() {
     }
 }
 
-std::string AddOnModule::DefaultModulePath() {
-    const std::string exe = ProgramPath();
+std::filesystem::path AddOnModule::DefaultModulePath() {
+    const std::filesystem::path exe = ProgramPath();
     if (exe.empty())
         return "Nordlint.apx";
-    return (std::filesystem::u8path(exe).parent_path() / "Nordlint.apx").u8string();
+    return exe.parent_path() / "Nordlint.apx";
 }
 
-std::string UserProfileFolder() {
+std::filesystem::path UserProfileFolder() {
 #if defined(_WIN32)
-    if (std::string appData = Environment(L"APPDATA"); !appData.empty())
-        return appData + "\\nordlint-host";
+    if (std::filesystem::path appData = EnvironmentPath(L"APPDATA"); !appData.empty())
+        return appData / "nordlint-host";
     return ".nordlint-host";
 #else
-    if (std::string config = Environment("XDG_CONFIG_HOME"); !config.empty())
-        return config + "/nordlint-host";
-    if (std::string home = Environment("HOME"); !home.empty())
-        return home + "/.config/nordlint-host";
+    if (std::filesystem::path config = EnvironmentPath("XDG_CONFIG_HOME"); !config.empty())
+        return config / "nordlint-host";
+    if (std::filesystem::path home = EnvironmentPath("HOME"); !home.empty())
+        return home / ".config" / "nordlint-host";
     return ".nordlint-host";
 #endif
 }
@@ -214,16 +195,16 @@ template <typename Call> auto AsAddOn(Call call) {
 } // namespace
 
 bool AddOnModule::Refuse(const std::string& why, std::string& error) {
-    error = path + ": " + why;
+    error = TextOfPath(path) + ": " + why;
     lastError = error;
     Unload();
     return false;
 }
 
-bool AddOnModule::Load(const std::string& modulePath, SimHost& simHost, std::string& error) {
+bool AddOnModule::Load(const std::filesystem::path& modulePath, SimHost& simHost, std::string& error) {
     GS::MemoryManager::HostScope hostMemory;
     if (IsLoaded()) {
-        error = "a module is already loaded (" + path + ")";
+        error = "a module is already loaded (" + TextOfPath(path) + ")";
         return false;
     }
     // The loader would look a bare name up among the system's libraries and take "" for the
@@ -234,13 +215,13 @@ bool AddOnModule::Load(const std::string& modulePath, SimHost& simHost, std::str
         return false;
     }
     std::error_code ec;
-    const std::filesystem::path resolved = std::filesystem::absolute(std::filesystem::u8path(modulePath), ec);
+    const std::filesystem::path resolved = std::filesystem::absolute(modulePath, ec);
     if (ec) {
-        error = modulePath + ": cannot be resolved against the current folder: " + ec.message();
+        error = TextOfPath(modulePath) + ": cannot be resolved against the current folder: " + ec.message();
         lastError = error;
         return false;
     }
-    path = resolved.u8string();
+    path = resolved;
     host = &simHost;
     baseline = Baseline{GS::MemoryManager::OutstandingBlocks(), GS::MemoryManager::OutstandingBytes(),
                         GS::OutstandingHandles(), nlwin::OpenInternetHandles()};
@@ -380,7 +361,7 @@ bool AddOnModule::Stop(std::string& error) {
     }
     if (problems.tellp() == 0)
         return true;
-    error = path + ": " + problems.str();
+    error = TextOfPath(path) + ": " + problems.str();
     lastError = error;
     return false;
 }

@@ -9,6 +9,7 @@
 #include "RS/RS.hpp"
 
 #include <cstddef>
+#include <filesystem>
 #include <iosfwd>
 #include <string>
 
@@ -16,7 +17,7 @@ namespace nordlint::host {
 
 // Where the host keeps its per-user files unless told otherwise: %APPDATA%\nordlint-host on
 // Windows, elsewhere $XDG_CONFIG_HOME/nordlint-host or ~/.config/nordlint-host.
-std::string UserProfileFolder();
+std::filesystem::path UserProfileFolder();
 
 // Sets the standard streams up as the host's verbs expect them before anything is read.
 void PrepareStandardStreams();
@@ -30,14 +31,14 @@ public:
     AddOnModule& operator=(const AddOnModule&) = delete;
 
     // Nordlint.apx in the running program's folder.
-    static std::string DefaultModulePath();
+    static std::filesystem::path DefaultModulePath();
 
     // Opens the module, checks that it is an add-on (the two table functions, a module id in
     // MDID 32500), makes `host` the current host, exchanges the tables and files the host's
     // registrations under its id. A relative path is taken from the current folder, a bare
     // name too (never from the system's library folders); an empty path is refused. Path()
     // is the resolved one. On failure nothing stays loaded and `error` says why.
-    bool Load(const std::string& path, SimHost& host, std::string& error);
+    bool Load(const std::filesystem::path& path, SimHost& host, std::string& error);
 
     // The host's start sequence: environment check (its name line goes to `transcript`),
     // interface registration, menu texts from the module's resources, initialisation. False
@@ -51,7 +52,7 @@ public:
 
     bool IsLoaded() const { return library != nullptr; }
     bool IsStarted() const { return started; }
-    const std::string& Path() const { return path; }
+    const std::filesystem::path& Path() const { return path; }
     const NlModuleId& ModuleId() const { return moduleId; }
     // The host's own view of the module's resources (dialogs, icons); -1 when not loaded.
     GSResModule Resources() const { return resources; }
@@ -69,7 +70,7 @@ private:
     bool StartFailed(std::ostream& transcript, const std::string& why);
     void Unload();
 
-    std::string path;
+    std::filesystem::path path;
     SimHost* host = nullptr;
     void* library = nullptr;
     NlEntryTable entries{};

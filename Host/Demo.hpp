@@ -1,6 +1,7 @@
 // The session nordlint-host plays when it is started without arguments.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace nordlint::host {
@@ -15,11 +16,12 @@ public:
     DemoProfile& operator=(const DemoProfile&) = delete;
 
     // Empty, with Error() saying why, when no folder could be made.
-    const std::string& Path() const { return path; }
+    const std::filesystem::path& Path() const { return path; }
     const std::string& Error() const { return error; }
 
 private:
-    std::string path, error;
+    std::string error; // made before `path`, whose making may set it
+    std::filesystem::path path;
 };
 
 const char* DemoScenario();

@@ -2,6 +2,7 @@
 
 #include "DG/Driver.hpp"
 #include "GS/MemoryManager.hpp"
+#include "Host/FilePath.hpp"
 #include "Host/NumberText.hpp"
 #include "RS/RS.hpp"
 
@@ -404,7 +405,7 @@ std::string DialogSvg(const DG::Dialog& dialog, const SvgOptions& options) {
     return Picture(dialog, options).Render();
 }
 
-bool WriteDialogSvg(const DG::Dialog& dialog, const SvgOptions& options, const std::string& path,
+bool WriteDialogSvg(const DG::Dialog& dialog, const SvgOptions& options, const std::filesystem::path& path,
                     std::string& error) {
     if (!(options.scale >= 0.25 && options.scale <= 16)) {
         error = "the scale must lie within 0.25..16";
@@ -416,7 +417,7 @@ bool WriteDialogSvg(const DG::Dialog& dialog, const SvgOptions& options, const s
         file.write(text.data(), static_cast<std::streamsize>(text.size()));
     file.close();
     if (!file) {
-        error = "cannot write " + path;
+        error = "cannot write " + TextOfPath(path);
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 
 #include "DG/DG.hpp"
 
+#include <filesystem>
 #include <string>
 
 namespace nordlint::host {
@@ -23,7 +24,7 @@ std::string DialogSvg(const DG::Dialog& dialog, const SvgOptions& options);
 
 // False with `error` saying why when the file cannot be written or the scale is not within
 // 0.25..16.
-bool WriteDialogSvg(const DG::Dialog& dialog, const SvgOptions& options, const std::string& path,
+bool WriteDialogSvg(const DG::Dialog& dialog, const SvgOptions& options, const std::filesystem::path& path,
                     std::string& error);
 
 constexpr short SvgTitleBarHeight = 24;

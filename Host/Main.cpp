@@ -1,6 +1,7 @@
 // nordlint-host: the simulated host application.
 #include "Host/AddOnModule.hpp"
 #include "Host/Demo.hpp"
+#include "Host/FilePath.hpp"
 #include "Host/GeodesyCli.hpp"
 #if !defined(_WIN32)
 #include "Host/ManifestService.hpp"
@@ -64,8 +65,8 @@ const char* kUsage =
 
 struct Session {
     nordlint::host::SimHost::Options options;
-    std::string modulePath;
-    std::string picturesDir = "nordlint-demo";
+    std::filesystem::path modulePath;
+    std::filesystem::path picturesDir = "nordlint-demo";
     bool withModule = true;
     bool demoUpdate = true;
 };
@@ -99,7 +100,7 @@ int Play(const Session& session, const std::function<int(nordlint::host::Scenari
     return status;
 }
 
-int RunScenarios(const Session& session, const std::vector<std::string>& files) {
+int RunScenarios(const Session& session, const std::vector<std::filesystem::path>& files) {
     int status = 0;
     for (const auto& f : files) {
         int s = Play(session, [&f](nordlint::host::ScenarioRunner& runner) { return runner.RunFile(f); });
@@ -123,11 +124,10 @@ bool UseLocale(const std::string& name) {
     return true;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+// The program with its arguments as UTF-8 text, on every system.
+int Run(const std::vector<std::string>& args) {
+    using nordlint::host::PathOfText;
     nordlint::host::PrepareStandardStreams();
-    std::vector<std::string> args(argv + 1, argv + argc);
     Session session;
     bool modulePathGiven = false, profileGiven = false;
     std::size_t i = 0;
@@ -139,10 +139,10 @@ int main(int argc, char** argv) {
             return 2;
         }
         if (args[i] == "--profile") {
-            session.options.profileDir = args[++i];
+            session.options.profileDir = PathOfText(args[++i]);
             profileGiven = true;
         } else if (args[i] == "--module") {
-            session.modulePath = args[++i];
+            session.modulePath = PathOfText(args[++i]);
             if (session.modulePath.empty()) {
                 std::cerr << "nordlint-host: --module needs the path of a module file, not an empty one\n";
                 return 2;
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
                 return 2;
             }
         } else if (args[i] == "--pictures") {
-            session.picturesDir = args[++i];
+            session.picturesDir = PathOfText(args[++i]);
             if (session.picturesDir.empty()) {
                 std::cerr << "nordlint-host: --pictures needs a folder, not an empty name\n";
                 return 2;
@@ -198,12 +198,12 @@ int main(int argc, char** argv) {
         std::error_code ec;
         std::filesystem::create_directories(session.picturesDir, ec);
         const std::filesystem::path pictures = std::filesystem::absolute(session.picturesDir, ec);
-        std::cout << "pictures: " << pictures.string() << "\n";
+        std::cout << "pictures: " << nordlint::host::TextOfPath(pictures) << "\n";
         std::string demo = nordlint::host::DemoScenario();
         if (session.demoUpdate)
             demo += nordlint::host::DemoUpdateSection();
         return Play(session, [&pictures, &demo](nordlint::host::ScenarioRunner& runner) {
-            runner.SetFileFolder(pictures.string());
+            runner.SetFileFolder(pictures);
             return runner.RunText(demo, "demo");
         });
     }
@@ -222,8 +222,35 @@ int main(int argc, char** argv) {
             std::cerr << "nordlint-host: run needs at least one scenario file\n";
             return 2;
         }
-        return RunScenarios(session, std::vector<std::string>(rest.begin() + 1, rest.end()));
+        std::vector<std::filesystem::path> files;
+        for (auto f = rest.begin() + 1; f != rest.end(); ++f)
+            files.push_back(PathOfText(*f));
+        return RunScenarios(session, files);
     }
     std::cerr << "nordlint-host: unknown verb '" << rest[0] << "'\n" << kUsage;
     return 2;
 }
+
+} // namespace
+
+#if defined(_WIN32)
+// The wide command line: main's narrow one is in the system's code page, which holds few of
+// the letters of a Czech folder or file name and turns the rest into question marks.
+extern "C" int wmain(int argc, wchar_t** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        try {
+            args.push_back(nordlint::host::TextOfPath(std::filesystem::path(argv[i])));
+        } catch (const std::exception&) {
+            // Half of a UTF-16 pair alone: no text, and no file could have this name.
+            std::cerr << "nordlint-host: argument " << i << " is not text\n";
+            return 2;
+        }
+    }
+    return Run(args);
+}
+#else
+int main(int argc, char** argv) {
+    return Run(std::vector<std::string>(argv + 1, argv + argc));
+}
+#endif

@@ -1,5 +1,6 @@
 #include "Host/PreferenceStore.hpp"
 
+#include "Host/FilePath.hpp"
 #include "Host/SafeFile.hpp"
 
 #include <cstring>
@@ -14,7 +15,7 @@ constexpr std::uint32_t kLargestBlock = 1u << 20;
 
 } // namespace
 
-PreferenceStore::PreferenceStore(std::string dir, std::string key)
+PreferenceStore::PreferenceStore(std::filesystem::path dir, std::string key)
     : profileDir(std::move(dir)), addOnKey(std::move(key)) {}
 
 void PreferenceStore::SetAddOnKey(std::string key) {
@@ -23,8 +24,8 @@ void PreferenceStore::SetAddOnKey(std::string key) {
     block.reset();
 }
 
-std::string PreferenceStore::Path() const {
-    return profileDir + "/" + addOnKey + ".prefs";
+std::filesystem::path PreferenceStore::Path() const {
+    return profileDir / PathOfText(addOnKey + ".prefs");
 }
 
 const std::optional<PreferenceStore::Block>& PreferenceStore::Current() {

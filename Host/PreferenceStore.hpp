@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -15,11 +16,11 @@ public:
         std::string bytes;
     };
 
-    PreferenceStore(std::string profileDir, std::string addOnKey);
+    PreferenceStore(std::filesystem::path profileDir, std::string addOnKey);
 
     // Another add-on's block: read afresh on the next use.
     void SetAddOnKey(std::string key);
-    std::string Path() const;
+    std::filesystem::path Path() const;
 
     // The block kept for the add-on; none when nothing or only a damaged file is there.
     const std::optional<Block>& Current();
@@ -30,7 +31,7 @@ private:
     void Load();
     bool Write(const Block& block, std::string& error) const;
 
-    std::string profileDir;
+    std::filesystem::path profileDir;
     std::string addOnKey;
     bool loaded = false;
     std::optional<Block> block;

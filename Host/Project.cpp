@@ -3,6 +3,7 @@
 #include "GS/MemoryManager.hpp"
 #include "GS/UniString.hpp"
 #include "Geodesy/Degrees.hpp"
+#include "Host/FilePath.hpp"
 #include "Host/NumberText.hpp"
 #include "Host/SafeFile.hpp"
 
@@ -219,27 +220,27 @@ std::string ProjectFileText(const Project& p) {
     return out.str();
 }
 
-bool SaveProjectFile(const Project& p, const std::string& path, std::string& error) {
+bool SaveProjectFile(const Project& p, const std::filesystem::path& path, std::string& error) {
     // A failed save leaves the file that was there whole.
     return ReplaceFileAtomically(path, ProjectFileText(p), error);
 }
 
-bool LoadProjectFile(const std::string& path, Project& project, std::string& error) {
+bool LoadProjectFile(const std::filesystem::path& path, Project& project, std::string& error) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        error = "cannot open " + path;
+        error = "cannot open " + TextOfPath(path);
         return false;
     }
     std::ostringstream text;
     text << file.rdbuf();
     if (file.bad()) {
-        error = "cannot read " + path;
+        error = "cannot read " + TextOfPath(path);
         return false;
     }
-    return ReadProjectText(text.str(), path, project, error);
+    return ReadProjectText(text.str(), TextOfPath(path), project, error);
 }
 
-bool ReadProjectText(const std::string& text, const std::string& path, Project& project, std::string& error) {
+bool ReadProjectText(const std::string& text, const std::string& name, Project& project, std::string& error) {
     std::istringstream in(text);
     in.imbue(std::locale::classic());
     Project p;
@@ -249,7 +250,7 @@ bool ReadProjectText(const std::string& text, const std::string& path, Project& 
     bool sawEnd = false;
     std::set<std::string> seen; // the host records and `locked`: one line each
     auto fail = [&](const std::string& what) {
-        error = path + ":" + std::to_string(lineNo) + ": " + what;
+        error = name + ":" + std::to_string(lineNo) + ": " + what;
         return false;
     };
     auto rawInto = [](const std::string& hex, void* target, std::size_t n) {

@@ -5,6 +5,7 @@
 #include "GS/Guid.hpp"
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -47,11 +48,11 @@ struct Project {
 
 // Plain-text project file. False with a message when the file cannot be written or read; a
 // file with any malformed line is refused whole, the message naming the line.
-bool SaveProjectFile(const Project& project, const std::string& path, std::string& error);
-bool LoadProjectFile(const std::string& path, Project& project, std::string& error);
-// The same file as text: what a save writes, and the reading of one (`path` names it in messages).
+bool SaveProjectFile(const Project& project, const std::filesystem::path& path, std::string& error);
+bool LoadProjectFile(const std::filesystem::path& path, Project& project, std::string& error);
+// The same file as text: what a save writes, and the reading of one (`name` names it in messages).
 std::string ProjectFileText(const Project& project);
-bool ReadProjectText(const std::string& text, const std::string& path, Project& project, std::string& error);
+bool ReadProjectText(const std::string& text, const std::string& name, Project& project, std::string& error);
 
 std::u16string Utf8ToUtf16(const std::string& text);
 std::string Utf16ToUtf8(const std::u16string& text);

@@ -1,5 +1,7 @@
 #include "Host/SafeFile.hpp"
 
+#include "Host/FilePath.hpp"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -88,14 +90,17 @@ std::string RandomTag() {
     return tag;
 }
 
-bool ReplaceFileAtomically(const std::string& target, const std::string& bytes, std::string& error) {
-    const std::filesystem::path path(target);
+bool ReplaceFileAtomically(const std::filesystem::path& path, const std::string& bytes, std::string& error) {
+    const std::string target = TextOfPath(path);
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-    const std::string base = path.filename().string();
     std::filesystem::path temp;
     int fd = -1;
     for (int attempt = 0; attempt < kAttempts && fd < 0; ++attempt) {
-        temp = folder / ("." + base + "." + RandomTag() + ".tmp");
+        // Built as a path, not as narrow text: the name may hold letters no code page has.
+        std::filesystem::path name(".");
+        name += path.filename();
+        name += "." + RandomTag() + ".tmp";
+        temp = folder / name;
         fd = CreateExclusively(temp);
         if (fd < 0 && errno != EEXIST)
             break;
@@ -122,23 +127,23 @@ bool ReplaceFileAtomically(const std::string& target, const std::string& bytes, 
     return true;
 }
 
-std::string MakeFreshFolder(const std::string& prefix, std::string& error) {
+std::filesystem::path MakeFreshFolder(const std::string& prefix, std::string& error) {
     std::error_code ec;
     const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
     if (ec) {
         error = "no temporary folder: " + ec.message();
-        return "";
+        return {};
     }
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         const std::filesystem::path candidate = base / (prefix + "-" + RandomTag());
         // False when the name is taken (by anything, a link included): that one is not ours.
         if (std::filesystem::create_directory(candidate, ec))
-            return candidate.string();
+            return candidate;
         if (ec)
             break;
     }
-    error = "cannot make a folder in " + base.string() + (ec ? ": " + ec.message() : "");
-    return "";
+    error = "cannot make a folder in " + TextOfPath(base) + (ec ? ": " + ec.message() : "");
+    return {};
 }
 
 } // namespace nordlint::host

@@ -2,6 +2,7 @@
 // its own get names nobody can guess or take first.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace nordlint::host {
@@ -9,11 +10,11 @@ namespace nordlint::host {
 // Writes `bytes` to a new file beside `target` under an unpredictable name, created exclusively
 // (a file or link already there under that name is never opened), then moves it over `target` in
 // one step. On failure `target` is as it was, the new file is gone, and `error` says why.
-bool ReplaceFileAtomically(const std::string& target, const std::string& bytes, std::string& error);
+bool ReplaceFileAtomically(const std::filesystem::path& target, const std::string& bytes, std::string& error);
 
 // Creates a new, empty folder named PREFIX-XXXXXXXXXXXXXXXX (random hex) in the system's
 // temporary folder and returns its path; empty with `error` set when none could be made.
-std::string MakeFreshFolder(const std::string& prefix, std::string& error);
+std::filesystem::path MakeFreshFolder(const std::string& prefix, std::string& error);
 
 // Sixteen hex digits from the system's random source.
 std::string RandomTag();

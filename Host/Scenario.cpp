@@ -8,6 +8,7 @@
 #include "Geodesy/GridConvergence.hpp"
 #include "Host/AddOnModule.hpp"
 #include "Host/DialogSvg.hpp"
+#include "Host/FilePath.hpp"
 #include "Host/NumberText.hpp"
 #include "UpdateSettings/UpdateAddresses.hpp"
 #include "Win/HostNetwork.hpp"
@@ -697,15 +698,15 @@ ManifestServer* ScenarioRunner::Manifest() {
     return manifest.get();
 }
 
-int ScenarioRunner::RunFile(const std::string& path) {
+int ScenarioRunner::RunFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        err << path << ": cannot open\n";
+        err << TextOfPath(path) << ": cannot open\n";
         return 2;
     }
     std::stringstream text;
     text << in.rdbuf();
-    return RunText(text.str(), path);
+    return RunText(text.str(), TextOfPath(path));
 }
 
 int ScenarioRunner::RunText(const std::string& text, const std::string& sourceName) {
@@ -854,12 +855,12 @@ ScenarioRunner::Step ScenarioRunner::DoProject(const Words& w) {
         host.NewProject();
     } else if (w.size() == 2 && Is(w[1], "close")) {
         host.CloseProject();
-    } else if (w.size() == 3 && Is(w[1], "save")) {
+    } else if (w.size() == 3 && (Is(w[1], "save") || Is(w[1], "open"))) {
         // Like pictures, project files are taken from the scenario's folder.
-        if (!host.SaveProject(Path(w[2].text), error))
-            return Fail(error);
-    } else if (w.size() == 3 && Is(w[1], "open")) {
-        if (!host.OpenProject(Path(w[2].text), error))
+        std::filesystem::path file;
+        if (!Path(w[2].text, file))
+            return Fail("the file name is not UTF-8 text");
+        if (!(Is(w[1], "save") ? host.SaveProject(file, error) : host.OpenProject(file, error)))
             return Fail(error);
     } else {
         return Step::Usage;
@@ -1223,13 +1224,12 @@ ScenarioRunner::Step ScenarioRunner::DoMouse(const Words& w) {
     return Acted(w, compass, r);
 }
 
-std::string ScenarioRunner::Path(const std::string& file) const {
-    std::filesystem::path p(file);
-    if (p.is_absolute())
-        return file;
-    const std::filesystem::path folder =
-        fileFolder.empty() ? std::filesystem::path(source).parent_path() : std::filesystem::path(fileFolder);
-    return (folder / p).string();
+bool ScenarioRunner::Path(const std::string& file, std::filesystem::path& path) const {
+    std::filesystem::path p;
+    if (!PathOfText(file, p))
+        return false;
+    path = p.is_absolute() ? p : (fileFolder.empty() ? PathOfText(source).parent_path() : fileFolder) / p;
+    return true;
 }
 
 // render FILE.svg [scale=S]
@@ -1256,7 +1256,10 @@ ScenarioRunner::Step ScenarioRunner::DoRender(const Words& w) {
     ui.PaintPending();
     options.dark = host.switches.darkTheme;
     std::string error;
-    if (!WriteDialogSvg(*dialog, options, Path(file), error))
+    std::filesystem::path path;
+    if (!Path(file, path))
+        return Fail("the file name is not UTF-8 text");
+    if (!WriteDialogSvg(*dialog, options, path, error))
         return Fail(error);
     return Step::Next;
 }
@@ -1731,7 +1734,7 @@ ScenarioRunner::Step ScenarioRunner::DoRestart(const Words& w) {
         return Fail("no add-on is loaded");
     if (DG::Driver::RunningModal() != nullptr)
         return Fail("a dialog is open: the add-on cannot be unloaded under it");
-    const std::string path = addOn->Path();
+    const std::filesystem::path path = addOn->Path();
     std::string error;
     if (!addOn->Stop(error)) {
         // Leaks are the add-on's failure, not the scenario's: said, counted, and on it goes.

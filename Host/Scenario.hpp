@@ -8,6 +8,7 @@
 #include "Host/UiDriver.hpp"
 
 #include <cstddef>
+#include <filesystem>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -27,11 +28,11 @@ public:
 
     // 0: all expectations held; 1: an expectation failed; 2: the run stopped on a bad line.
     // A memory fault the run set is off again when it returns.
-    int RunFile(const std::string& path);
+    int RunFile(const std::filesystem::path& path);
     int RunText(const std::string& text, const std::string& sourceName);
     // Files a run names by a relative path (pictures, project files) are taken from this folder
     // instead of the scenario file's; the built-in demo has no file of its own.
-    void SetFileFolder(const std::string& folder) { fileFolder = folder; }
+    void SetFileFolder(const std::filesystem::path& folder) { fileFolder = folder; }
 
     // Every command with its usage, from the same tables the runner reads lines with.
     static const char* HelpText();
@@ -87,7 +88,8 @@ private:
     // Done goes on silently, a person's action the palette refuses goes into the transcript, an
     // action the item cannot take stops the run.
     Step Acted(const Words& w, short item, DG::Driver::Result result);
-    std::string Path(const std::string& file) const; // relative to the scenario's folder
+    // Relative to the scenario's folder; false when `file` is not UTF-8 text.
+    bool Path(const std::string& file, std::filesystem::path& path) const;
 
     Step DoSay(const Words& w);
     Step DoProject(const Words& w);
@@ -152,7 +154,7 @@ private:
     std::ostream& out;
     std::ostream& err;
     std::string source;
-    std::string fileFolder;
+    std::filesystem::path fileFolder;
     std::vector<std::string> lines;
     std::size_t nextLine = 0;
     bool halted = false;

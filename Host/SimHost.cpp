@@ -88,7 +88,7 @@ SimHost::~SimHost() {
     nlclock::EndSimulation();
 }
 
-std::string SimHost::DefaultProfileDir() {
+std::filesystem::path SimHost::DefaultProfileDir() {
     return UserProfileFolder(); // the operating system's part, with the host's others
 }
 
@@ -549,7 +549,7 @@ void SimHost::CloseProject() {
     FireProjectEvent(NL_EVENT_PROJECT_CLOSED);
 }
 
-bool SimHost::SaveProject(const std::string& path, std::string& error) const {
+bool SimHost::SaveProject(const std::filesystem::path& path, std::string& error) const {
     if (!project) {
         error = "no project is open";
         return false;
@@ -557,7 +557,7 @@ bool SimHost::SaveProject(const std::string& path, std::string& error) const {
     return SaveProjectFile(*project, path, error);
 }
 
-bool SimHost::OpenProject(const std::string& path, std::string& error) {
+bool SimHost::OpenProject(const std::filesystem::path& path, std::string& error) {
     Project loaded;
     if (!LoadProjectFile(path, loaded, error))
         return false;

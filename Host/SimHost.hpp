@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -85,7 +86,7 @@ struct Subscription {
 class SimHost {
 public:
     struct Options {
-        std::string profileDir; // empty: the per-user default
+        std::filesystem::path profileDir; // empty: the per-user default
         std::string addOnKey = "addon";
     };
 
@@ -112,8 +113,8 @@ public:
     std::thread::id MainThread() const { return mainThread.load(); }
     std::uint64_t RefusedCalls() const;
 
-    static std::string DefaultProfileDir();
-    const std::string& ProfileDir() const { return options.profileDir; }
+    static std::filesystem::path DefaultProfileDir();
+    const std::filesystem::path& ProfileDir() const { return options.profileDir; }
     void SetAddOnKey(const std::string& key);
     void SetModuleId(const NlModuleId& id) { moduleId = id; }
 
@@ -122,8 +123,8 @@ public:
     Project& CurrentProject() { return *project; }
     void NewProject();
     void CloseProject();
-    bool SaveProject(const std::string& path, std::string& error) const;
-    bool OpenProject(const std::string& path, std::string& error);
+    bool SaveProject(const std::filesystem::path& path, std::string& error) const;
+    bool OpenProject(const std::filesystem::path& path, std::string& error);
 
     // Windows and the View Map.
     bool AddView(const ViewMapItem& item);

@@ -127,6 +127,21 @@ bool WaitUntil(std::int64_t deadlineNs, StopSignal& stop) {
     return stopped;
 }
 
+Mutex::Mutex() noexcept = default;
+Mutex::~Mutex() = default;
+
+void Mutex::lock() {
+    mutex.lock();
+}
+
+void Mutex::unlock() {
+    mutex.unlock();
+}
+
+bool Mutex::try_lock() {
+    return mutex.try_lock();
+}
+
 void Condition::NotifyAll() {
     State& s = Shared();
     std::lock_guard<std::mutex> lock(s.lock);
@@ -134,7 +149,7 @@ void Condition::NotifyAll() {
     Rouse(s, sleepers);
 }
 
-bool Condition::WaitUntil(std::unique_lock<std::mutex>& userLock, std::int64_t deadlineNs) {
+bool Condition::WaitUntil(std::unique_lock<Mutex>& userLock, std::int64_t deadlineNs) {
     State& s = Shared();
     std::unique_lock<std::mutex> lock(s.lock);
     if (Due(s, deadlineNs))

@@ -41,9 +41,29 @@ private:
     std::size_t sleepers = 0; // threads of the thread seam asleep on it; the same lock
 };
 
-// A condition variable whose timed wait runs on this clock: a thread waits with its own mutex
-// locked, another changes the state under that mutex and then calls NotifyAll. In simulated
-// time the deadline passes only when the host advances the clock.
+// The lock of the state a Condition guards (not recursive). Every operation on it, from its
+// construction to its destruction, runs inside the platform library, as the Condition's do: on
+// Windows each module links a copy of its own of the threads runtime, and a lock that one copy
+// takes and another releases only works while the two copies happen to agree.
+class NL_PLATFORM_API Mutex {
+public:
+    Mutex() noexcept;
+    ~Mutex();
+    Mutex(const Mutex&) = delete;
+    Mutex& operator=(const Mutex&) = delete;
+
+    // The standard's names, so std::lock_guard and std::unique_lock take it.
+    void lock();
+    void unlock();
+    bool try_lock();
+
+private:
+    std::mutex mutex;
+};
+
+// A condition variable whose timed wait runs on this clock: a thread waits with the state's
+// Mutex locked, another changes the state under that Mutex and then calls NotifyAll. In
+// simulated time the deadline passes only when the host advances the clock.
 class NL_PLATFORM_API Condition {
 public:
     Condition() = default;
@@ -56,12 +76,12 @@ public:
     // Releases `lock`, sleeps until notified or until the clock reaches `deadlineNs`, and locks
     // it again. False when the deadline ended it (also at once when it has passed, and at a
     // switch between steady and simulated time, as for WaitUntil); true when it was woken.
-    bool WaitUntil(std::unique_lock<std::mutex>& lock, std::int64_t deadlineNs);
+    bool WaitUntil(std::unique_lock<Mutex>& lock, std::int64_t deadlineNs);
 
     // Waits until `done()` holds, testing it first and after every wake-up; at the deadline it
     // answers what `done()` says then.
     template <typename Predicate>
-    bool WaitUntil(std::unique_lock<std::mutex>& lock, std::int64_t deadlineNs, Predicate done) {
+    bool WaitUntil(std::unique_lock<Mutex>& lock, std::int64_t deadlineNs, Predicate done) {
         while (!done())
             if (!WaitUntil(lock, deadlineNs))
                 return done();

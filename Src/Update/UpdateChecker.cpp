@@ -34,7 +34,7 @@ void startUpdateCheck() {
 void stopUpdateCheck() {
     UpdateChecker& checker = UpdateChecker::instance();
     {
-        std::lock_guard<std::mutex> lock(checker.mutex);
+        std::lock_guard<nlclock::Mutex> lock(checker.mutex);
         checker.stopRequested = true;
     }
     checker.wake.NotifyAll();
@@ -47,7 +47,7 @@ void runUpdateCheck(GS::ByteString skippedVersion) {
     const UpdateConfig& config = checker.config;
     try {
         {
-            std::unique_lock<std::mutex> lock(checker.mutex);
+            std::unique_lock<nlclock::Mutex> lock(checker.mutex);
             const std::int64_t deadline = nlclock::NowNs() + kInitialWaitNs;
             if (checker.wake.WaitUntil(lock, deadline, [&checker] { return checker.stopRequested; }))
                 return; // stopped while waiting: no network at all
@@ -62,7 +62,7 @@ void runUpdateCheck(GS::ByteString skippedVersion) {
         if (!isNewerVersion(found, GS::ByteString(config.currentVersion)) || found == skippedVersion)
             return;
         {
-            std::lock_guard<std::mutex> lock(checker.mutex);
+            std::lock_guard<nlclock::Mutex> lock(checker.mutex);
             if (checker.stopRequested)
                 return; // the add-on is going: announce nothing
             checker.pendingVersion = found;

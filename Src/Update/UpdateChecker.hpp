@@ -18,7 +18,7 @@ namespace tolvo::update {
 struct UpdateChecker {
     UpdateConfig config{};
     nlthread::Thread worker;
-    std::mutex mutex;
+    nlclock::Mutex mutex;
     nlclock::Condition wake; // cuts the initial wait short
     bool stopRequested = false;
     GS::ByteString pendingVersion;

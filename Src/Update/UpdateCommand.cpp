@@ -15,7 +15,7 @@ std::int32_t handleUpdateCommand(NlHandle, void*, std::uint8_t) noexcept {
         GS::ByteString version;
         {
             // Taken out before the dialog opens, so a version is shown at most once per load.
-            std::lock_guard<std::mutex> lock(checker.mutex);
+            std::lock_guard<nlclock::Mutex> lock(checker.mutex);
             version.swap(checker.pendingVersion);
         }
         if (version.empty())

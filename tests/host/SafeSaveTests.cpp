@@ -56,7 +56,7 @@ bool SavePreferences(const std::filesystem::path& folder, int state, std::string
 const Saver kSavers[] = {
     {"project", [](const std::filesystem::path& f) { return (f / "p.nlproj").string(); }, SaveProject},
     {"preferences",
-     [](const std::filesystem::path& f) { return PreferenceStore(f.string(), "Nordlint").Path(); },
+     [](const std::filesystem::path& f) { return PreferenceStore(f, "Nordlint").Path().string(); },
      SavePreferences},
 };
 

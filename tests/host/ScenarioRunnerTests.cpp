@@ -92,6 +92,10 @@ TEST(ScenarioRunner, AMalformedLineStopsTheRunWithItsLineAndChangesNothing) {
         {"window open 4294967297:D0000000-0000-4000-8000-000000000001",
          "bad window '4294967297:D0000000-0000-4000-8000-000000000001' (expected TYPE:GUID)"},
         {"project \"new\"", "usage: project new | close | save FILE | open FILE"},
+        // A name no file system can be given as written (on Windows it has no wide form).
+        {"project save \"Studie \xff.nlproj\"", "the file name is not UTF-8 text"},
+        {"project open \"\xc3(.nlproj\"", "the file name is not UTF-8 text"},
+        {"project save \"\xed\xa0\x80.nlproj\"", "the file name is not UTF-8 text"},
         {"\"project\" new", "unknown command \"project\""},
         {"expect bogus",
          "usage: expect report \"TEXT\" | north DEG | data NAME \"TEXT\"|none | menu ID "

@@ -33,7 +33,7 @@ protected:
         // A fresh load's checker, as StartUp leaves it just before the worker starts.
         UpdateChecker& checker = UpdateChecker::instance();
         {
-            std::lock_guard<std::mutex> lock(checker.mutex);
+            std::lock_guard<nlclock::Mutex> lock(checker.mutex);
             checker.stopRequested = false;
             checker.pendingVersion.clear();
         }
@@ -63,7 +63,7 @@ protected:
 
     std::string Pending() {
         UpdateChecker& checker = UpdateChecker::instance();
-        std::lock_guard<std::mutex> lock(checker.mutex);
+        std::lock_guard<nlclock::Mutex> lock(checker.mutex);
         return std::string(checker.pendingVersion.data(), checker.pendingVersion.size());
     }
 
@@ -181,7 +181,7 @@ TEST_F(Worker, AStopDuringAFetchWaitsForItAndPostsNothing) {
     std::thread shutDown([] { stopUpdateCheck(); });
     for (bool asked = false; !asked;) {
         std::this_thread::yield();
-        std::lock_guard<std::mutex> lock(checker.mutex);
+        std::lock_guard<nlclock::Mutex> lock(checker.mutex);
         asked = checker.stopRequested;
     }
     EXPECT_EQ(nlthread::RunningThreads(), 1u) << "the fetch is still under way";

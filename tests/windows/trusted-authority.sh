@@ -10,7 +10,10 @@ case $action in
 create)
   rm -rf "$dir"
   mkdir -p "$dir"
-  (umask 077 && "$openssl" req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 2 \
+  # RSA: wine's crypt32 checks an ECDSA signature only when both of its numbers have the key's
+  # full length, so up to one EC-signed certificate in 128 (a number whose first byte is zero)
+  # fails there, and a program served such a certificate fails every fetch of its life.
+  (umask 077 && "$openssl" req -x509 -newkey rsa:2048 -nodes -days 2 \
     -subj "/O=nordlint-host test/CN=nordlint-host test authority" \
     -addext "basicConstraints=critical,CA:TRUE" -addext "keyUsage=critical,keyCertSign,cRLSign" \
     -keyout "$dir/authority.key" -out "$dir/authority.pem" 2>"$dir/openssl.err") || {
