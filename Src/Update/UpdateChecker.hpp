@@ -1,12 +1,17 @@
 // The version check: one worker thread per load waits 15 seconds, fetches the manifest and,
 // when it announces a newer version the user did not skip, leaves it in `pendingVersion` and
-// asks the host to run the command 'NLUP' on the main thread.
+// asks the host to run the command 'NLUP' on the main thread. The fetch itself blocks in
+// WinINet, so it runs on a second thread that the worker watches: the whole fetch has a
+// deadline, and a stop closes its handles from the stopping thread; either ends it at once.
 #pragma once
 
 #include "Clock/Clock.hpp"
 #include "GS/Allocator.hpp"
 #include "Thread/Thread.hpp"
+#include "Update/ManifestFetch.hpp"
 #include "Update/UpdateConfig.hpp"
+
+#include <cstdint>
 
 #include <mutex>
 
@@ -19,19 +24,31 @@ struct UpdateChecker {
     UpdateConfig config{};
     nlthread::Thread worker;
     std::mutex mutex;
-    nlclock::Condition wake; // cuts the initial wait short
+    nlclock::Condition wake; // cuts the initial wait and the watch over the fetch short
     bool stopRequested = false;
     GS::ByteString pendingVersion;
+    nlthread::Thread fetcher; // started and joined by the worker
+    bool fetchDone = false;   // guarded by `mutex`
+    FetchCancel cancel{mutex};
 
     // Created on first use, destroyed when the module is unloaded; the worker must have been
     // joined (stopUpdateCheck) by then.
     static UpdateChecker& instance();
 };
 
-// Main thread, once per load, after `config` was filled: reads the skipped version and starts
-// the worker with its own copy of it. A worker that cannot be started is no error.
+// How long the whole fetch may take from its start, whatever the server does; a fetch cut short
+// announces nothing.
+constexpr std::int64_t FetchLimitNs = 10LL * 1000 * 1000 * 1000;
+
+// The environment variable that turns the check off: "0" at start-up means no worker, no request.
+constexpr const char* UpdateCheckVariable = "NORDLINT_UPDATE_CHECK";
+
+// Main thread, once per load, after `config` was filled: unless NORDLINT_UPDATE_CHECK is "0",
+// reads the skipped version and starts the worker with its own copy of it. A worker that cannot
+// be started is no error.
 void startUpdateCheck();
-// Main thread: asks the worker to stop, wakes it and joins it. Again later only sets the flag.
+// Main thread: asks the worker to stop, wakes it, cuts a fetch under way short by closing its
+// handles and joins the worker. Again later only sets the flag.
 void stopUpdateCheck();
 // The worker's body.
 void runUpdateCheck(GS::ByteString skippedVersion);

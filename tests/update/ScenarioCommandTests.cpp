@@ -45,10 +45,12 @@ struct MalformedCase {
 TEST(UpdateScenarioCommands, AMalformedLineStopsTheRunWithItsMessage) {
     const MalformedCase cases[] = {
         {"manifest serve 99 \"x\"", "bad status '99' (expected an integer 100..599)"},
-        {"manifest serve 200",
-         "usage: manifest serve STATUS \"BODY\" | stall | untrusted | wrong-host | off"},
-        {"manifest sometimes",
-         "usage: manifest serve STATUS \"BODY\" | stall | untrusted | wrong-host | off"},
+        {"manifest serve 200", "usage: manifest serve STATUS \"BODY\" | stall | trickle | trickle-headers | "
+                               "untrusted | wrong-host | "
+                               "off"},
+        {"manifest sometimes", "usage: manifest serve STATUS \"BODY\" | stall | trickle | trickle-headers | "
+                               "untrusted | wrong-host | "
+                               "off"},
         {"dialog click pageLink", "no dialog is open"},
         {"dialog press pageLink", "usage: dialog click ITEM"},
         {"prefs set 1 2 \"abc\"", "the bytes \"abc\" do not fit into 2 bytes"},
