@@ -279,6 +279,18 @@ void PrintTo(const SwitchCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+// On Windows an empty value takes the variable away, which the check reads the same way.
+void SetVariable(const char* name, const char* value) {
+#if defined(_WIN32)
+    _putenv_s(name, value != nullptr ? value : "");
+#else
+    if (value != nullptr)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+#endif
+}
+
 class Switch : public Worker, public ::testing::WithParamInterface<SwitchCase> {
 protected:
     void SetUp() override {
@@ -286,16 +298,10 @@ protected:
         const char* before = std::getenv(UpdateCheckVariable);
         if (before != nullptr)
             saved = before;
-        if (GetParam().value != nullptr)
-            setenv(UpdateCheckVariable, GetParam().value, 1);
-        else
-            unsetenv(UpdateCheckVariable);
+        SetVariable(UpdateCheckVariable, GetParam().value);
     }
     void TearDown() override {
-        if (saved)
-            setenv(UpdateCheckVariable, saved->c_str(), 1);
-        else
-            unsetenv(UpdateCheckVariable);
+        SetVariable(UpdateCheckVariable, saved ? saved->c_str() : nullptr);
         Worker::TearDown();
     }
     std::optional<std::string> saved;
