@@ -53,10 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Plain bodies only: a body the server framed (chunks, a compression) may differ from
         // its bytes on the wire, so only the unframed case is compared.
         const std::size_t head = response.find("\r\n\r\n");
-        const bool plain = head != std::string::npos &&
-                           response.find("ransfer-") == std::string::npos &&
+        const bool plain = head != std::string::npos && response.find("ransfer-") == std::string::npos &&
                            response.find("ncoding") == std::string::npos;
-        if (plain && response.find("HTTP/1.1 200") == 0 && response.find("\r\n\r\nHTTP/") == std::string::npos)
+        if (plain && response.find("HTTP/1.1 200") == 0 &&
+            response.find("\r\n\r\nHTTP/") == std::string::npos)
             Check(response.compare(head + 4, body.size(), body.data(), body.size()) == 0,
                   "the body is not what the server sent");
         tolvo::update::extractManifestVersion(body);

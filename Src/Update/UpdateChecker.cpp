@@ -5,6 +5,7 @@
 #include "Update/UpdateCommand.hpp"
 #include "Update/VersionText.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +46,7 @@ void stopUpdateCheck() {
         checker.stopRequested = true;
     }
     checker.wake.NotifyAll();
+    checker.fetchSettled.notify_all();
     checker.cancel.Cancel(); // a blocked fetch fails at once
     if (checker.worker.Joinable())
         checker.worker.Join();
@@ -58,7 +60,7 @@ namespace {
 bool fetchWithinLimit(UpdateChecker& checker, GS::ByteString& body) {
     bool fetched = false;
     const char* url = checker.config.manifestUrl;
-    const std::int64_t deadline = nlclock::NowNs() + FetchLimitNs;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::nanoseconds(checker.fetchLimitNs);
     if (!checker.fetcher.Start([&checker, &body, &fetched, url] {
             bool ok = false;
             try {
@@ -71,14 +73,14 @@ bool fetchWithinLimit(UpdateChecker& checker, GS::ByteString& body) {
                 fetched = ok;
                 checker.fetchDone = true;
             }
-            checker.wake.NotifyAll();
+            checker.fetchSettled.notify_all();
         }))
         return false;
     bool cut;
     {
         std::unique_lock<std::mutex> lock(checker.mutex);
-        checker.wake.WaitUntil(lock, deadline,
-                               [&checker] { return checker.fetchDone || checker.stopRequested; });
+        checker.fetchSettled.wait_until(lock, deadline,
+                                        [&checker] { return checker.fetchDone || checker.stopRequested; });
         cut = !checker.fetchDone;
     }
     if (cut)

@@ -2,7 +2,9 @@
 // when it announces a newer version the user did not skip, leaves it in `pendingVersion` and
 // asks the host to run the command 'NLUP' on the main thread. The fetch itself blocks in
 // WinINet, so it runs on a second thread that the worker watches: the whole fetch has a
-// deadline, and a stop closes its handles from the stopping thread; either ends it at once.
+// deadline, and a stop closes its handles from the stopping thread; either ends it at once. The
+// deadline is the network's, like its time-outs: it runs in real time also in the simulated
+// host, so a server that never finishes cannot hold the host's idle for good.
 #pragma once
 
 #include "Clock/Clock.hpp"
@@ -11,11 +13,15 @@
 #include "Update/ManifestFetch.hpp"
 #include "Update/UpdateConfig.hpp"
 
+#include <condition_variable>
 #include <cstdint>
-
 #include <mutex>
 
 namespace tolvo::update {
+
+// How long the whole fetch may take from its start, whatever the server does; a fetch cut short
+// announces nothing.
+constexpr std::int64_t FetchLimitNs = 10LL * 1000 * 1000 * 1000;
 
 // The one shared state of the check. `mutex` is the add-on's only lock; it guards
 // `stopRequested` and `pendingVersion` and is never held over the network, a host call or the
@@ -24,21 +30,19 @@ struct UpdateChecker {
     UpdateConfig config{};
     nlthread::Thread worker;
     std::mutex mutex;
-    nlclock::Condition wake; // cuts the initial wait and the watch over the fetch short
+    nlclock::Condition wake; // cuts the initial wait short
     bool stopRequested = false;
     GS::ByteString pendingVersion;
-    nlthread::Thread fetcher; // started and joined by the worker
-    bool fetchDone = false;   // guarded by `mutex`
+    nlthread::Thread fetcher;                 // started and joined by the worker
+    bool fetchDone = false;                   // guarded by `mutex`
+    std::condition_variable fetchSettled;     // with `mutex`: the fetch ended, or a stop came
+    std::int64_t fetchLimitNs = FetchLimitNs; // a test may shorten it
     FetchCancel cancel{mutex};
 
     // Created on first use, destroyed when the module is unloaded; the worker must have been
     // joined (stopUpdateCheck) by then.
     static UpdateChecker& instance();
 };
-
-// How long the whole fetch may take from its start, whatever the server does; a fetch cut short
-// announces nothing.
-constexpr std::int64_t FetchLimitNs = 10LL * 1000 * 1000 * 1000;
 
 // The environment variable that turns the check off: "0" at start-up means no worker, no request.
 constexpr const char* UpdateCheckVariable = "NORDLINT_UPDATE_CHECK";

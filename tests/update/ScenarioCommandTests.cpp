@@ -82,5 +82,17 @@ TEST(UpdateScenarioCommands, OnlyABlockOfVersionOneAndTwentyFourBytesHoldsASkipp
               "bytes\n");
 }
 
+// Each mode word sets the server so, and the word it reports back is the same.
+TEST(UpdateScenarioCommands, EachManifestModeIsSetAndReportedByItsWord) {
+    Session s;
+    EXPECT_EQ(s.Run("print manifest\n"), 0);
+    EXPECT_EQ(s.out.str(), "manifest: off connections=0 requests=0\n");
+    for (const char* word : {"stall", "trickle", "trickle-headers", "untrusted", "wrong-host", "off"}) {
+        SCOPED_TRACE(word);
+        EXPECT_EQ(s.Run(std::string("manifest ") + word + "\nprint manifest\n"), 0) << s.err.str();
+        EXPECT_EQ(s.out.str(), std::string("manifest: ") + word + " connections=0 requests=0\n");
+    }
+}
+
 } // namespace
 } // namespace nordlint::host

@@ -45,6 +45,7 @@ protected:
 
     void TearDown() override {
         stopUpdateCheck();
+        UpdateChecker::instance().fetchLimitNs = FetchLimitNs;
         server.reset();
         HostFixture::TearDown();
     }
@@ -216,8 +217,6 @@ protected:
         host->Advance(15 * kSecond);
         ASSERT_TRUE(GetParam().requested ? server->AwaitRequests(1, 20000)
                                          : server->AwaitConnections(1, 20000));
-        while (nlclock::Waiters() == 0) // the worker is back asleep, on the fetch's deadline
-            std::this_thread::yield();
     }
 
     // A test that failed leaves no thread behind: the server lets the fetch go.
@@ -249,13 +248,12 @@ TEST_P(Hang, AStopCutsTheFetchShortAndPostsNothing) {
     ExpectNothingAnnounced();
 }
 
-// The whole fetch has 10 seconds from its start on the host's clock, whatever the server sends
-// meanwhile; then the worker cuts it and ends without announcing.
+// The whole fetch has a deadline from its start (10 s), whatever the server sends meanwhile;
+// then the worker cuts it and ends without announcing. It is the network's time, so it runs in
+// real time also here: this test shortens it.
 TEST_P(Hang, AFetchIsCutAtItsDeadline) {
+    UpdateChecker::instance().fetchLimitNs = 200LL * 1000 * 1000;
     StartFetching();
-    host->Advance(FetchLimitNs - 1);
-    EXPECT_EQ(nlthread::RunningThreads(), 2u) << "cut before its time";
-    host->Advance(1);
     const bool ended = EndsWithoutHanging();
     EXPECT_TRUE(ended) << "the fetch outlived its deadline";
     if (!ended)
@@ -340,7 +338,7 @@ TEST_F(Worker, AStalledServerDoesNotHoldTheMainThread) {
     host->Advance(15 * kSecond);
     ASSERT_TRUE(server->AwaitConnections(1, 20000));
     EXPECT_EQ(host->RunPendingCommands(), 0u) << "the main thread is not held up by the fetch";
-    EXPECT_EQ(nlclock::BusyThreads(), 1u) << "and the fetch is still waiting for an answer";
+    EXPECT_EQ(nlclock::BusyThreads(), 2u) << "and the fetch is still waiting for an answer, watched";
     stopUpdateCheck();
     EXPECT_EQ(server->Seen().paths.size(), 0u);
     EXPECT_EQ(host->CallCount(NL_SEL_POST_COMMAND), 0u);
