@@ -1651,8 +1651,8 @@ ScenarioRunner::Step ScenarioRunner::DoManifest(const Words& w) {
     long long status = 0;
     if (serve && !ReadInteger(w[2], 100, 599, status))
         return Fail("bad status " + Shown(w[2]) + " (expected " + IntegerRange(100, 599) + ")");
-    if (!serve && !Is(w[1], "stall") && !Is(w[1], "untrusted") && !Is(w[1], "wrong-host") && !Is(w[1], "off") &&
-        !Is(w[1], "trickle") && !Is(w[1], "trickle-headers"))
+    if (!serve && !Is(w[1], "stall") && !Is(w[1], "untrusted") && !Is(w[1], "wrong-host") &&
+        !Is(w[1], "off") && !Is(w[1], "trickle") && !Is(w[1], "trickle-headers"))
         return Step::Usage;
     ManifestServer* server = Manifest();
     if (server == nullptr)

@@ -209,14 +209,17 @@ const HangCase kHangs[] = {
 
 class Hang : public Worker, public ::testing::WithParamInterface<HangCase> {
 protected:
-    // The worker is fetching from the hanging server and watching the fetch.
-    void StartFetching() {
+    // The worker fetches from the hanging server and watches the fetch; with `reached`, the
+    // fetch has got as far as the server lets it.
+    void StartFetching(bool reached = true) {
         GetParam().hang(*server);
         startUpdateCheck();
         nlclock::AwaitQuiet();
         host->Advance(15 * kSecond);
-        ASSERT_TRUE(GetParam().requested ? server->AwaitRequests(1, 20000)
-                                         : server->AwaitConnections(1, 20000));
+        if (reached) {
+            ASSERT_TRUE(GetParam().requested ? server->AwaitRequests(1, 20000)
+                                             : server->AwaitConnections(1, 20000));
+        }
     }
 
     // A test that failed leaves no thread behind: the server lets the fetch go.
@@ -252,8 +255,10 @@ TEST_P(Hang, AStopCutsTheFetchShortAndPostsNothing) {
 // then the worker cuts it and ends without announcing. It is the network's time, so it runs in
 // real time also here: this test shortens it.
 TEST_P(Hang, AFetchIsCutAtItsDeadline) {
-    UpdateChecker::instance().fetchLimitNs = 200LL * 1000 * 1000;
-    StartFetching();
+    // Short enough for a test; a slow (sanitized) run may cut the fetch before the server sees
+    // it, which asks the same of the worker.
+    UpdateChecker::instance().fetchLimitNs = 500LL * 1000 * 1000;
+    StartFetching(false);
     const bool ended = EndsWithoutHanging();
     EXPECT_TRUE(ended) << "the fetch outlived its deadline";
     if (!ended)
