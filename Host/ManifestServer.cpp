@@ -199,6 +199,10 @@ struct ManifestServer::Impl {
     int wakeRead = -1, wakeWrite = -1;
     std::vector<int> stalled;
     std::thread thread;
+    std::vector<std::thread> tricklers; // one per trickled connection; joined after `thread`
+
+    std::mutex keysLock; // MakeKeys may come from any thread that sets a mode
+    bool keysMade = false;
 
     mutable std::mutex lock;
     mutable std::condition_variable changed;
@@ -215,9 +219,30 @@ struct ManifestServer::Impl {
     void Set(Mode next, const std::string* nextResponse);
     void Wake();
     void ApplyLocked(); // server thread, `lock` held
+    bool MakeKeys(std::string& error);
     void Run();
-    void Handle(int fd, SSL_CTX* context);
+    void Handle(int fd, SSL_CTX* context, Mode current);
+    void Trickle(SSL* ssl, Mode kind);
 };
+
+namespace {
+
+bool SpeaksTls(ManifestServer::Mode mode) {
+    return mode != ManifestServer::Mode::Stall && mode != ManifestServer::Mode::Off;
+}
+
+bool WriteAll(SSL* ssl, const std::string& bytes) {
+    for (std::size_t sent = 0; sent < bytes.size();) {
+        const int piece = static_cast<int>(std::min<std::size_t>(bytes.size() - sent, 16 * 1024));
+        const int n = SSL_write(ssl, bytes.data() + sent, piece);
+        if (n <= 0)
+            return false; // the client has gone, as a fetch that read enough does
+        sent += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
 
 bool ManifestServer::Impl::MakeCertificates(std::string& error) {
     // An authority given by IssueFrom is kept; otherwise the server makes its own.
@@ -266,7 +291,26 @@ void ManifestServer::Impl::Wake() {
     [[maybe_unused]] ssize_t n = write(wakeWrite, &byte, 1);
 }
 
+bool ManifestServer::Impl::MakeKeys(std::string& error) {
+    std::lock_guard<std::mutex> guard(keysLock);
+    if (keysMade)
+        return true;
+    if (!MakeCertificates(error))
+        return false;
+    if (!nlwin::TrustAuthority(authorityPem)) {
+        error = "the WinINet stand-in refused the test authority";
+        return false;
+    }
+    trusted = true;
+    keysMade = true;
+    return true;
+}
+
 void ManifestServer::Impl::Set(Mode next, const std::string* nextResponse) {
+    // The keys come before the mode that needs them reaches the server's thread.
+    std::string error;
+    if (SpeaksTls(next) && !MakeKeys(error))
+        next = Mode::Off;
     std::unique_lock<std::mutex> guard(lock);
     mode = next;
     if (nextResponse != nullptr)
@@ -332,10 +376,20 @@ void ManifestServer::Impl::Run() {
                 }
                 if (current == Mode::Stall)
                     stalled.push_back(client);
-                else
-                    Handle(client, current == Mode::Untrusted   ? untrustedContext.get()
-                                   : current == Mode::WrongHost ? wrongHostContext.get()
-                                                                : trustedContext.get());
+                else if (current == Mode::Trickle || current == Mode::TrickleHeaders) {
+                    // A trickle never ends by itself: it must not hold the server's thread.
+                    try {
+                        tricklers.emplace_back(
+                            [this, client, current] { Handle(client, trustedContext.get(), current); });
+                    } catch (const std::exception&) {
+                        close(client);
+                    }
+                } else
+                    Handle(client,
+                           current == Mode::Untrusted   ? untrustedContext.get()
+                           : current == Mode::WrongHost ? wrongHostContext.get()
+                                                        : trustedContext.get(),
+                           current);
             }
         }
         // A stalled client that gives up is let go; what it sends is never answered.
@@ -402,7 +456,26 @@ bool GrantTunnel(int fd, const std::string& hostName) {
 
 } // namespace
 
-void ManifestServer::Impl::Handle(int fd, SSL_CTX* context) {
+// Sends the start of a response that never ends, a piece at a time, until the client goes, the
+// mode changes or the server stops.
+void ManifestServer::Impl::Trickle(SSL* ssl, Mode kind) {
+    const bool body = kind == Mode::Trickle;
+    if (!WriteAll(ssl, body ? "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n"
+                            : "HTTP/1.1 200 OK\r\n"))
+        return;
+    const auto every = std::chrono::seconds(body ? 1 : 4);
+    for (unsigned long n = 1;; ++n) {
+        {
+            std::unique_lock<std::mutex> guard(lock);
+            if (changed.wait_for(guard, every, [this, kind] { return stopping || mode != kind; }))
+                return;
+        }
+        if (!WriteAll(ssl, body ? std::string(" ") : "X-Trickle: " + std::to_string(n) + "\r\n"))
+            return;
+    }
+}
+
+void ManifestServer::Impl::Handle(int fd, SSL_CTX* context, Mode current) {
     timeval limit{kSocketTimeoutSeconds, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
@@ -431,6 +504,16 @@ void ManifestServer::Impl::Handle(int fd, SSL_CTX* context) {
                 std::unique_lock<std::mutex> guard(lock);
                 traffic.paths.push_back(path);
                 changed.notify_all();
+            }
+            if (current == Mode::Trickle || current == Mode::TrickleHeaders) {
+                Trickle(ssl, current);
+                SSL_free(ssl);
+                close(fd);
+                ERR_clear_error();
+                return;
+            }
+            {
+                std::unique_lock<std::mutex> guard(lock);
                 if (hold) {
                     const std::uint64_t seen = releases;
                     changed.wait(guard, [this, seen] {
@@ -442,13 +525,7 @@ void ManifestServer::Impl::Handle(int fd, SSL_CTX* context) {
                 auto route = routes.find(path);
                 answer = route != routes.end() ? route->second : response;
             }
-            for (std::size_t sent = 0; sent < answer.size();) {
-                const int piece = static_cast<int>(std::min<std::size_t>(answer.size() - sent, 16 * 1024));
-                int n = SSL_write(ssl, answer.data() + sent, piece);
-                if (n <= 0)
-                    break; // the client has gone, as a fetch that read enough does
-                sent += static_cast<std::size_t>(n);
-            }
+            WriteAll(ssl, answer);
             SSL_shutdown(ssl);
         }
     }
@@ -471,6 +548,8 @@ ManifestServer::~ManifestServer() {
         impl->Wake();
         impl->thread.join();
     }
+    for (std::thread& trickler : impl->tricklers)
+        trickler.join();
     if (impl->mapped)
         nlwin::UnmapHostName(impl->hostName);
     if (impl->trusted)
@@ -485,8 +564,6 @@ bool ManifestServer::Start(std::string& error) {
         error = "the manifest server is running already";
         return false;
     }
-    if (!impl->MakeCertificates(error))
-        return false;
     impl->listenFd = BoundSocket(error);
     if (impl->listenFd < 0)
         return false;
@@ -509,11 +586,6 @@ bool ManifestServer::Start(std::string& error) {
     impl->wakeRead = wake[0];
     impl->wakeWrite = wake[1];
     impl->response = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-    if (!nlwin::TrustAuthority(impl->authorityPem)) {
-        error = "the WinINet stand-in refused the test authority";
-        return false;
-    }
-    impl->trusted = true;
     nlwin::MapHostName(impl->hostName, impl->port);
     impl->mapped = true;
     try {
@@ -527,7 +599,7 @@ bool ManifestServer::Start(std::string& error) {
 
 bool ManifestServer::IssueFrom(const std::string& keyPem, const std::string& certificatePem,
                                std::string& error) {
-    if (impl->thread.joinable()) {
+    if (impl->thread.joinable() || impl->keysMade) {
         error = "the manifest server is running already";
         return false;
     }
@@ -589,8 +661,18 @@ void ManifestServer::ServeRaw(std::string response) {
     impl->Set(Mode::Serve, &response);
 }
 
+bool ManifestServer::MakeKeys(std::string& error) {
+    return impl->MakeKeys(error);
+}
+
 void ManifestServer::Stall() {
     impl->Set(Mode::Stall, nullptr);
+}
+void ManifestServer::Trickle() {
+    impl->Set(Mode::Trickle, nullptr);
+}
+void ManifestServer::TrickleHeaders() {
+    impl->Set(Mode::TrickleHeaders, nullptr);
 }
 void ManifestServer::Untrusted() {
     impl->Set(Mode::Untrusted, nullptr);

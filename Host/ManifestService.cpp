@@ -110,6 +110,8 @@ private:
         } kSetters[] = {{"stall", &ManifestServer::Stall},
                         {"untrusted", &ManifestServer::Untrusted},
                         {"wrong-host", &ManifestServer::WrongHost},
+                        {"trickle", &ManifestServer::Trickle},
+                        {"trickle-headers", &ManifestServer::TrickleHeaders},
                         {"off", &ManifestServer::Off},
                         {"hold", &ManifestServer::Hold},
                         {"release", &ManifestServer::Release}};
@@ -180,7 +182,8 @@ int RunManifestService(const std::vector<std::string>& args, std::ostream& out, 
             return 1;
         }
     }
-    if (!server.Start(error)) {
+    // The other side trusts the authority before its first fetch: the keys are made now.
+    if (!server.Start(error) || !server.MakeKeys(error)) {
         err << "nordlint-host: the manifest server did not start: " << error << "\n";
         return 1;
     }

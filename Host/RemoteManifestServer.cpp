@@ -28,8 +28,7 @@ namespace {
 constexpr const char* kVariable = "NORDLINT_MANIFEST_SERVICE";
 
 ManifestServer::Mode ModeOf(const std::string& word) {
-    for (ManifestServer::Mode mode : {ManifestServer::Mode::Serve, ManifestServer::Mode::Stall,
-                                      ManifestServer::Mode::Untrusted, ManifestServer::Mode::WrongHost})
+    for (ManifestServer::Mode mode : ManifestServer::AllModes)
         if (word == ManifestServer::ModeName(mode))
             return mode;
     return ManifestServer::Mode::Off;
@@ -175,8 +174,19 @@ void ManifestServer::ServeRaw(std::string response) {
     impl->Ask("raw " + wire::Hex(response));
 }
 
+// The service made its keys when it started.
+bool ManifestServer::MakeKeys(std::string&) {
+    return impl->control != INVALID_SOCKET;
+}
+
 void ManifestServer::Stall() {
-    impl->Ask("stall");
+    impl->Ask(ModeName(Mode::Stall));
+}
+void ManifestServer::Trickle() {
+    impl->Ask(ModeName(Mode::Trickle));
+}
+void ManifestServer::TrickleHeaders() {
+    impl->Ask(ModeName(Mode::TrickleHeaders));
 }
 void ManifestServer::Untrusted() {
     impl->Ask("untrusted");

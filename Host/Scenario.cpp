@@ -596,6 +596,8 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::Commands() {
             {"manifest",
              {{"serve STATUS \"BODY\"", "(the manifest server answers every fetch from now on so)"},
               {"stall", "(it accepts the connection and never answers)"},
+              {"trickle", "(it answers 200 and then sends the body one byte a second, without end)"},
+              {"trickle-headers", "(it sends the status line, then one header line every 4 s, without end)"},
               {"untrusted", "(it serves with a certificate from an authority nobody trusts)"},
               {"wrong-host", "(it serves with a trusted certificate for another host name)"},
               {"off", "(nothing answers: each connection is reset at once)"}},
@@ -1667,15 +1669,24 @@ ScenarioRunner::Step ScenarioRunner::DoManifest(const Words& w) {
     long long status = 0;
     if (serve && !ReadInteger(w[2], 100, 599, status))
         return Fail("bad status " + Shown(w[2]) + " (expected " + IntegerRange(100, 599) + ")");
-    if (!serve && !Is(w[1], "stall") && !Is(w[1], "untrusted") && !Is(w[1], "wrong-host") && !Is(w[1], "off"))
+    if (!serve && !Is(w[1], "stall") && !Is(w[1], "untrusted") && !Is(w[1], "wrong-host") &&
+        !Is(w[1], "off") && !Is(w[1], "trickle") && !Is(w[1], "trickle-headers"))
         return Step::Usage;
     ManifestServer* server = Manifest();
     if (server == nullptr)
         return Fail("the manifest server is not running");
+    // The keys are made when a mode that speaks TLS first needs them, not for every run.
+    std::string error;
+    if (!Is(w[1], "stall") && !Is(w[1], "off") && !server->MakeKeys(error))
+        return Fail("the manifest server cannot make its keys: " + error);
     if (serve)
         server->Serve(static_cast<int>(status), w[3].text);
     else if (Is(w[1], "stall"))
         server->Stall();
+    else if (Is(w[1], "trickle"))
+        server->Trickle();
+    else if (Is(w[1], "trickle-headers"))
+        server->TrickleHeaders();
     else if (Is(w[1], "untrusted"))
         server->Untrusted();
     else if (Is(w[1], "wrong-host"))

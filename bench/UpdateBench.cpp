@@ -1,8 +1,8 @@
 // How long the host waits on the update check: the add-on's start with a manifest server that
-// stalls, its release during the initial wait, and its release while a fetch hangs on that
-// server. The built module runs in the simulated host; the 15-second wait passes on the host's
-// clock, the network's time-outs in real time. Prints the three figures and exits with 1 when
-// one misses its target.
+// stalls, its release during the initial wait, and its release while a fetch hangs on a server
+// that stalls, trickles its body or trickles its header lines. The built module runs in the
+// simulated host; the 15-second wait passes on the host's clock, the network in real time.
+// Prints the figures and exits with 1 when one misses its target.
 #include "Clock/Clock.hpp"
 #include "Host/AddOnModule.hpp"
 #include "Host/ManifestServer.hpp"
@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -77,19 +78,37 @@ int main(int argc, char** argv) {
         waitingStops.push_back(MsSince(t));
     }
 
-    nordlint::host::AddOnModule addOn;
-    if (!addOn.Load(module, host, error) || !addOn.Start(transcript))
-        Fail("the add-on did not start: " + error + addOn.LastError());
-    nlclock::AwaitQuiet();
-    host.Advance(15LL * 1000 * 1000 * 1000);
-    if (!server.AwaitConnections(1, 20000))
-        Fail("the worker never reached the manifest server");
-    Clock::time_point t = Clock::now();
-    if (!addOn.Stop(error))
-        Fail(error);
-    const double stalledStop = MsSince(t);
+    // The release while a fetch hangs, for each way of hanging: the fetch has reached the server
+    // (and, but for the stall, sent its request) when the host quits.
+    struct Hang {
+        const char* what;
+        void (nordlint::host::ManifestServer::*set)();
+        bool requests;
+        double ms = 0;
+    };
+    Hang hangs[] = {{"a stalled fetch:          ", &nordlint::host::ManifestServer::Stall, false},
+                    {"a trickling fetch:        ", &nordlint::host::ManifestServer::Trickle, true},
+                    {"a header-trickling fetch: ", &nordlint::host::ManifestServer::TrickleHeaders, true}};
+    for (Hang& hang : hangs) {
+        (server.*hang.set)();
+        const std::size_t seenBefore = hang.requests ? server.Seen().paths.size() : server.Seen().connections;
+        nordlint::host::AddOnModule addOn;
+        if (!addOn.Load(module, host, error) || !addOn.Start(transcript))
+            Fail("the add-on did not start: " + error + addOn.LastError());
+        nlclock::AwaitQuiet();
+        host.Advance(15LL * 1000 * 1000 * 1000);
+        if (hang.requests ? !server.AwaitRequests(seenBefore + 1, 20000)
+                          : !server.AwaitConnections(seenBefore + 1, 20000))
+            Fail("the worker never reached the manifest server");
+        // Into the hang: the trickle has sent something by now.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        Clock::time_point t = Clock::now();
+        if (!addOn.Stop(error))
+            Fail(error);
+        hang.ms = MsSince(t);
+    }
 
-    const double startTarget = 50, waitTarget = 50, stallTarget = 5000 + 5000;
+    const double startTarget = 50, waitTarget = 50, hangTarget = 100;
     std::printf(
         "start-up with a stalled manifest server:  median %8.3f ms, max %8.3f ms  (target: under %.0f ms, "
         "no network)\n",
@@ -97,13 +116,13 @@ int main(int argc, char** argv) {
     std::printf(
         "release during the initial wait:          median %8.3f ms, max %8.3f ms  (target: under %.0f ms)\n",
         Median(waitingStops), *std::max_element(waitingStops.begin(), waitingStops.end()), waitTarget);
-    std::printf(
-        "release during a stalled fetch:                   %8.1f ms                 (target: within the "
-        "time-outs, %.0f ms)\n",
-        stalledStop, stallTarget);
-    const bool met = *std::max_element(starts.begin(), starts.end()) < startTarget &&
-                     *std::max_element(waitingStops.begin(), waitingStops.end()) < waitTarget &&
-                     stalledStop <= stallTarget;
-    std::printf("%s\n", met ? "all three within their targets" : "a target was missed");
+    bool met = *std::max_element(starts.begin(), starts.end()) < startTarget &&
+               *std::max_element(waitingStops.begin(), waitingStops.end()) < waitTarget;
+    for (const Hang& hang : hangs) {
+        std::printf("release during %s         %8.1f ms                 (target: at most %.0f ms)\n",
+                    hang.what, hang.ms, hangTarget);
+        met = met && hang.ms <= hangTarget;
+    }
+    std::printf("%s\n", met ? "all within their targets" : "a target was missed");
     return met ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include <openssl/x509.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -31,20 +32,40 @@ constexpr std::size_t kHeldBytes = 64 * 1024;
 constexpr long kMostRedirects = 10;
 constexpr DWORD kKnownUrlFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_SECURE;
 
-struct Session {
+enum class Kind { Session, Request };
+
+struct Object {
+    explicit Object(Kind k) : kind(k) {}
+    virtual ~Object() = default;
+    const Kind kind;
+};
+
+struct Request;
+
+struct Session : Object {
+    Session() : Object(Kind::Session) {}
     std::string agent;
     bool direct = false;
     DWORD connectMs = kDefaultTimeoutMs;
     DWORD receiveMs = kDefaultTimeoutMs;
+    // Requests opened from it, one still being opened too: closing the session ends and closes
+    // them, as WinINet closes a handle's children with it. Guarded by the registry's lock.
+    std::vector<std::weak_ptr<Request>> children;
 };
 
-struct Request {
+struct Request : Object {
+    Request() : Object(Kind::Request) {}
     CURL* easy = nullptr;
     CURLM* multi = nullptr;
     curl_slist* connectTo = nullptr;
     std::string noProxy;
     std::vector<std::string> authorities; // PEM texts, as trusted when the request was opened
     DWORD receiveMs = kDefaultTimeoutMs;
+    void* handle = nullptr; // the caller's name for it once opened; guarded by the registry
+
+    // Set when its handle (or its session's) is closed, from whichever thread: the call under
+    // way on it ends at its next look, which the wake-up brings at once.
+    std::atomic<bool> cancelled{false};
 
     std::string held; // body bytes not yet read, from `taken` on
     std::size_t taken = 0;
@@ -59,7 +80,12 @@ struct Request {
 
     std::size_t Available() const { return held.size() - taken; }
 
-    ~Request() {
+    void Cancel() {
+        cancelled = true;
+        curl_multi_wakeup(multi); // made thread-safe for just this by libcurl
+    }
+
+    ~Request() override {
         if (multi != nullptr && easy != nullptr)
             curl_multi_remove_handle(multi, easy);
         if (easy != nullptr)
@@ -70,11 +96,13 @@ struct Request {
     }
 };
 
-enum class Kind { Session, Request };
-
+// Handles are numbers that are never used twice, and the objects behind them are shared: a call
+// under way keeps its object alive while another thread closes the handle, and a closed handle
+// names nothing afterwards, not even a later request's.
 struct Registry {
     std::mutex lock;
-    std::map<void*, Kind> live;
+    std::map<void*, std::shared_ptr<Object>> live;
+    std::uintptr_t lastHandle = 0;
     std::vector<std::string> authorities;
     std::map<std::string, std::uint16_t> hosts;
 };
@@ -90,17 +118,20 @@ void EnsureCurl() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-template <typename T> T* Find(HINTERNET handle, Kind kind) {
+template <typename T> std::shared_ptr<T> Find(HINTERNET handle, Kind kind) {
     Registry& r = Shared();
     std::lock_guard<std::mutex> lock(r.lock);
     auto it = r.live.find(handle);
-    return it != r.live.end() && it->second == kind ? static_cast<T*>(handle) : nullptr;
+    if (it == r.live.end() || it->second->kind != kind)
+        return nullptr;
+    return std::static_pointer_cast<T>(it->second);
 }
 
-void Register(void* handle, Kind kind) {
-    Registry& r = Shared();
-    std::lock_guard<std::mutex> lock(r.lock);
-    r.live[handle] = kind;
+// The registry's lock held.
+void* RegisterLocked(Registry& r, std::shared_ptr<Object> object) {
+    void* handle = reinterpret_cast<void*>(++r.lastHandle);
+    r.live[handle] = std::move(object);
+    return handle;
 }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -180,13 +211,16 @@ void CollectDone(Request& r) {
 }
 
 // Runs the transfer until `enough` holds or it is over; false when a wait for data after the
-// handshake took longer than the receive time-out (the request is then dead). Before the
+// handshake took longer than the receive time-out (the request is then dead) or the handle was
+// closed meanwhile. Before the
 // handshake is through, curl's connect time-out rules.
 bool Drive(Request& r, const std::function<bool()>& enough) {
     if (r.timedOut)
         return false;
     Clock::time_point quietSince = Clock::now();
     for (;;) {
+        if (r.cancelled)
+            return false; // its handle was closed: nothing more is read for it
         int running = 0;
         curl_multi_perform(r.multi, &running);
         CollectDone(r);
@@ -262,18 +296,19 @@ HINTERNET InternetOpenA(LPCSTR agent, DWORD accessType, LPCSTR proxy, LPCSTR pro
         return nullptr;
     EnsureCurl();
     try {
-        auto session = std::make_unique<Session>();
+        auto session = std::make_shared<Session>();
         session->agent = agent != nullptr ? agent : "";
         session->direct = accessType == INTERNET_OPEN_TYPE_DIRECT;
-        Register(session.get(), Kind::Session);
-        return session.release();
+        Registry& r = Shared();
+        std::lock_guard<std::mutex> lock(r.lock);
+        return RegisterLocked(r, std::move(session));
     } catch (...) {
         return nullptr;
     }
 }
 
 BOOL InternetSetOptionA(HINTERNET internet, DWORD option, LPVOID buffer, DWORD bufferLength) {
-    Session* s = Find<Session>(internet, Kind::Session);
+    std::shared_ptr<Session> s = Find<Session>(internet, Kind::Session);
     if (s == nullptr || buffer == nullptr || bufferLength != sizeof(DWORD))
         return 0;
     DWORD value = 0;
@@ -289,16 +324,22 @@ BOOL InternetSetOptionA(HINTERNET internet, DWORD option, LPVOID buffer, DWORD b
 
 HINTERNET InternetOpenUrlA(HINTERNET internet, LPCSTR url, LPCSTR headers, DWORD headersLength, DWORD flags,
                            DWORD_PTR) {
-    Session* s = Find<Session>(internet, Kind::Session);
+    std::shared_ptr<Session> s = Find<Session>(internet, Kind::Session);
     if (s == nullptr || url == nullptr || !StartsWithNoCase(url, "https://") ||
         (headers != nullptr && headersLength != 0) || (flags & ~kKnownUrlFlags) != 0)
         return nullptr;
     try {
-        auto r = std::make_unique<Request>();
+        auto r = std::make_shared<Request>();
         r->receiveMs = s->receiveMs;
+        r->easy = curl_easy_init();
+        r->multi = curl_multi_init();
+        if (r->easy == nullptr || r->multi == nullptr)
+            return nullptr;
         {
             Registry& shared = Shared();
             std::lock_guard<std::mutex> lock(shared.lock);
+            if (shared.live.count(internet) == 0)
+                return nullptr; // the session was closed meanwhile
             r->authorities = shared.authorities;
             for (const auto& [host, port] : shared.hosts) {
                 const std::string rule = host + "::127.0.0.1:" + std::to_string(port);
@@ -308,25 +349,28 @@ HINTERNET InternetOpenUrlA(HINTERNET internet, LPCSTR url, LPCSTR headers, DWORD
                 r->connectTo = next;
             }
             r->noProxy = NoProxyList(shared.hosts);
+            // From here on closing the session ends this opening too.
+            s->children.push_back(r);
         }
-        r->easy = curl_easy_init();
-        r->multi = curl_multi_init();
-        if (r->easy == nullptr || r->multi == nullptr || !Configure(*r, *s, url) ||
-            curl_multi_add_handle(r->multi, r->easy) != CURLM_OK)
-            return nullptr;
         Request& request = *r;
+        if (!Configure(request, *s, url) || curl_multi_add_handle(request.multi, request.easy) != CURLM_OK)
+            return nullptr;
         if (!Drive(request, [&request] { return request.headersDone; }) || !request.headersDone)
             return nullptr;
         curl_easy_getinfo(request.easy, CURLINFO_RESPONSE_CODE, &request.status);
-        Register(r.get(), Kind::Request);
-        return r.release();
+        Registry& shared = Shared();
+        std::lock_guard<std::mutex> lock(shared.lock);
+        if (request.cancelled)
+            return nullptr; // closed with its session while the answer came in
+        request.handle = RegisterLocked(shared, r);
+        return request.handle;
     } catch (...) {
         return nullptr;
     }
 }
 
 BOOL HttpQueryInfoA(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD bufferLength, LPDWORD index) {
-    Request* r = Find<Request>(request, Kind::Request);
+    std::shared_ptr<Request> r = Find<Request>(request, Kind::Request);
     if (r == nullptr || infoLevel != (HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER) ||
         bufferLength == nullptr || (index != nullptr && *index != 0))
         return 0;
@@ -341,7 +385,7 @@ BOOL HttpQueryInfoA(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD b
 }
 
 BOOL InternetReadFile(HINTERNET request, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead) {
-    Request* found = Find<Request>(request, Kind::Request);
+    std::shared_ptr<Request> found = Find<Request>(request, Kind::Request);
     if (found == nullptr || bytesRead == nullptr || (buffer == nullptr && bytesToRead != 0))
         return 0;
     Request& r = *found;
@@ -349,6 +393,8 @@ BOOL InternetReadFile(HINTERNET request, LPVOID buffer, DWORD bytesToRead, LPDWO
     char* out = static_cast<char*>(buffer);
     DWORD filled = 0;
     while (filled < bytesToRead) {
+        if (r.cancelled)
+            return 0; // closed from another thread: what this call had gathered goes with it
         if (r.Available() > 0) {
             const std::size_t n = std::min<std::size_t>(r.Available(), bytesToRead - filled);
             std::memcpy(out + filled, r.held.data() + r.taken, n);
@@ -366,7 +412,7 @@ BOOL InternetReadFile(HINTERNET request, LPVOID buffer, DWORD bytesToRead, LPDWO
             curl_easy_pause(r.easy, CURLPAUSE_CONT);
         }
         if (!Drive(r, [&r] { return r.Available() > 0; })) {
-            if (filled == 0)
+            if (filled == 0 || r.cancelled)
                 return 0;
             break;
         }
@@ -375,21 +421,38 @@ BOOL InternetReadFile(HINTERNET request, LPVOID buffer, DWORD bytesToRead, LPDWO
     return 1;
 }
 
+// Any thread may close a handle, also one that another thread is blocked on: that call then
+// fails at once. Closing a session closes its requests with it, one still being opened too.
 BOOL InternetCloseHandle(HINTERNET handle) {
     Registry& shared = Shared();
-    Kind kind;
+    std::vector<std::shared_ptr<Request>> ended;
+    std::vector<std::shared_ptr<Object>> released; // destroyed after the lock is let go
     {
         std::lock_guard<std::mutex> lock(shared.lock);
         auto it = shared.live.find(handle);
         if (it == shared.live.end())
             return 0;
-        kind = it->second;
+        std::shared_ptr<Object> object = std::move(it->second);
         shared.live.erase(it);
+        if (object->kind == Kind::Request) {
+            ended.push_back(std::static_pointer_cast<Request>(object));
+        } else {
+            for (const std::weak_ptr<Request>& child : static_cast<Session&>(*object).children)
+                if (std::shared_ptr<Request> r = child.lock()) {
+                    if (r->handle != nullptr) {
+                        auto open = shared.live.find(r->handle);
+                        if (open != shared.live.end() && open->second == r) {
+                            released.push_back(std::move(open->second));
+                            shared.live.erase(open);
+                        }
+                    }
+                    ended.push_back(std::move(r));
+                }
+        }
+        released.push_back(std::move(object));
     }
-    if (kind == Kind::Request)
-        delete static_cast<Request*>(handle);
-    else
-        delete static_cast<Session*>(handle);
+    for (const std::shared_ptr<Request>& r : ended)
+        r->Cancel();
     return 1;
 }
 

@@ -8,8 +8,11 @@
 //   every wait for data after it;
 // - InternetReadFile fills the caller's buffer unless the body ends (or a wait for data timed
 //   out) first; a read of 0 bytes that succeeds means the body is over;
-// - every handle must be closed with InternetCloseHandle; the host counts the open ones.
-// Like WinINet, the calls block the calling thread and answer FALSE or null on failure.
+// - every handle must be closed with InternetCloseHandle; the host counts the open ones. Closing a
+//   session closes the requests opened from it;
+// - like WinINet, the calls block the calling thread and answer FALSE or null on failure, and
+//   another thread aborts a blocked call by closing the handle it works on (for an opening under
+//   way, its session's): the call then fails at once.
 #pragma once
 
 #include "GS/PlatformExport.hpp"

@@ -5,7 +5,10 @@
 #include "Update/UpdateCommand.hpp"
 #include "Update/VersionText.hpp"
 
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace tolvo::update {
@@ -22,6 +25,11 @@ UpdateChecker& UpdateChecker::instance() {
 
 void startUpdateCheck() {
     UpdateChecker& checker = UpdateChecker::instance();
+    // An office that wants no contact with the network turns the check off before the start;
+    // any other value, or none, keeps it.
+    const char* wanted = std::getenv(UpdateCheckVariable);
+    if (wanted != nullptr && std::strcmp(wanted, "0") == 0)
+        return;
     try {
         GS::ByteString skipped =
             checker.config.loadSkipped != nullptr ? checker.config.loadSkipped() : GS::ByteString();
@@ -38,24 +46,68 @@ void stopUpdateCheck() {
         checker.stopRequested = true;
     }
     checker.wake.NotifyAll();
+    checker.fetchSettled.notify_all();
+    checker.cancel.Cancel(); // a blocked fetch fails at once
     if (checker.worker.Joinable())
         checker.worker.Join();
 }
+
+namespace {
+
+// Runs the fetch on its own thread and watches it: when the stop comes or the deadline passes
+// first, the fetch's handles are closed and it ends at once. False for a fetch that failed, was
+// cut short, or could not be started.
+bool fetchWithinLimit(UpdateChecker& checker, GS::ByteString& body) {
+    bool fetched = false;
+    const char* url = checker.config.manifestUrl;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::nanoseconds(checker.fetchLimitNs);
+    if (!checker.fetcher.Start([&checker, &body, &fetched, url] {
+            bool ok = false;
+            try {
+                ok = fetchManifest(url, body, &checker.cancel);
+            } catch (...) {
+                // Out of memory while the body grew: no answer this time.
+            }
+            {
+                std::lock_guard<nlclock::Mutex> lock(checker.mutex);
+                fetched = ok;
+                checker.fetchDone = true;
+            }
+            checker.fetchSettled.notify_all();
+        }))
+        return false;
+    bool cut;
+    {
+        std::unique_lock<nlclock::Mutex> lock(checker.mutex);
+        checker.fetchSettled.wait_until(lock, deadline,
+                                        [&checker] { return checker.fetchDone || checker.stopRequested; });
+        cut = !checker.fetchDone;
+    }
+    if (cut)
+        checker.cancel.Cancel(); // from this thread when the deadline came first
+    checker.fetcher.Join();
+    return !cut && fetched && !checker.cancel.Cancelled();
+}
+
+} // namespace
 
 void runUpdateCheck(GS::ByteString skippedVersion) {
     UpdateChecker& checker = UpdateChecker::instance();
     const UpdateConfig& config = checker.config;
     try {
+        if (config.manifestUrl == nullptr || config.currentVersion == nullptr)
+            return;
         {
             std::unique_lock<nlclock::Mutex> lock(checker.mutex);
             const std::int64_t deadline = nlclock::NowNs() + kInitialWaitNs;
             if (checker.wake.WaitUntil(lock, deadline, [&checker] { return checker.stopRequested; }))
                 return; // stopped while waiting: no network at all
+            // Under the same lock as the stop test: a stop from now on cuts the fetch.
+            checker.cancel.ArmLocked();
+            checker.fetchDone = false;
         }
-        if (config.manifestUrl == nullptr || config.currentVersion == nullptr)
-            return;
         GS::ByteString body;
-        if (!fetchManifest(config.manifestUrl, body))
+        if (!fetchWithinLimit(checker, body))
             return;
         const GS::ByteString found = extractManifestVersion(body);
         // Byte for byte: 0.2.0 is announced even when 0.2 was skipped.

@@ -7,7 +7,9 @@
 #include "Win/WinApi.hpp"
 #include "tests/update/ManifestServerFixture.hpp"
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <string>
 
 namespace nordlint::testing {
@@ -104,6 +106,88 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   false, "", "", 1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The server makes its keys when a mode first speaks TLS, not when it starts: a short run that
+// never serves (most scenarios) spends nothing on them, and a server that only stalls or is off
+// needs none.
+TEST(ManifestServerKeys, AreMadeWhenAModeFirstNeedsThem) {
+    std::unique_ptr<ManifestServer> server = StartManifestServer();
+    EXPECT_TRUE(server->AuthorityPem().empty()) << "made at the start";
+    server->Stall();
+    server->Off();
+    EXPECT_TRUE(server->AuthorityPem().empty()) << "made for a mode without TLS";
+    server->Serve(200, Manifest());
+    EXPECT_FALSE(server->AuthorityPem().empty());
+    GS::ByteString body;
+    EXPECT_TRUE(fetchManifest(settings::ManifestUrl, body)) << "the authority made late is trusted";
+    EXPECT_EQ(extractManifestVersion(body), GS::ByteString("0.2"));
+}
+
+// As in WinINet, another thread ends a blocked call by closing the handle it works on: the
+// session while the request is being opened, the request (or its session) while its body is
+// read. The call fails at once, and closing a session closes its requests with it.
+struct CloseCase {
+    const char* name;
+    std::function<void(ManifestServer&)> hang;
+    bool whileReading; // else while opening
+    bool closeSession; // else the request
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BlockedCall : public ::testing::TestWithParam<CloseCase> {
+protected:
+    void SetUp() override { server = StartManifestServer(); }
+    std::unique_ptr<ManifestServer> server;
+};
+
+TEST_P(BlockedCall, EndsWhenAnotherThreadClosesItsHandle) {
+    const CloseCase& c = GetParam();
+    c.hang(*server);
+    HINTERNET internet = InternetOpenA("test", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+    ASSERT_NE(internet, nullptr);
+    const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_SECURE;
+    HINTERNET request = nullptr;
+    if (c.whileReading) {
+        request = InternetOpenUrlA(internet, settings::ManifestUrl, nullptr, 0, flags, 0);
+        ASSERT_NE(request, nullptr);
+    }
+    auto call = std::async(std::launch::async, [&] {
+        if (!c.whileReading)
+            return InternetOpenUrlA(internet, settings::ManifestUrl, nullptr, 0, flags, 0) != nullptr;
+        char piece[256];
+        DWORD read = 0;
+        while (InternetReadFile(request, piece, sizeof piece, &read) && read > 0) {
+        }
+        return read > 0;
+    });
+    ASSERT_TRUE(server->AwaitRequests(1, 20000));
+    EXPECT_TRUE(InternetCloseHandle(c.closeSession ? internet : request));
+    const bool ended = call.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    EXPECT_TRUE(ended) << "the blocked call went on";
+    if (!ended)
+        server->Off();
+    EXPECT_FALSE(call.get()) << "a cut call succeeded";
+    if (c.closeSession) {
+        EXPECT_FALSE(request != nullptr && InternetCloseHandle(request))
+            << "the request outlived its session";
+    } else {
+        EXPECT_TRUE(InternetCloseHandle(internet));
+    }
+    EXPECT_EQ(nlwin::OpenInternetHandles(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hangs, BlockedCall,
+                         ::testing::Values(CloseCase{"opening_under_trickled_headers",
+                                                     [](ManifestServer& s) { s.TrickleHeaders(); }, false,
+                                                     true},
+                                           CloseCase{"reading_a_trickled_body_closing_the_request",
+                                                     [](ManifestServer& s) { s.Trickle(); }, true, false},
+                                           CloseCase{"reading_a_trickled_body_closing_the_session",
+                                                     [](ManifestServer& s) { s.Trickle(); }, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The stand-in takes only what the add-on passes: anything that would loosen TLS or the
 // redirect rules is refused, as is a plain address; no refusal leaves a handle behind.

@@ -41,10 +41,12 @@ struct MalformedCase {
 TEST(UpdateScenarioCommands, AMalformedLineStopsTheRunWithItsMessage) {
     const MalformedCase cases[] = {
         {"manifest serve 99 \"x\"", "bad status '99' (expected an integer 100..599)"},
-        {"manifest serve 200",
-         "usage: manifest serve STATUS \"BODY\" | stall | untrusted | wrong-host | off"},
-        {"manifest sometimes",
-         "usage: manifest serve STATUS \"BODY\" | stall | untrusted | wrong-host | off"},
+        {"manifest serve 200", "usage: manifest serve STATUS \"BODY\" | stall | trickle | trickle-headers | "
+                               "untrusted | wrong-host | "
+                               "off"},
+        {"manifest sometimes", "usage: manifest serve STATUS \"BODY\" | stall | trickle | trickle-headers | "
+                               "untrusted | wrong-host | "
+                               "off"},
         {"dialog click pageLink", "no dialog is open"},
         {"dialog press pageLink", "usage: dialog click ITEM"},
         {"prefs set 1 2 \"abc\"", "the bytes \"abc\" do not fit into 2 bytes"},
@@ -74,6 +76,18 @@ TEST(UpdateScenarioCommands, OnlyABlockOfVersionOneAndTwentyFourBytesHoldsASkipp
     EXPECT_EQ(s.out.str(),
               "t.scn:1: expect failed: expected skipped \"0.3\", found a block of version 1 and 20 "
               "bytes\n");
+}
+
+// Each mode word sets the server so, and the word it reports back is the same.
+TEST(UpdateScenarioCommands, EachManifestModeIsSetAndReportedByItsWord) {
+    Session s;
+    EXPECT_EQ(s.Run("print manifest\n"), 0);
+    EXPECT_EQ(s.out.str(), "manifest: off connections=0 requests=0\n");
+    for (const char* word : {"stall", "trickle", "trickle-headers", "untrusted", "wrong-host", "off"}) {
+        SCOPED_TRACE(word);
+        EXPECT_EQ(s.Run(std::string("manifest ") + word + "\nprint manifest\n"), 0) << s.err.str();
+        EXPECT_EQ(s.out.str(), std::string("manifest: ") + word + " connections=0 requests=0\n");
+    }
 }
 
 } // namespace

@@ -10,7 +10,10 @@
 #include "tests/support/HostFixture.hpp"
 #include "tests/update/ManifestServerFixture.hpp"
 
+#include <chrono>
+#include <cstdlib>
 #include <functional>
+#include <future>
 #include <optional>
 #include <string>
 #include <thread>
@@ -42,6 +45,7 @@ protected:
 
     void TearDown() override {
         stopUpdateCheck();
+        UpdateChecker::instance().fetchLimitNs = FetchLimitNs;
         server.reset();
         HostFixture::TearDown();
     }
@@ -166,43 +170,180 @@ TEST_F(Worker, AStopDuringTheInitialWaitEndsItAtOnceWithoutTheNetwork) {
     stopUpdateCheck(); // a second time only sets the flag
 }
 
-// The stop comes while the server holds its answer; the worker completes the fetch, finds a
-// newer version, sees the stop and posts nothing. The release waits until the stop is asked
-// for, and the stop returns only after the fetch is over.
-TEST_F(Worker, AStopDuringAFetchWaitsForItAndPostsNothing) {
-    server->Hold();
-    server->Serve(200, nordlint::testing::ManifestBody("0.3"));
-    startUpdateCheck();
-    nlclock::AwaitQuiet();
-    host->Advance(15 * kSecond);
-    ASSERT_TRUE(server->AwaitRequests(1, 20000));
+// How long a test waits for a worker that should end at once before it calls that a hang; not a
+// speed target (bench_update has those), only a bound on a failing run.
+constexpr auto kHangGuard = std::chrono::seconds(20);
 
-    UpdateChecker& checker = UpdateChecker::instance();
-    std::thread shutDown([] { stopUpdateCheck(); });
-    for (bool asked = false; !asked;) {
-        std::this_thread::yield();
-        std::lock_guard<nlclock::Mutex> lock(checker.mutex);
-        asked = checker.stopRequested;
-    }
-    EXPECT_EQ(nlthread::RunningThreads(), 1u) << "the fetch is still under way";
-    server->Release();
-    shutDown.join();
-    EXPECT_EQ(nlthread::RunningThreads(), 0u);
-    EXPECT_EQ(Pending(), "");
-    EXPECT_EQ(host->CallCount(NL_SEL_POST_COMMAND), 0u);
-    EXPECT_EQ(nlwin::OpenInternetHandles(), 0u);
+// Waits for the worker (and its fetch) to end, at most kHangGuard in real time.
+bool EndsWithoutHanging() {
+    const auto until = std::chrono::steady_clock::now() + kHangGuard;
+    while (nlthread::RunningThreads() != 0)
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
 }
 
-// Takes about five seconds of real time: the connect time-out is the network's, not the host's
-// clock. The host's main thread goes on meanwhile; the release waits for the fetch to give up.
-TEST_F(Worker, AStalledServerIsGivenUpSilentlyWithinTheTimeOuts) {
+struct HangCase {
+    const char* name;
+    std::function<void(ManifestServer&)> hang; // a server that never finishes its answer
+    bool requested;                            // the request reaches it before it hangs
+};
+
+void PrintTo(const HangCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const HangCase kHangs[] = {
+    {"stalled_before_the_handshake", [](ManifestServer& s) { s.Stall(); }, false},
+    {"holding_its_answer",
+     [](ManifestServer& s) {
+         s.Hold();
+         s.Serve(200, nordlint::testing::ManifestBody("0.3"));
+     },
+     true},
+    {"trickling_the_body", [](ManifestServer& s) { s.Trickle(); }, true},
+    {"trickling_header_lines", [](ManifestServer& s) { s.TrickleHeaders(); }, true},
+};
+
+class Hang : public Worker, public ::testing::WithParamInterface<HangCase> {
+protected:
+    // The worker fetches from the hanging server and watches the fetch; with `reached`, the
+    // fetch has got as far as the server lets it.
+    void StartFetching(bool reached = true) {
+        GetParam().hang(*server);
+        startUpdateCheck();
+        nlclock::AwaitQuiet();
+        host->Advance(15 * kSecond);
+        if (reached) {
+            ASSERT_TRUE(GetParam().requested ? server->AwaitRequests(1, 20000)
+                                             : server->AwaitConnections(1, 20000));
+        }
+    }
+
+    // A test that failed leaves no thread behind: the server lets the fetch go.
+    void Unhang() {
+        server->Release();
+        server->Off();
+    }
+
+    void ExpectNothingAnnounced() {
+        EXPECT_EQ(Pending(), "");
+        EXPECT_EQ(host->CallCount(NL_SEL_POST_COMMAND), 0u);
+        EXPECT_TRUE(host->Report().empty());
+        EXPECT_EQ(nlwin::OpenInternetHandles(), 0u) << "the cut fetch left a handle open";
+    }
+};
+
+// The release (the host's quit or unload) closes the fetch's handles from its own thread, which
+// ends the blocked call: it does not wait for the server, however it hangs.
+TEST_P(Hang, AStopCutsTheFetchShortAndPostsNothing) {
+    StartFetching();
+    EXPECT_EQ(nlthread::RunningThreads(), 2u) << "the worker watches the fetch";
+    auto stopped = std::async(std::launch::async, [] { stopUpdateCheck(); });
+    const bool ended = stopped.wait_for(kHangGuard) == std::future_status::ready;
+    EXPECT_TRUE(ended) << "the stop waited for the server";
+    if (!ended)
+        Unhang();
+    stopped.get();
+    EXPECT_EQ(nlthread::RunningThreads(), 0u);
+    ExpectNothingAnnounced();
+}
+
+// The whole fetch has a deadline from its start (10 s), whatever the server sends meanwhile;
+// then the worker cuts it and ends without announcing. It is the network's time, so it runs in
+// real time also here: this test shortens it.
+TEST_P(Hang, AFetchIsCutAtItsDeadline) {
+    // Short enough for a test; a slow (sanitized) run may cut the fetch before the server sees
+    // it, which asks the same of the worker.
+    UpdateChecker::instance().fetchLimitNs = 500LL * 1000 * 1000;
+    StartFetching(false);
+    const bool ended = EndsWithoutHanging();
+    EXPECT_TRUE(ended) << "the fetch outlived its deadline";
+    if (!ended)
+        Unhang();
+    stopUpdateCheck();
+    ExpectNothingAnnounced();
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, Hang, ::testing::ValuesIn(kHangs),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Offices that want no contact with the network set NORDLINT_UPDATE_CHECK=0 before the host
+// starts: then no worker starts and nothing is requested. Any other value keeps the check.
+struct SwitchCase {
+    const char* name;
+    const char* value; // null: not set
+    bool checks;
+};
+
+void PrintTo(const SwitchCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// On Windows an empty value takes the variable away, which the check reads the same way.
+void SetVariable(const char* name, const char* value) {
+#if defined(_WIN32)
+    _putenv_s(name, value != nullptr ? value : "");
+#else
+    if (value != nullptr)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+#endif
+}
+
+class Switch : public Worker, public ::testing::WithParamInterface<SwitchCase> {
+protected:
+    void SetUp() override {
+        Worker::SetUp();
+        const char* before = std::getenv(UpdateCheckVariable);
+        if (before != nullptr)
+            saved = before;
+        SetVariable(UpdateCheckVariable, GetParam().value);
+    }
+    void TearDown() override {
+        SetVariable(UpdateCheckVariable, saved ? saved->c_str() : nullptr);
+        Worker::TearDown();
+    }
+    std::optional<std::string> saved;
+};
+
+TEST_P(Switch, OnlyZeroTurnsTheCheckOff) {
+    const SwitchCase& c = GetParam();
+    server->Serve(200, nordlint::testing::ManifestBody("0.2"));
+    const std::uint64_t callsBefore = host->TotalCalls();
+    startUpdateCheck();
+    EXPECT_EQ(nlthread::RunningThreads(), c.checks ? 1u : 0u);
+    Idle(15 * kSecond);
+    Idle(60 * kSecond);
+    EXPECT_EQ(server->Seen().connections, c.checks ? 1u : 0u);
+    EXPECT_EQ(Pending(), c.checks ? "0.2" : "");
+    EXPECT_EQ(host->CallCount(NL_SEL_POST_COMMAND), c.checks ? 1u : 0u);
+    if (!c.checks) {
+        EXPECT_EQ(host->TotalCalls(), callsBefore) << "not even the skipped version is read";
+    }
+    stopUpdateCheck(); // with no worker, only sets the flag
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, Switch,
+                         ::testing::Values(SwitchCase{"zero", "0", false}, SwitchCase{"unset", nullptr, true},
+                                           SwitchCase{"one", "1", true}, SwitchCase{"empty", "", true},
+                                           SwitchCase{"zero_with_a_space", "0 ", true},
+                                           SwitchCase{"off_in_words", "off", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The host's main thread goes on while the fetch waits for a stalled server, and the release
+// then ends the fetch at once.
+TEST_F(Worker, AStalledServerDoesNotHoldTheMainThread) {
     server->Stall();
     startUpdateCheck();
     nlclock::AwaitQuiet();
     host->Advance(15 * kSecond);
     ASSERT_TRUE(server->AwaitConnections(1, 20000));
     EXPECT_EQ(host->RunPendingCommands(), 0u) << "the main thread is not held up by the fetch";
-    EXPECT_EQ(nlclock::BusyThreads(), 1u) << "and the fetch is still waiting for an answer";
+    EXPECT_EQ(nlclock::BusyThreads(), 2u) << "and the fetch is still waiting for an answer, watched";
     stopUpdateCheck();
     EXPECT_EQ(server->Seen().paths.size(), 0u);
     EXPECT_EQ(host->CallCount(NL_SEL_POST_COMMAND), 0u);

@@ -1,0 +1,65 @@
+// The WinINet stand-in's handling of whatever bytes an HTTPS server answers with: the manifest
+// fetch runs against the local manifest server, which sends the input as its whole response and
+// closes the connection. Whatever the bytes, the fetch ends, leaves no handle open and never
+// hands over more than the body cap; a body comes only with status 200, and it is a prefix of
+// what the response carried after its head.
+#include "Host/ManifestServer.hpp"
+#include "Update/ManifestFetch.hpp"
+#include "Update/VersionText.hpp"
+#include "UpdateSettings/UpdateAddresses.hpp"
+#include "Win/HostNetwork.hpp"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr std::size_t kMostBody = 2047 + 256; // the fetch's cap: it stops reading at 2048 or more
+
+void Check(bool holds, const char* what) {
+    if (!holds) {
+        std::fprintf(stderr, "raw response: %s\n", what);
+        std::abort();
+    }
+}
+
+// One server for the whole run: its keys take longer to make than a fetch takes.
+nordlint::host::ManifestServer& Server() {
+    static nordlint::host::ManifestServer* server = [] {
+        auto* s = new nordlint::host::ManifestServer(nordlint::settings::ManifestHost);
+        std::string error;
+        if (!s->Start(error) || !s->MakeKeys(error)) {
+            std::fprintf(stderr, "raw response: the manifest server did not start: %s\n", error.c_str());
+            std::abort();
+        }
+        return s;
+    }();
+    return *server;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string response(reinterpret_cast<const char*>(data), size);
+    Server().ServeRaw(response);
+    GS::ByteString body;
+    const bool fetched = tolvo::update::fetchManifest(nordlint::settings::ManifestUrl, body);
+    Check(nlwin::OpenInternetHandles() == 0, "a handle was left open");
+    Check(body.size() <= kMostBody, "more than the cap was read");
+    Check(fetched || body.empty(), "a failed fetch handed over a body");
+    if (fetched) {
+        // Plain bodies only: a body the server framed (chunks, a compression) may differ from
+        // its bytes on the wire, so only the unframed case is compared.
+        const std::size_t head = response.find("\r\n\r\n");
+        const bool plain = head != std::string::npos && response.find("ransfer-") == std::string::npos &&
+                           response.find("ncoding") == std::string::npos;
+        if (plain && response.find("HTTP/1.1 200") == 0 &&
+            response.find("\r\n\r\nHTTP/") == std::string::npos)
+            Check(response.compare(head + 4, body.size(), body.data(), body.size()) == 0,
+                  "the body is not what the server sent");
+        tolvo::update::extractManifestVersion(body);
+    }
+    return 0;
+}
