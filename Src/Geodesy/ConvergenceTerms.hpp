@@ -8,7 +8,7 @@
 // equal large values, so the direction of the step's image keeps nearly all its digits: the angle
 // is the one of projecting both points and subtracting them, without that subtraction's loss.
 //
-// libm calls: sin φ, log, sin and cos of ΔV, asin, atan2.
+// libm calls: sin φ, log, sin ΔV, asin, atan2. Meant for the area only (see ToSphereLongitudeBySine).
 
 #include "Geodesy/KrovakTerms.hpp"
 
@@ -18,22 +18,22 @@ namespace nordlint::krovak {
 
 // atanh, expm1, asin and the sine and cosine less one, for |x| below about 1e-3: the series are cut
 // where the next term lies below 1e-19 of the result.
-inline double AtanhOfTiny(double x) {
+NORDLINT_GEODESY_INLINE double AtanhOfTiny(double x) {
     const double x2 = x * x;
     return x * (1.0 + x2 * (1.0 / 3.0 + x2 * (1.0 / 5.0)));
 }
-inline double Expm1OfTiny(double x) {
+NORDLINT_GEODESY_INLINE double Expm1OfTiny(double x) {
     return x * (1.0 + x * (0.5 + x * (1.0 / 6.0 + x * (1.0 / 24.0 + x * (1.0 / 120.0)))));
 }
-inline double AsinOfTiny(double x) {
+NORDLINT_GEODESY_INLINE double AsinOfTiny(double x) {
     const double x2 = x * x;
     return x * (1.0 + x2 * (1.0 / 6.0 + x2 * (3.0 / 40.0)));
 }
-inline double SinOfTiny(double x) {
+NORDLINT_GEODESY_INLINE double SinOfTiny(double x) {
     const double x2 = x * x;
     return x * (1.0 - x2 * (1.0 / 6.0 - x2 * (1.0 / 120.0)));
 }
-inline double CosMinusOneOfTiny(double x) {
+NORDLINT_GEODESY_INLINE double CosMinusOneOfTiny(double x) {
     const double x2 = x * x;
     return -x2 * (0.5 - x2 * (1.0 / 24.0 - x2 * (1.0 / 720.0)));
 }
@@ -44,14 +44,15 @@ struct NorthStep {
     double cosHMinusOne;
 };
 
-inline NorthStep MakeNorthStep(double stepRadians) {
+NORDLINT_GEODESY_INLINE NorthStep MakeNorthStep(double stepRadians) {
     const double half = std::sin(stepRadians / 2.0);
     return NorthStep{std::sin(stepRadians), -2.0 * half * half};
 }
 
 // The direction, in radians clockwise from grid north, of the image of the step from φ to φ + h
 // along the meridian λ (both radians): atan2(E′ − E, N′ − N).
-inline double StepDirection(const Constants& c, const NorthStep& step, double phi, double lambda) {
+NORDLINT_GEODESY_INLINE double StepDirection(const Constants& c, const NorthStep& step, double phi,
+                                             double lambda) {
     // sin φ′ = sin φ·cos h + cos φ·sin h.
     const double s = std::sin(phi);
     const double cosPhi = std::sqrt((1.0 - s) * (1.0 + s));
@@ -71,7 +72,7 @@ inline double StepDirection(const Constants& c, const NorthStep& step, double ph
     const double dCosU = 2.0 * dw * (1.0 - w * w2) / (den * den2);
 
     // Steps 2 and 3.
-    const SphereLongitude v = ToSphereLongitude(c, lambda);
+    const SphereLongitude v = ToSphereLongitudeBySine(c, lambda); // the area lies within 13° of λ0
     const double sinS = c.cosConeAxis * sinU + c.sinConeAxis * cosU * v.cosDeltaV;
     const double dSinS = c.cosConeAxis * dSinU + c.sinConeAxis * dCosU * v.cosDeltaV;
     const double sinS2 = sinS + dSinS;

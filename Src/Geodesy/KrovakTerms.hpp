@@ -9,6 +9,13 @@
 
 #include <cmath>
 
+// The loops over blocks of points are vectorised only where every step is inlined into them.
+#if defined(__GNUC__)
+#define NORDLINT_GEODESY_INLINE inline __attribute__((always_inline))
+#else
+#define NORDLINT_GEODESY_INLINE inline
+#endif
+
 namespace nordlint::krovak {
 
 // Everything the per-point formulas need that depends only on the projection's constants, already
@@ -40,7 +47,7 @@ const Constants& GetConstants();
 
 // atanh(x) for |x| ≤ e (≈ 0.082) by its series, x + x³/3 + x⁵/5 + …: x² ≤ 0.0067, and the terms
 // after x¹⁷/17 lie below 1e-18 of x. Cheaper than a logarithm, and free of its call.
-inline double AtanhOfSmall(double x) {
+NORDLINT_GEODESY_INLINE double AtanhOfSmall(double x) {
     // In powers of y = x², paired so that the terms do not wait for each other (Estrin's scheme).
     const double y = x * x, y2 = y * y, y4 = y2 * y2;
     const double sum = (1.0 + y * (1.0 / 3.0)) + y2 * (1.0 / 5.0 + y * (1.0 / 7.0)) +
@@ -52,7 +59,7 @@ inline double AtanhOfSmall(double x) {
 // exp(x) for |x| ≤ 0.1 by its Taylor series to x¹⁰/10!; the rest lies below 3e-19 of the result.
 constexpr double kExpOfSmallLimit = 0.1;
 
-inline double ExpOfSmall(double x) {
+NORDLINT_GEODESY_INLINE double ExpOfSmall(double x) {
     const double x2 = x * x, x4 = x2 * x2;
     return (1.0 + x) + x2 * (1.0 / 2.0 + x * (1.0 / 6.0)) +
            x4 * ((1.0 / 24.0 + x * (1.0 / 120.0)) + x2 * (1.0 / 720.0 + x * (1.0 / 5040.0))) +
@@ -66,7 +73,7 @@ struct SineCosine {
     double cos;
 };
 
-inline SineCosine TurnBySmall(double sinX, double cosX, double d) {
+NORDLINT_GEODESY_INLINE SineCosine TurnBySmall(double sinX, double cosX, double d) {
     const double d2 = d * d, d4 = d2 * d2, d8 = d4 * d4;
     const double sinD = d * ((1.0 - d2 * (1.0 / 6.0)) + d4 * (1.0 / 120.0 - d2 * (1.0 / 5040.0)) +
                              d8 * (1.0 / 362880.0 - d2 * (1.0 / 39916800.0)));
@@ -93,19 +100,19 @@ struct SphereLatitude {
 // w² = tan(U/2 + 45°)² = k²·tan(φ/2 + 45°)^(2α) / ((1 + e·sin φ)/(1 − e·sin φ))^(α·e), from sin φ; with
 // q = tan(φ/2 + 45°)², that is k²·q·exp((α − 1)·ln q − 2·α·e·atanh(e·sin φ)). The argument of the
 // series stays below 0.02 up to 85° of latitude.
-inline double ConformalTangentSquared(const Constants& c, double sinPhi) {
+NORDLINT_GEODESY_INLINE double ConformalTangentSquared(const Constants& c, double sinPhi) {
     const double q = (1.0 + sinPhi) / (1.0 - sinPhi);
     return c.kSquared * q *
            ExpOfSmall(c.alphaMinusOne * std::log(q) - 2.0 * c.alphaE * AtanhOfSmall(c.e * sinPhi));
 }
 
 // Step 1 from w²: U = 2·atan(w) − 90°, hence sin U = (w² − 1)/(w² + 1) and cos U = 2w/(w² + 1).
-inline SphereLatitude FromConformalTangentSquared(double w2) {
+NORDLINT_GEODESY_INLINE SphereLatitude FromConformalTangentSquared(double w2) {
     const double r = 1.0 / (w2 + 1.0);
     return SphereLatitude{(w2 - 1.0) * r, 2.0 * std::sqrt(w2) * r};
 }
 
-inline SphereLatitude ToSphereLatitude(const Constants& c, double sinPhi) {
+NORDLINT_GEODESY_INLINE SphereLatitude ToSphereLatitude(const Constants& c, double sinPhi) {
     return FromConformalTangentSquared(ConformalTangentSquared(c, sinPhi));
 }
 
@@ -115,13 +122,23 @@ struct SphereLongitude {
 };
 
 // Step 2, ΔV = α·(λ0 − λ), λ in radians.
-inline SphereLongitude ToSphereLongitude(const Constants& c, double lambda) {
+NORDLINT_GEODESY_INLINE SphereLongitude ToSphereLongitude(const Constants& c, double lambda) {
     const double deltaV = c.alpha * (c.lambda0 - lambda);
     return SphereLongitude{std::sin(deltaV), std::cos(deltaV)};
 }
 
+// The same with cos ΔV = √(1 − sin²ΔV), which holds for |ΔV| ≤ 90°, that is up to 89.9° of longitude
+// from λ0; a loop over many points then needs no sine and cosine of one angle, which is not
+// vectorised. For |λ − λ0| up to kLongitudeBySine (radians) √ keeps all but the last bit or two.
+constexpr double kLongitudeBySine = 1.4; // about 80°
+
+NORDLINT_GEODESY_INLINE SphereLongitude ToSphereLongitudeBySine(const Constants& c, double lambda) {
+    const double sinDeltaV = std::sin(c.alpha * (c.lambda0 - lambda));
+    return SphereLongitude{sinDeltaV, std::sqrt((1.0 - sinDeltaV) * (1.0 + sinDeltaV))};
+}
+
 // Step 3: sin S.
-inline double SinS(const Constants& c, const SphereLatitude& u, const SphereLongitude& v) {
+NORDLINT_GEODESY_INLINE double SinS(const Constants& c, const SphereLatitude& u, const SphereLongitude& v) {
     return c.cosConeAxis * u.sinU + c.sinConeAxis * u.cosU * v.cosDeltaV;
 }
 
@@ -129,41 +146,44 @@ inline double SinS(const Constants& c, const SphereLatitude& u, const SphereLong
 // for S up to about 88°: over the area S lies near S0 = 78.5°.
 struct ConeRadius {
     double rho;
-    bool bySeries; // false: the argument was too large and `rho` is not to be used
+    double seriesArgument; // beyond ±kExpOfSmallLimit `rho` is not to be used
 };
 
 // ρ = ρ0·tan(S0/2 + 45°)^n / tan(S/2 + 45°)^n = rhoScale·y^(n/2), y = (1 − sin S)/(1 + sin S).
-inline ConeRadius ConeRadiusBySeries(const Constants& c, double sinS) {
+NORDLINT_GEODESY_INLINE ConeRadius ConeRadiusBySeries(const Constants& c, double sinS) {
     const double y = (1.0 - sinS) / (1.0 + sinS);
     const double x = c.halfNMinusHalf * std::log(y);
-    return ConeRadius{c.rhoScale * std::sqrt(y) * ExpOfSmall(x), std::abs(x) <= kExpOfSmallLimit};
+    return ConeRadius{c.rhoScale * std::sqrt(y) * ExpOfSmall(x), x};
 }
 
 // Steps 4 to 7: the cone's polar coordinates ρ, θ and from them the grid point. θ = n·D differs from
 // D by (1 − n)·D, at most 0.032 rad since |D| ≤ 90°, so sin θ and cos θ follow from sin D and cos D
 // by a short series instead of two more calls. The longest chain of calls in a projection is
-// sin φ → log → asin; ρ's log runs beside the asin. `bySeries` is false when ρ's series did not
-// apply; ToGrid then takes the long way, a block of points hands the point to ToGrid.
+// sin φ → log → asin; ρ's log runs beside the asin. The result is not to be used when ρ's series did not
+// apply (its argument beyond ±kExpOfSmallLimit); ToGrid then takes the long way, a block of points
+// hands the point to ToGrid.
 struct GridPointBySeries {
-    GridPoint point;
-    bool bySeries;
+    double east;
+    double north;
+    double seriesArgument; // as ConeRadius's
 };
 
-inline GridPointBySeries ToGridBySeries(const Constants& c, const SphereLatitude& u,
-                                        const SphereLongitude& v) {
+NORDLINT_GEODESY_INLINE GridPointBySeries ToGridBySeries(const Constants& c, const SphereLatitude& u,
+                                                         const SphereLongitude& v) {
     const double sinS = SinS(c, u, v);
     const double cosS = std::sqrt((1.0 - sinS) * (1.0 + sinS)); // S lies in [−90°, 90°]
     const double sinD = u.cosU * v.sinDeltaV / cosS;
     const double cosD = std::sqrt((1.0 - sinD) * (1.0 + sinD));
     const SineCosine theta = TurnBySmall(sinD, cosD, c.nMinusOne * std::asin(sinD));
     const ConeRadius rho = ConeRadiusBySeries(c, sinS);
-    return GridPointBySeries{GridPoint{-rho.rho * theta.sin, -rho.rho * theta.cos}, rho.bySeries};
+    return GridPointBySeries{-rho.rho * theta.sin, -rho.rho * theta.cos, rho.seriesArgument};
 }
 
-inline GridPoint ToGrid(const Constants& c, const SphereLatitude& u, const SphereLongitude& v) {
+NORDLINT_GEODESY_INLINE GridPoint ToGrid(const Constants& c, const SphereLatitude& u,
+                                         const SphereLongitude& v) {
     const GridPointBySeries fast = ToGridBySeries(c, u, v);
-    if (fast.bySeries) {
-        return fast.point;
+    if (std::abs(fast.seriesArgument) <= kExpOfSmallLimit) {
+        return GridPoint{fast.east, fast.north};
     }
     const double sinS = SinS(c, u, v);
     const double cosS = std::sqrt((1.0 - sinS) * (1.0 + sinS));
@@ -185,7 +205,7 @@ struct SphereFromGrid {
     bool bySeries; // false: t's series did not apply, and nothing here is to be used
 };
 
-inline SphereFromGrid FromGridBySeries(const Constants& c, double east, double north) {
+NORDLINT_GEODESY_INLINE SphereFromGrid FromGridBySeries(const Constants& c, double east, double north) {
     const double rho = std::sqrt(east * east + north * north);
     const double theta = std::atan2(-east, -north);
     const SineCosine d = TurnBySmall(-east / rho, -north / rho, c.oneOverNMinusOne * theta);
@@ -211,10 +231,13 @@ constexpr int kLatitudeIterations = 7;
 // fixed-point iteration. With v = tan(U/2 + 45°)/k and g = v^(2/α) = v²·exp((2/α − 2)·ln v), whose
 // argument is below 0.01 up to 85° of latitude, tan(φ/2 + 45°)² = g·exp(2e·atanh(e·sin φ)) and
 // sin φ = (q − 1)/(q + 1) for that square q; no call inside the loop.
-inline double SinLatitudeFromSphere(const Constants& c, double sinU, double cosU) {
+NORDLINT_GEODESY_INLINE double SinLatitudeFromSphere(const Constants& c, double sinU, double cosU) {
     const double v = (1.0 + sinU) / (cosU * c.k);
     const double g = v * v * ExpOfSmall(c.twoOverAlphaMinusTwo * std::log(v));
     double sinPhi = 1.0 - 2.0 / (g + 1.0);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC unroll 8
+#endif
     for (int i = 0; i < kLatitudeIterations; ++i) {
         const double q = g * ExpOfSmall(2.0 * c.e * AtanhOfSmall(c.e * sinPhi));
         sinPhi = 1.0 - 2.0 / (q + 1.0);

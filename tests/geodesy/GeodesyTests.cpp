@@ -1,6 +1,7 @@
 #include "Geodesy/Degrees.hpp"
 #include "Geodesy/GridConvergence.hpp"
 #include "Geodesy/Krovak.hpp"
+#include "Geodesy/KrovakBlock.hpp"
 
 #include <gtest/gtest.h>
 
@@ -403,6 +404,54 @@ TEST(GeodesyThreads, ConcurrentFirstCallsAgree) {
     }
     for (double result : results) {
         EXPECT_NEAR(result, *prague.convergence, 1e-12);
+    }
+}
+
+} // namespace
+} // namespace nordlint
+
+namespace nordlint {
+namespace {
+
+// The block functions against the one-point ones, over the area with a wide margin (the vector
+// path) and at points that must take the one-point way (poles, far longitudes, the cone's apex,
+// values that are not finite), in one block so that both paths meet in every chunk.
+TEST(GeodesyBlocks, AgreeWithTheOnePointFunctions) {
+    std::vector<double> latitude, longitude;
+    for (double lat = 44.0; lat <= 55.0; lat += 0.0373) {
+        for (double lon = 8.0; lon <= 27.0; lon += 0.0911) {
+            latitude.push_back(lat);
+            longitude.push_back(lon);
+        }
+    }
+    const double odd[][2] = {{90.0, 14.0},   {-90.0, 14.0}, {89.0, 14.0},
+                             {-86.0, 100.0}, {50.0, 120.0}, {50.0, -70.0},
+                             {kNaN, 14.0},   {50.0, kInf},  {59.7575985631, 24.8333333333}};
+    for (std::size_t i = 0; i < sizeof odd / sizeof odd[0]; ++i) {
+        const std::size_t at = (i * 977) % latitude.size();
+        latitude.insert(latitude.begin() + static_cast<std::ptrdiff_t>(at), odd[i][0]);
+        longitude.insert(longitude.begin() + static_cast<std::ptrdiff_t>(at), odd[i][1]);
+    }
+    const std::size_t n = latitude.size();
+    std::vector<double> east(n), north(n), convergence(n), backLatitude(n), backLongitude(n);
+    ProjectKrovakBlock(latitude.data(), longitude.data(), east.data(), north.data(), n);
+    GridConvergenceBlock(latitude.data(), longitude.data(), convergence.data(), n);
+    UnprojectKrovakBlock(east.data(), north.data(), backLatitude.data(), backLongitude.data(), n);
+    const auto same = [](double a, double b, double tolerance) {
+        return (std::isnan(a) && std::isnan(b)) || std::abs(a - b) <= tolerance;
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        const GridPoint g = ProjectKrovak(latitude[i], longitude[i]);
+        ASSERT_TRUE(same(east[i], g.east, 1e-6) && same(north[i], g.north, 1e-6))
+            << latitude[i] << ", " << longitude[i] << ": " << east[i] << " " << north[i] << " against "
+            << g.east << " " << g.north;
+        // Rounded: within the area the two may differ only where the unrounded values straddle a
+        // boundary, which over this grid they do not.
+        ASSERT_TRUE(same(convergence[i], GridConvergence(latitude[i], longitude[i]), 0.0))
+            << latitude[i] << ", " << longitude[i];
+        const GeographicPoint p = UnprojectKrovak(east[i], north[i]);
+        ASSERT_TRUE(same(backLatitude[i], p.latitude, 1e-9) && same(backLongitude[i], p.longitude, 1e-9))
+            << east[i] << ", " << north[i];
     }
 }
 
