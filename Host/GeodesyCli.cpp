@@ -391,28 +391,28 @@ bool ReadDecimal(std::string_view text, double& value) {
     static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     constexpr int kMaxDigits = 15;
-    std::size_t i = 0;
+    const char* at = text.data();
+    const char* const end = at + text.size();
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i++] == '-';
+    if (at < end && (*at == '+' || *at == '-')) {
+        negative = *at++ == '-';
     }
+    // The integer digits, then the decimals: two tight loops, no state per character.
     std::uint64_t digits = 0;
-    int count = 0;
-    int decimals = 0;
-    bool point = false;
-    for (; i < text.size(); ++i) {
-        const char ch = text[i];
-        if (ch >= '0' && ch <= '9' && count < kMaxDigits) {
-            digits = digits * 10 + static_cast<std::uint64_t>(ch - '0');
-            ++count;
-            decimals += point ? 1 : 0;
-        } else if (ch == '.' && !point) {
-            point = true;
-        } else {
-            return ParseReal(text, value);
-        }
+    const char* const integerStart = at;
+    while (at < end && static_cast<unsigned char>(*at - '0') < 10) {
+        digits = digits * 10 + static_cast<std::uint64_t>(*at++ - '0');
     }
-    if (count == 0) {
+    const std::ptrdiff_t integerDigits = at - integerStart;
+    std::ptrdiff_t decimals = 0;
+    if (at < end && *at == '.') {
+        const char* const fractionStart = ++at;
+        while (at < end && static_cast<unsigned char>(*at - '0') < 10) {
+            digits = digits * 10 + static_cast<std::uint64_t>(*at++ - '0');
+        }
+        decimals = at - fractionStart;
+    }
+    if (at != end || integerDigits + decimals == 0 || integerDigits + decimals > kMaxDigits) {
         return ParseReal(text, value);
     }
     const double magnitude = static_cast<double>(digits) / kPowersOfTen[decimals];
@@ -420,16 +420,18 @@ bool ReadDecimal(std::string_view text, double& value) {
     return true;
 }
 
+// The copies of a few digits below are to stay loops: as calls to memcpy they cost more than they move.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-tree-loop-distribute-patterns")))
+#endif
 char* WriteFixed(char* p, double value, int decimals) {
     if (std::isnan(value)) {
         std::memcpy(p, "nan", 3);
         return p + 3;
     }
     static constexpr double kScales[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-    static constexpr std::uint64_t kIntegerScales[] = {1,      10,      100,      1000,      10000,
-                                                       100000, 1000000, 10000000, 100000000, 1000000000};
-    constexpr double kExactIntegers = 4503599627370496.0; // 2^52: every double from here on is an integer
-    if (decimals < 0 || decimals > 9 || !(std::abs(value) * kScales[decimals] < kExactIntegers)) {
+    constexpr double kFastLimit = 2251799813685248.0; // 2^51: the rounding below holds up to here
+    if (decimals < 0 || decimals > 9 || !(std::abs(value) * kScales[decimals] < kFastLimit)) {
         char* end =
             std::to_chars(p, p + kNumberRoom, value, std::chars_format::fixed, std::max(decimals, 0)).ptr;
         if (*p == '-' && p[1] == '0' &&
@@ -439,12 +441,14 @@ char* WriteFixed(char* p, double value, int decimals) {
         }
         return end;
     }
-    // Rounded half to even as to_chars does: rint (in the default rounding mode) settles it unless
-    // the rounded product lies halfway, where the product's rounding error decides; value·scale is
-    // exactly product + error.
+    // Rounded half to even as to_chars does. Adding and taking away 1.5·2^52 rounds to an integer in
+    // the default rounding mode, as rint does, without a call; that settles it unless the rounded
+    // product lies halfway, where the product's rounding error decides: value·scale is exactly
+    // product + error.
+    constexpr double kRoundingShift = 6755399441055744.0; // 1.5·2^52
     const double scale = kScales[decimals];
     const double product = value * scale;
-    double rounded = std::rint(product);
+    double rounded = (product + kRoundingShift) - kRoundingShift;
     const double halfway = product - rounded; // exact
     if (halfway == 0.5 || halfway == -0.5) {
         const double error = std::fma(value, scale, -product);
@@ -457,33 +461,42 @@ char* WriteFixed(char* p, double value, int decimals) {
     if (rounded < 0.0) {
         *p++ = '-'; // not for a value that rounds to zero
     }
-    const std::uint64_t scaled = static_cast<std::uint64_t>(std::abs(rounded));
-    std::uint64_t whole = scaled / kIntegerScales[decimals];
-    std::uint64_t fraction = scaled % kIntegerScales[decimals];
-    // The whole part two digits at a time from the right, then the decimals.
-    char digits[24];
+    // All digits of the scaled value from the right, two at a time, with zeros in front up to one
+    // digit before the point; then the point goes in.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    std::uint64_t scaled = static_cast<std::uint64_t>(std::abs(rounded));
+    char digits[32];
     char* const digitsEnd = digits + sizeof digits;
     char* q = digitsEnd;
-    while (whole >= 100) {
-        const unsigned pair = static_cast<unsigned>(whole % 100);
-        whole /= 100;
-        *--q = static_cast<char>('0' + pair % 10);
-        *--q = static_cast<char>('0' + pair / 10);
+    while (scaled >= 100) {
+        const std::size_t pair = static_cast<std::size_t>(scaled % 100) * 2;
+        scaled /= 100;
+        q -= 2;
+        q[0] = kPairs[pair];
+        q[1] = kPairs[pair + 1];
     }
-    *--q = static_cast<char>('0' + whole % 10);
-    if (whole >= 10) {
-        *--q = static_cast<char>('0' + whole / 10);
+    if (scaled >= 10) {
+        q -= 2;
+        q[0] = kPairs[scaled * 2];
+        q[1] = kPairs[scaled * 2 + 1];
+    } else {
+        *--q = static_cast<char>('0' + scaled);
     }
-    while (q < digitsEnd) {
-        *p++ = *q++; // a few bytes: cheaper than a call to memcpy
+    while (digitsEnd - q < decimals + 1) {
+        *--q = '0';
+    }
+    const char* const point = digitsEnd - decimals;
+    while (q < point) {
+        *p++ = *q++;
     }
     if (decimals > 0) {
         *p++ = '.';
-        for (int i = decimals - 1; i >= 0; --i) {
-            p[i] = static_cast<char>('0' + fraction % 10);
-            fraction /= 10;
+        while (q < digitsEnd) {
+            *p++ = *q++;
         }
-        p += decimals;
     }
     return p;
 }
@@ -639,10 +652,14 @@ void GeodesyBatch::EndLine(std::string_view line, std::size_t lineBytes) {
                         : OutsideMessage(point)) +
                    '\n';
     } else {
-        texts.append(fields.number.data(), fields.number.size());
+        if (!fields.number.empty()) {
+            texts.append(fields.number.data(), fields.number.size());
+        }
         entry.rest = texts.size();
         entry.restLength = fields.rest.size();
-        texts.append(fields.rest.data(), fields.rest.size());
+        if (!fields.rest.empty()) {
+            texts.append(fields.rest.data(), fields.rest.size());
+        }
         first.push_back(point.first);
         second.push_back(point.second);
     }
@@ -674,8 +691,10 @@ void GeodesyBatch::ComputeBlock() {
             }
             out = PutNumbers(out, options, entry.separator, resultA[next], resultB[next]);
             ++next;
-            std::memcpy(out, texts.data() + entry.rest, entry.restLength);
-            out += entry.restLength;
+            if (entry.restLength > 0) {
+                std::memcpy(out, texts.data() + entry.rest, entry.restLength);
+                out += entry.restLength;
+            }
             break;
         case Pending::Kind::Blank:
             break;
