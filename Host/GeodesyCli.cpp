@@ -29,13 +29,13 @@ constexpr std::size_t kMaxLineBytes = std::size_t{1} << 20;
 // How much of a bad line or argument a message shows.
 constexpr std::size_t kShownBytes = 64;
 // Answers are handed on once about this much has gathered: one system call per block, not per line.
-constexpr std::size_t kAnswerBlock = std::size_t{1} << 16;
+constexpr std::size_t kAnswerBlock = std::size_t{1} << 18;
 // Room for one answer line without its passed-through texts: the widest finite double in fixed
 // notation has 309 integer digits.
 constexpr std::size_t kNumberRoom = 400;
 constexpr std::size_t kAnswerRoom = 2 * kNumberRoom + 4;
 // Points are computed in blocks of this many lines.
-constexpr std::size_t kBlockLines = 256;
+constexpr std::size_t kBlockLines = 1024;
 
 // Decimals of the answers: a tenth of a millimetre in metres, about that in degrees.
 constexpr int kMetreDecimals = 3;
@@ -46,7 +46,8 @@ constexpr std::size_t kInputBlock = std::size_t{1} << 20;
 
 // Decided by hand rather than by std::isspace, whose answer depends on the locale.
 bool IsBlank(char ch) {
-    return ch == ' ' || ch == '\t' || ch == '\v' || ch == '\f';
+    // Tab, LF, VT and FF are 9 to 12; no LF is left inside a line.
+    return ch == ' ' || static_cast<unsigned char>(ch - '\t') < 4;
 }
 
 // Length of the well-formed UTF-8 sequence at the start of `s` that is no control character, or 0.
@@ -129,6 +130,47 @@ std::string QuoteInput(std::string_view bytes, std::size_t totalBytes) {
 
 std::string QuoteInput(std::string_view bytes) {
     return QuoteInput(bytes, bytes.size());
+}
+
+// The usual line, "LAT LON" or "EAST NORTH" in plain decimals, each number read as it is scanned:
+// false for anything else, which the general reading below then takes (and reads the same).
+// `restAt` is where what follows the second number begins.
+bool ReadPlainPair(std::string_view line, double& first, double& second, std::size_t& restAt) {
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* at = line.data();
+    const char* const end = at + line.size();
+    for (double* target : {&first, &second}) {
+        while (at < end && IsBlank(*at)) {
+            ++at;
+        }
+        bool negative = false;
+        if (at < end && (*at == '-' || *at == '+')) {
+            negative = *at++ == '-';
+        }
+        std::uint64_t digits = 0;
+        const char* const start = at;
+        while (at < end && static_cast<unsigned char>(*at - '0') < 10) {
+            digits = digits * 10 + static_cast<std::uint64_t>(*at++ - '0');
+        }
+        std::ptrdiff_t count = at - start, decimals = 0;
+        if (at < end && *at == '.') {
+            const char* const fraction = ++at;
+            while (at < end && static_cast<unsigned char>(*at - '0') < 10) {
+                digits = digits * 10 + static_cast<std::uint64_t>(*at++ - '0');
+            }
+            decimals = at - fraction;
+            count += decimals;
+        }
+        // As ReadDecimal: up to 15 digits the quotient is the correctly rounded value.
+        if (count == 0 || count > 15 || (at < end && !IsBlank(*at))) {
+            return false;
+        }
+        const double magnitude = static_cast<double>(digits) / kPowersOfTen[decimals];
+        *target = negative ? -magnitude : magnitude;
+    }
+    restAt = static_cast<std::size_t>(at - line.data());
+    return true;
 }
 
 // The fields of a line: the point number when asked for, the two coordinates, what follows them.
@@ -631,6 +673,28 @@ void GeodesyBatch::AppendPartial(const char* data, std::size_t size) {
 
 void GeodesyBatch::EndLine(std::string_view line, std::size_t lineBytes) {
     ++lineNumber;
+    if (!options.csv && !options.numbered && lineBytes <= kMaxLineBytes) {
+        double a = 0.0, b = 0.0;
+        std::size_t restAt = 0;
+        if (ReadPlainPair(line, a, b, restAt) &&
+            (options.verb == GeodesyVerb::KrovakInverse || (std::abs(a) <= 90.0 && std::abs(b) <= 180.0))) {
+            std::string_view rest = line.substr(restAt);
+            while (!rest.empty() && IsBlank(rest.back())) {
+                rest.remove_suffix(1);
+            }
+            Pending entry{Pending::Kind::Point, ' ', texts.size(), 0, texts.size(), rest.size()};
+            if (!rest.empty()) {
+                texts.append(rest.data(), rest.size());
+            }
+            first.push_back(a);
+            second.push_back(b);
+            pending.push_back(entry);
+            if (writeEachLine || pending.size() >= kBlockLines) {
+                ComputeBlock();
+            }
+            return;
+        }
+    }
     LineFields fields;
     if (lineBytes <= kMaxLineBytes) {
         fields = SplitLine(line, options);
