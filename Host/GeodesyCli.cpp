@@ -462,10 +462,6 @@ bool ReadDecimal(std::string_view text, double& value) {
     return true;
 }
 
-// The copies of a few digits below are to stay loops: as calls to memcpy they cost more than they move.
-#if defined(__GNUC__) && !defined(__clang__)
-__attribute__((optimize("no-tree-loop-distribute-patterns")))
-#endif
 char* WriteFixed(char* p, double value, int decimals) {
     if (std::isnan(value)) {
         std::memcpy(p, "nan", 3);
@@ -503,42 +499,53 @@ char* WriteFixed(char* p, double value, int decimals) {
     if (rounded < 0.0) {
         *p++ = '-'; // not for a value that rounds to zero
     }
-    // All digits of the scaled value from the right, two at a time, with zeros in front up to one
-    // digit before the point; then the point goes in.
+    // The scaled value (below 2^51, so 16 digits at most) as 16 digits with zeros in front: two
+    // blocks of 8, each as four digit pairs that do not wait for each other. Then as many of them
+    // as the value has, one at least before the point, and the point among them. Fixed-size copies
+    // from a buffer with room behind are single moves, cheaper than a loop or a call.
     static constexpr char kPairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
         "8081828384858687888990919293949596979899";
-    std::uint64_t scaled = static_cast<std::uint64_t>(std::abs(rounded));
-    char digits[32];
-    char* const digitsEnd = digits + sizeof digits;
-    char* q = digitsEnd;
-    while (scaled >= 100) {
-        const std::size_t pair = static_cast<std::size_t>(scaled % 100) * 2;
-        scaled /= 100;
-        q -= 2;
-        q[0] = kPairs[pair];
-        q[1] = kPairs[pair + 1];
+    static constexpr std::uint64_t kPowersOfTen[] = {1ull,
+                                                     10ull,
+                                                     100ull,
+                                                     1000ull,
+                                                     10000ull,
+                                                     100000ull,
+                                                     1000000ull,
+                                                     10000000ull,
+                                                     100000000ull,
+                                                     1000000000ull,
+                                                     10000000000ull,
+                                                     100000000000ull,
+                                                     1000000000000ull,
+                                                     10000000000000ull,
+                                                     100000000000000ull,
+                                                     1000000000000000ull};
+    constexpr int kDigits = 16;
+    const std::uint64_t scaled = static_cast<std::uint64_t>(std::abs(rounded));
+    char digits[kDigits + 16] = {};
+    const auto putEight = [](std::uint32_t v, char* out) {
+        const std::uint32_t high = v / 10000, low = v % 10000;
+        std::memcpy(out, kPairs + 2 * (high / 100), 2);
+        std::memcpy(out + 2, kPairs + 2 * (high % 100), 2);
+        std::memcpy(out + 4, kPairs + 2 * (low / 100), 2);
+        std::memcpy(out + 6, kPairs + 2 * (low % 100), 2);
+    };
+    putEight(static_cast<std::uint32_t>(scaled / 100000000u), digits);
+    putEight(static_cast<std::uint32_t>(scaled % 100000000u), digits + 8);
+    int count = decimals + 1;
+    while (count < kDigits && scaled >= kPowersOfTen[count]) {
+        ++count;
     }
-    if (scaled >= 10) {
-        q -= 2;
-        q[0] = kPairs[scaled * 2];
-        q[1] = kPairs[scaled * 2 + 1];
-    } else {
-        *--q = static_cast<char>('0' + scaled);
-    }
-    while (digitsEnd - q < decimals + 1) {
-        *--q = '0';
-    }
-    const char* const point = digitsEnd - decimals;
-    while (q < point) {
-        *p++ = *q++;
-    }
+    const int whole = count - decimals;
+    std::memcpy(p, digits + kDigits - count, 16);
+    p += whole;
     if (decimals > 0) {
         *p++ = '.';
-        while (q < digitsEnd) {
-            *p++ = *q++;
-        }
+        std::memcpy(p, digits + kDigits - decimals, 16);
+        p += decimals;
     }
     return p;
 }

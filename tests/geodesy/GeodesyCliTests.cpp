@@ -629,7 +629,7 @@ TEST(GeodesyCliNumbers, WriteFixedWritesAsToChars) {
     std::mt19937_64 random(11);
     std::uniform_real_distribution<double> exponent(-8.0, 17.0);
     for (int i = 0; i < 200000; ++i) {
-        const int decimals = static_cast<int>(random() % 5);
+        const int decimals = static_cast<int>(random() % 10); // every count the verbs use, 9 among them
         double value = std::pow(10.0, exponent(random));
         if (i % 4 == 1) {
             value = std::ldexp(static_cast<double>(random() % 100000000),
