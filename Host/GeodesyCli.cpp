@@ -1,7 +1,9 @@
 #include "Host/GeodesyCli.hpp"
 
+#include "Geodesy/Datum.hpp"
 #include "Geodesy/GridConvergence.hpp"
 #include "Geodesy/Krovak.hpp"
+#include "Geodesy/KrovakBlock.hpp"
 #include "Host/NumberText.hpp"
 
 #include <algorithm>
@@ -27,16 +29,25 @@ constexpr std::size_t kMaxLineBytes = std::size_t{1} << 20;
 // How much of a bad line or argument a message shows.
 constexpr std::size_t kShownBytes = 64;
 // Answers are handed on once about this much has gathered: one system call per block, not per line.
-constexpr std::size_t kAnswerBlock = std::size_t{1} << 16;
-// Room for one answer line: the widest finite double in fixed notation has 309 integer digits.
+constexpr std::size_t kAnswerBlock = std::size_t{1} << 18;
+// Room for one answer line without its passed-through texts: the widest finite double in fixed
+// notation has 309 integer digits.
 constexpr std::size_t kNumberRoom = 400;
-constexpr std::size_t kAnswerRoom = 2 * kNumberRoom + 2;
+constexpr std::size_t kAnswerRoom = 2 * kNumberRoom + 4;
+// Points are computed in blocks of this many lines.
+constexpr std::size_t kBlockLines = 1024;
+
+// Decimals of the answers: a tenth of a millimetre in metres, about that in degrees.
+constexpr int kMetreDecimals = 3;
+constexpr int kConvergenceDecimals = 4;
+constexpr int kDegreeDecimals = 9;
 // Input is read in blocks of this size.
 constexpr std::size_t kInputBlock = std::size_t{1} << 20;
 
 // Decided by hand rather than by std::isspace, whose answer depends on the locale.
 bool IsBlank(char ch) {
-    return ch == ' ' || ch == '\t' || ch == '\v' || ch == '\f';
+    // Tab, LF, VT and FF are 9 to 12; no LF is left inside a line.
+    return ch == ' ' || static_cast<unsigned char>(ch - '\t') < 4;
 }
 
 // Length of the well-formed UTF-8 sequence at the start of `s` that is no control character, or 0.
@@ -121,73 +132,177 @@ std::string QuoteInput(std::string_view bytes) {
     return QuoteInput(bytes, bytes.size());
 }
 
-// The answer line for a point, without its line end, written at `p` (room: kAnswerRoom).
-char* PutAnswer(char* p, GeodesyVerb verb, double latitude, double longitude) {
-    if (verb == GeodesyVerb::Convergence) {
-        return WriteFixed(p, GridConvergence(latitude, longitude), 4);
+// The usual line, "LAT LON" or "EAST NORTH" in plain decimals, each number read as it is scanned:
+// false for anything else, which the general reading below then takes (and reads the same).
+// `restAt` is where what follows the second number begins.
+bool ReadPlainPair(std::string_view line, double& first, double& second, std::size_t& restAt) {
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* at = line.data();
+    const char* const end = at + line.size();
+    for (double* target : {&first, &second}) {
+        while (at < end && IsBlank(*at)) {
+            ++at;
+        }
+        bool negative = false;
+        if (at < end && (*at == '-' || *at == '+')) {
+            negative = *at++ == '-';
+        }
+        std::uint64_t digits = 0;
+        const char* const start = at;
+        while (at < end && static_cast<unsigned char>(*at - '0') < 10) {
+            digits = digits * 10 + static_cast<std::uint64_t>(*at++ - '0');
+        }
+        std::ptrdiff_t count = at - start, decimals = 0;
+        if (at < end && *at == '.') {
+            const char* const fraction = ++at;
+            while (at < end && static_cast<unsigned char>(*at - '0') < 10) {
+                digits = digits * 10 + static_cast<std::uint64_t>(*at++ - '0');
+            }
+            decimals = at - fraction;
+            count += decimals;
+        }
+        // As ReadDecimal: up to 15 digits the quotient is the correctly rounded value.
+        if (count == 0 || count > 15 || (at < end && !IsBlank(*at))) {
+            return false;
+        }
+        const double magnitude = static_cast<double>(digits) / kPowersOfTen[decimals];
+        *target = negative ? -magnitude : magnitude;
     }
-    const GridPoint g = ProjectKrovak(latitude, longitude);
-    p = WriteFixed(p, g.east, 3);
-    *p++ = ' ';
-    return WriteFixed(p, g.north, 3);
+    restAt = static_cast<std::size_t>(at - line.data());
+    return true;
+}
+
+// The fields of a line: the point number when asked for, the two coordinates, what follows them.
+struct LineFields {
+    enum class Kind { Fields, Blank, Malformed };
+    Kind kind = Kind::Malformed;
+    std::string_view number;
+    std::string_view first, second;
+    std::string_view rest; // from the end of the second coordinate, its separator included, to the
+                           // last byte that is not blank
+    char separator = ' ';
+};
+
+std::string_view TrimBlanks(std::string_view s) {
+    std::size_t from = 0, to = s.size();
+    while (from < to && IsBlank(s[from])) {
+        ++from;
+    }
+    while (to > from && IsBlank(s[to - 1])) {
+        --to;
+    }
+    return s.substr(from, to - from);
+}
+
+LineFields SplitLine(std::string_view line, const GeodesyOptions& options) {
+    LineFields f;
+    const std::size_t wanted = options.numbered ? 3 : 2;
+    std::string_view parts[3];
+    std::size_t end = 0; // just after the last wanted field
+    if (options.csv) {
+        const std::size_t at = line.find_first_of(",;");
+        if (at == std::string_view::npos) {
+            f.kind = TrimBlanks(line).empty() ? LineFields::Kind::Blank : LineFields::Kind::Malformed;
+            return f;
+        }
+        f.separator = line[at];
+        std::size_t from = 0;
+        for (std::size_t k = 0; k < wanted; ++k) {
+            if (from > line.size()) {
+                return f; // too few fields
+            }
+            const std::size_t next = line.find(f.separator, from);
+            const std::size_t stop = next == std::string_view::npos ? line.size() : next;
+            parts[k] = TrimBlanks(line.substr(from, stop - from));
+            end = stop;
+            from = stop + 1;
+        }
+    } else {
+        std::size_t i = 0, count = 0;
+        while (count < wanted) {
+            while (i < line.size() && IsBlank(line[i])) {
+                ++i;
+            }
+            if (i == line.size()) {
+                break;
+            }
+            const std::size_t start = i;
+            while (i < line.size() && !IsBlank(line[i])) {
+                ++i;
+            }
+            parts[count++] = line.substr(start, i - start);
+            end = i;
+        }
+        if (count == 0) {
+            f.kind = LineFields::Kind::Blank;
+            return f;
+        }
+        if (count < wanted) {
+            return f;
+        }
+    }
+    std::size_t k = 0;
+    if (options.numbered) {
+        f.number = parts[k++];
+        if (f.number.empty()) {
+            return f;
+        }
+    }
+    f.first = parts[k];
+    f.second = parts[k + 1];
+    // Blanks at the end of the line are no text to pass on; today's answers stay as they were.
+    f.rest = line.substr(end);
+    while (!f.rest.empty() && IsBlank(f.rest.back())) {
+        f.rest.remove_suffix(1);
+    }
+    f.kind = LineFields::Kind::Fields;
+    return f;
+}
+
+// What a line should look like, for the message about one that does not.
+std::string ExpectedShape(const GeodesyOptions& options) {
+    const char* const first = options.verb != GeodesyVerb::KrovakInverse ? "LAT" : options.yx ? "Y" : "EAST";
+    const char* const second = options.verb != GeodesyVerb::KrovakInverse ? "LON"
+                               : options.yx                               ? "X"
+                                                                          : "NORTH";
+    const auto shape = [&](char separator) {
+        std::string s = "\"";
+        if (options.numbered) {
+            s += "NUMBER";
+            s += separator;
+        }
+        return s + first + separator + second + "\"";
+    };
+    return options.csv ? shape(';') + " or " + shape(',') : shape(' ');
 }
 
 // One point read from text, or why it is none.
 struct PointText {
-    enum class Kind { Point, Blank, Malformed, LatitudeOutside, LongitudeOutside };
+    enum class Kind { Point, Malformed, LatitudeOutside, LongitudeOutside };
     Kind kind = Kind::Malformed;
-    double latitude = 0.0;
-    double longitude = 0.0;
+    double first = 0.0;
+    double second = 0.0;
     std::string_view outside; // the number out of range
 };
 
-PointText ReadPoint(std::string_view latitudeText, std::string_view longitudeText) {
+PointText ReadPoint(GeodesyVerb verb, std::string_view firstText, std::string_view secondText) {
     PointText p;
-    if (!ReadDecimal(latitudeText, p.latitude) || !ReadDecimal(longitudeText, p.longitude)) {
+    if (!ReadDecimal(firstText, p.first) || !ReadDecimal(secondText, p.second)) {
         return p;
     }
-    if (!(std::abs(p.latitude) <= 90.0)) {
+    if (verb == GeodesyVerb::KrovakInverse) {
+        p.kind = PointText::Kind::Point; // any finite grid point has its latitude and longitude
+    } else if (!(std::abs(p.first) <= 90.0)) {
         p.kind = PointText::Kind::LatitudeOutside;
-        p.outside = latitudeText;
-    } else if (!(std::abs(p.longitude) <= 180.0)) {
+        p.outside = firstText;
+    } else if (!(std::abs(p.second) <= 180.0)) {
         p.kind = PointText::Kind::LongitudeOutside;
-        p.outside = longitudeText;
+        p.outside = secondText;
     } else {
         p.kind = PointText::Kind::Point;
     }
     return p;
-}
-
-// "LAT LON" with blanks around and between.
-PointText ReadPointLine(std::string_view line) {
-    std::string_view tokens[2];
-    std::size_t count = 0;
-    std::size_t i = 0;
-    while (true) {
-        while (i < line.size() && IsBlank(line[i])) {
-            ++i;
-        }
-        if (i == line.size()) {
-            break;
-        }
-        if (count == 2) {
-            return PointText{}; // a third token
-        }
-        const std::size_t start = i;
-        while (i < line.size() && !IsBlank(line[i])) {
-            ++i;
-        }
-        tokens[count++] = line.substr(start, i - start);
-    }
-    if (count == 0) {
-        PointText blank;
-        blank.kind = PointText::Kind::Blank;
-        return blank;
-    }
-    if (count != 2) {
-        return PointText{};
-    }
-    return ReadPoint(tokens[0], tokens[1]);
 }
 
 std::string OutsideMessage(const PointText& p) {
@@ -196,13 +311,76 @@ std::string OutsideMessage(const PointText& p) {
            ", got " + QuoteInput(p.outside);
 }
 
-// Argument mode: the answer line for LAT LON, or an exit status and a message.
-int AnswerArguments(const std::string& verbName, GeodesyVerb verb, const std::vector<std::string>& args,
-                    std::string& answer, std::ostream& err) {
+// The verb's computation over a block of points, in place: (first, second) in, the answer's two
+// numbers out (the convergence in `a` alone).
+void Compute(const GeodesyOptions& options, double* first, double* second, double* a, double* b,
+             std::size_t count) {
+    if (options.verb == GeodesyVerb::KrovakInverse) {
+        if (options.yx) {
+            for (std::size_t i = 0; i < count; ++i) {
+                first[i] = -first[i]; // Y, X to east, north
+                second[i] = -second[i];
+            }
+        }
+        UnprojectKrovakBlock(first, second, a, b, count);
+        if (options.etrs89) {
+            for (std::size_t i = 0; i < count; ++i) {
+                const GeographicPoint p = SjtskToEtrs89(a[i], b[i]);
+                a[i] = p.latitude;
+                b[i] = p.longitude;
+            }
+        }
+        return;
+    }
+    if (options.etrs89) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const GeographicPoint p = Etrs89ToSjtsk(first[i], second[i]);
+            first[i] = p.latitude;
+            second[i] = p.longitude;
+        }
+    }
+    if (options.verb == GeodesyVerb::Convergence) {
+        GridConvergenceBlock(first, second, a, count);
+        return;
+    }
+    ProjectKrovakBlock(first, second, a, b, count);
+    if (options.yx) {
+        for (std::size_t i = 0; i < count; ++i) {
+            a[i] = -a[i]; // east, north to Y, X
+            b[i] = -b[i];
+        }
+    }
+}
+
+// The answer's numbers, without the passed-through texts and the line end, at `p`.
+char* PutNumbers(char* p, const GeodesyOptions& options, char separator, double a, double b) {
+    switch (options.verb) {
+    case GeodesyVerb::Convergence:
+        return WriteFixed(p, a, kConvergenceDecimals);
+    case GeodesyVerb::Krovak:
+        p = WriteFixed(p, a, kMetreDecimals);
+        *p++ = separator;
+        return WriteFixed(p, b, kMetreDecimals);
+    case GeodesyVerb::KrovakInverse:
+        p = WriteFixed(p, a, kDegreeDecimals);
+        *p++ = separator;
+        return WriteFixed(p, b, kDegreeDecimals);
+    }
+    return p;
+}
+
+// Argument mode: the answer line for the two numbers, or an exit status and a message.
+int AnswerArguments(const std::string& verbName, const GeodesyOptions& options,
+                    const std::vector<std::string>& args, std::string& answer, std::ostream& err) {
+    if (options.csv || options.numbered) {
+        err << verbName << ": --csv and --numbered are for lines on standard input\n";
+        return kUsageError;
+    }
     if (args.size() != 2) {
-        err << verbName
-            << ": expected LAT LON (or no arguments and \"LAT LON\" lines on standard input), got "
-            << std::to_string(args.size()) << (args.size() == 1 ? " argument" : " arguments") << '\n';
+        const std::string shape = ExpectedShape(options);
+        err << verbName << ": expected " << shape.substr(1, shape.size() - 2) << " (or no arguments and "
+            << shape << " lines on standard input), got " << std::to_string(args.size())
+            << (args.size() == 1 ? " argument" : " arguments") << '\n';
         return kUsageError;
     }
     for (const std::string& arg : args) {
@@ -212,13 +390,15 @@ int AnswerArguments(const std::string& verbName, GeodesyVerb verb, const std::ve
             return kUsageError;
         }
     }
-    const PointText p = ReadPoint(args[0], args[1]);
+    PointText p = ReadPoint(options.verb, args[0], args[1]);
     if (p.kind != PointText::Kind::Point) {
         err << verbName + ": " + OutsideMessage(p) + '\n';
         return kUsageError;
     }
+    double a = 0.0, b = 0.0;
+    Compute(options, &p.first, &p.second, &a, &b, 1);
     char line[kAnswerRoom];
-    char* end = PutAnswer(line, verb, p.latitude, p.longitude);
+    char* end = PutNumbers(line, options, ' ', a, b);
     *end++ = '\n';
     answer.assign(line, end);
     return 0;
@@ -253,28 +433,28 @@ bool ReadDecimal(std::string_view text, double& value) {
     static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     constexpr int kMaxDigits = 15;
-    std::size_t i = 0;
+    const char* at = text.data();
+    const char* const end = at + text.size();
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i++] == '-';
+    if (at < end && (*at == '+' || *at == '-')) {
+        negative = *at++ == '-';
     }
+    // The integer digits, then the decimals: two tight loops, no state per character.
     std::uint64_t digits = 0;
-    int count = 0;
-    int decimals = 0;
-    bool point = false;
-    for (; i < text.size(); ++i) {
-        const char ch = text[i];
-        if (ch >= '0' && ch <= '9' && count < kMaxDigits) {
-            digits = digits * 10 + static_cast<std::uint64_t>(ch - '0');
-            ++count;
-            decimals += point ? 1 : 0;
-        } else if (ch == '.' && !point) {
-            point = true;
-        } else {
-            return ParseReal(text, value);
-        }
+    const char* const integerStart = at;
+    while (at < end && static_cast<unsigned char>(*at - '0') < 10) {
+        digits = digits * 10 + static_cast<std::uint64_t>(*at++ - '0');
     }
-    if (count == 0) {
+    const std::ptrdiff_t integerDigits = at - integerStart;
+    std::ptrdiff_t decimals = 0;
+    if (at < end && *at == '.') {
+        const char* const fractionStart = ++at;
+        while (at < end && static_cast<unsigned char>(*at - '0') < 10) {
+            digits = digits * 10 + static_cast<std::uint64_t>(*at++ - '0');
+        }
+        decimals = at - fractionStart;
+    }
+    if (at != end || integerDigits + decimals == 0 || integerDigits + decimals > kMaxDigits) {
         return ParseReal(text, value);
     }
     const double magnitude = static_cast<double>(digits) / kPowersOfTen[decimals];
@@ -287,10 +467,9 @@ char* WriteFixed(char* p, double value, int decimals) {
         std::memcpy(p, "nan", 3);
         return p + 3;
     }
-    static constexpr double kScales[] = {1e0, 1e1, 1e2, 1e3, 1e4};
-    static constexpr std::uint64_t kIntegerScales[] = {1, 10, 100, 1000, 10000};
-    constexpr double kExactIntegers = 4503599627370496.0; // 2^52: every double from here on is an integer
-    if (decimals < 0 || decimals > 4 || !(std::abs(value) * kScales[decimals] < kExactIntegers)) {
+    static constexpr double kScales[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    constexpr double kFastLimit = 2251799813685248.0; // 2^51: the rounding below holds up to here
+    if (decimals < 0 || decimals > 9 || !(std::abs(value) * kScales[decimals] < kFastLimit)) {
         char* end =
             std::to_chars(p, p + kNumberRoom, value, std::chars_format::fixed, std::max(decimals, 0)).ptr;
         if (*p == '-' && p[1] == '0' &&
@@ -300,12 +479,14 @@ char* WriteFixed(char* p, double value, int decimals) {
         }
         return end;
     }
-    // Rounded half to even as to_chars does: rint (in the default rounding mode) settles it unless
-    // the rounded product lies halfway, where the product's rounding error decides; value·scale is
-    // exactly product + error.
+    // Rounded half to even as to_chars does. Adding and taking away 1.5·2^52 rounds to an integer in
+    // the default rounding mode, as rint does, without a call; that settles it unless the rounded
+    // product lies halfway, where the product's rounding error decides: value·scale is exactly
+    // product + error.
+    constexpr double kRoundingShift = 6755399441055744.0; // 1.5·2^52
     const double scale = kScales[decimals];
     const double product = value * scale;
-    double rounded = std::rint(product);
+    double rounded = (product + kRoundingShift) - kRoundingShift;
     const double halfway = product - rounded; // exact
     if (halfway == 0.5 || halfway == -0.5) {
         const double error = std::fma(value, scale, -product);
@@ -318,32 +499,52 @@ char* WriteFixed(char* p, double value, int decimals) {
     if (rounded < 0.0) {
         *p++ = '-'; // not for a value that rounds to zero
     }
+    // The scaled value (below 2^51, so 16 digits at most) as 16 digits with zeros in front: two
+    // blocks of 8, each as four digit pairs that do not wait for each other. Then as many of them
+    // as the value has, one at least before the point, and the point among them. Fixed-size copies
+    // from a buffer with room behind are single moves, cheaper than a loop or a call.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    static constexpr std::uint64_t kPowersOfTen[] = {1ull,
+                                                     10ull,
+                                                     100ull,
+                                                     1000ull,
+                                                     10000ull,
+                                                     100000ull,
+                                                     1000000ull,
+                                                     10000000ull,
+                                                     100000000ull,
+                                                     1000000000ull,
+                                                     10000000000ull,
+                                                     100000000000ull,
+                                                     1000000000000ull,
+                                                     10000000000000ull,
+                                                     100000000000000ull,
+                                                     1000000000000000ull};
+    constexpr int kDigits = 16;
     const std::uint64_t scaled = static_cast<std::uint64_t>(std::abs(rounded));
-    std::uint64_t whole = scaled / kIntegerScales[decimals];
-    std::uint64_t fraction = scaled % kIntegerScales[decimals];
-    // The whole part two digits at a time from the right, then the decimals.
-    char digits[24];
-    char* const digitsEnd = digits + sizeof digits;
-    char* q = digitsEnd;
-    while (whole >= 100) {
-        const unsigned pair = static_cast<unsigned>(whole % 100);
-        whole /= 100;
-        *--q = static_cast<char>('0' + pair % 10);
-        *--q = static_cast<char>('0' + pair / 10);
+    char digits[kDigits + 16] = {};
+    const auto putEight = [](std::uint32_t v, char* out) {
+        const std::uint32_t high = v / 10000, low = v % 10000;
+        std::memcpy(out, kPairs + 2 * (high / 100), 2);
+        std::memcpy(out + 2, kPairs + 2 * (high % 100), 2);
+        std::memcpy(out + 4, kPairs + 2 * (low / 100), 2);
+        std::memcpy(out + 6, kPairs + 2 * (low % 100), 2);
+    };
+    putEight(static_cast<std::uint32_t>(scaled / 100000000u), digits);
+    putEight(static_cast<std::uint32_t>(scaled % 100000000u), digits + 8);
+    int count = decimals + 1;
+    while (count < kDigits && scaled >= kPowersOfTen[count]) {
+        ++count;
     }
-    *--q = static_cast<char>('0' + whole % 10);
-    if (whole >= 10) {
-        *--q = static_cast<char>('0' + whole / 10);
-    }
-    while (q < digitsEnd) {
-        *p++ = *q++; // a few bytes: cheaper than a call to memcpy
-    }
+    const int whole = count - decimals;
+    std::memcpy(p, digits + kDigits - count, 16);
+    p += whole;
     if (decimals > 0) {
         *p++ = '.';
-        for (int i = decimals - 1; i >= 0; --i) {
-            p[i] = static_cast<char>('0' + fraction % 10);
-            fraction /= 10;
-        }
+        std::memcpy(p, digits + kDigits - decimals, 16);
         p += decimals;
     }
     return p;
@@ -358,12 +559,60 @@ bool FindGeodesyVerb(std::string_view name, GeodesyVerb& verb) {
         verb = GeodesyVerb::Krovak;
         return true;
     }
+    if (name == "krovak-inverse") {
+        verb = GeodesyVerb::KrovakInverse;
+        return true;
+    }
     return false;
 }
 
+bool ReadGeodesyOptions(const std::string& verbName, GeodesyVerb verb, const std::vector<std::string>& args,
+                        GeodesyOptions& options, std::vector<std::string>& positional, std::ostream& err) {
+    options = GeodesyOptions{};
+    options.verb = verb;
+    // The datum option names the side that is not S-JTSK: the input of the forward verbs, the
+    // answer of the way back.
+    const std::string datumOption = verb == GeodesyVerb::KrovakInverse ? "--to" : "--from";
+    std::size_t i = 0;
+    for (; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == datumOption) {
+            if (i + 1 == args.size() || args[i + 1] != "etrs89") {
+                err << verbName << ": " << datumOption << " takes etrs89, got "
+                    << (i + 1 == args.size() ? std::string("nothing") : QuoteInput(args[i + 1])) << '\n';
+                return false;
+            }
+            options.etrs89 = true;
+            ++i;
+        } else if (arg == "--yx") {
+            options.yx = true;
+        } else if (arg == "--numbered") {
+            options.numbered = true;
+        } else if (arg == "--csv") {
+            options.csv = true;
+        } else if (arg.size() > 2 && arg[0] == '-' && arg[1] == '-') {
+            err << verbName << ": unknown option " << QuoteInput(arg) << '\n';
+            return false;
+        } else {
+            break; // a number, "-50" among them
+        }
+    }
+    positional.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+    return true;
+}
+
+GeodesyBatch::GeodesyBatch(const GeodesyOptions& options, Writer write, std::ostream& err, bool writeEachLine)
+    : options(options), writer(std::move(write)), err(err), writeEachLine(writeEachLine) {
+    answers.resize(2 * kAnswerBlock);
+    pending.reserve(kBlockLines);
+    first.reserve(kBlockLines);
+    second.reserve(kBlockLines);
+    resultA.resize(kBlockLines);
+    resultB.resize(kBlockLines);
+}
+
 GeodesyBatch::GeodesyBatch(GeodesyVerb verb, Writer write, std::ostream& err, bool writeEachLine)
-    : verb(verb), writer(std::move(write)), err(err), writeEachLine(writeEachLine),
-      answers(new char[kAnswerBlock + kAnswerRoom]) {}
+    : GeodesyBatch(GeodesyOptions{verb}, std::move(write), err, writeEachLine) {}
 
 bool GeodesyBatch::Feed(const char* data, std::size_t size) {
     const char* p = data;
@@ -375,11 +624,15 @@ bool GeodesyBatch::Feed(const char* data, std::size_t size) {
         }
     }
     while (p < end && !writeFailed) {
-        const char* eol = p;
-        while (eol < end && *eol != '\n' && *eol != '\r') {
-            ++eol;
+        // memchr runs through the bytes many at a time; a CR is looked for only up to the LF.
+        const char* eol = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        const char* const stop = eol != nullptr ? eol : end;
+        const char* const cr =
+            static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(stop - p)));
+        if (cr != nullptr) {
+            eol = cr;
         }
-        if (eol == end) {
+        if (eol == nullptr) {
             AppendPartial(p, static_cast<std::size_t>(end - p));
             break;
         }
@@ -410,6 +663,7 @@ int GeodesyBatch::Finish(bool inputComplete) {
     }
     partial.clear();
     partialBytes = 0;
+    ComputeBlock();
     Flush();
     if (writeFailed || !inputComplete) {
         return kIoError;
@@ -426,37 +680,114 @@ void GeodesyBatch::AppendPartial(const char* data, std::size_t size) {
 
 void GeodesyBatch::EndLine(std::string_view line, std::size_t lineBytes) {
     ++lineNumber;
-    const PointText p = lineBytes > kMaxLineBytes ? PointText{} : ReadPointLine(line);
-    char* out = answers.get() + answerBytes;
-    switch (p.kind) {
-    case PointText::Kind::Point:
-        out = PutAnswer(out, verb, p.latitude, p.longitude);
-        break;
-    case PointText::Kind::Blank:
-        break;
-    case PointText::Kind::Malformed:
-    case PointText::Kind::LatitudeOutside:
-    case PointText::Kind::LongitudeOutside:
-        std::memcpy(out, "error", 5);
-        out += 5;
+    if (!options.csv && !options.numbered && lineBytes <= kMaxLineBytes) {
+        double a = 0.0, b = 0.0;
+        std::size_t restAt = 0;
+        if (ReadPlainPair(line, a, b, restAt) &&
+            (options.verb == GeodesyVerb::KrovakInverse || (std::abs(a) <= 90.0 && std::abs(b) <= 180.0))) {
+            std::string_view rest = line.substr(restAt);
+            while (!rest.empty() && IsBlank(rest.back())) {
+                rest.remove_suffix(1);
+            }
+            Pending entry{Pending::Kind::Point, ' ', texts.size(), 0, texts.size(), rest.size()};
+            if (!rest.empty()) {
+                texts.append(rest.data(), rest.size());
+            }
+            first.push_back(a);
+            second.push_back(b);
+            pending.push_back(entry);
+            if (writeEachLine || pending.size() >= kBlockLines) {
+                ComputeBlock();
+            }
+            return;
+        }
+    }
+    LineFields fields;
+    if (lineBytes <= kMaxLineBytes) {
+        fields = SplitLine(line, options);
+    }
+    PointText point;
+    if (fields.kind == LineFields::Kind::Fields) {
+        point = ReadPoint(options.verb, fields.first, fields.second);
+    }
+    Pending entry{Pending::Kind::Point, fields.separator, texts.size(), fields.number.size(), 0, 0};
+    if (fields.kind == LineFields::Kind::Blank) {
+        entry.kind = Pending::Kind::Blank;
+    } else if (fields.kind == LineFields::Kind::Malformed || point.kind != PointText::Kind::Point) {
+        entry.kind = Pending::Kind::Error;
         badLine = true;
         // One piece, so that an unbuffered stream writes it in one go.
         err << "line " + std::to_string(lineNumber) + ": " +
-                   (p.kind == PointText::Kind::Malformed
-                        ? "expected \"LAT LON\", got " + QuoteInput(line, lineBytes)
-                        : OutsideMessage(p)) +
+                   (point.kind == PointText::Kind::Malformed
+                        ? "expected " + ExpectedShape(options) + ", got " + QuoteInput(line, lineBytes)
+                        : OutsideMessage(point)) +
                    '\n';
-        break;
+    } else {
+        if (!fields.number.empty()) {
+            texts.append(fields.number.data(), fields.number.size());
+        }
+        entry.rest = texts.size();
+        entry.restLength = fields.rest.size();
+        if (!fields.rest.empty()) {
+            texts.append(fields.rest.data(), fields.rest.size());
+        }
+        first.push_back(point.first);
+        second.push_back(point.second);
     }
-    *out++ = '\n';
-    answerBytes = static_cast<std::size_t>(out - answers.get());
-    if (writeEachLine || answerBytes >= kAnswerBlock) {
-        Flush();
+    pending.push_back(entry);
+    if (writeEachLine || pending.size() >= kBlockLines) {
+        ComputeBlock();
     }
 }
 
+char* GeodesyBatch::AnswerRoom(std::size_t bytes) {
+    if (answerBytes + bytes > answers.size()) {
+        answers.resize(std::max(answers.size() * 2, answerBytes + bytes));
+    }
+    return answers.data() + answerBytes;
+}
+
+void GeodesyBatch::ComputeBlock() {
+    const std::size_t points = first.size();
+    Compute(options, first.data(), second.data(), resultA.data(), resultB.data(), points);
+    std::size_t next = 0;
+    for (const Pending& entry : pending) {
+        char* out = AnswerRoom(kAnswerRoom + entry.numberLength + entry.restLength);
+        switch (entry.kind) {
+        case Pending::Kind::Point:
+            if (entry.numberLength > 0) {
+                std::memcpy(out, texts.data() + entry.number, entry.numberLength);
+                out += entry.numberLength;
+                *out++ = entry.separator;
+            }
+            out = PutNumbers(out, options, entry.separator, resultA[next], resultB[next]);
+            ++next;
+            if (entry.restLength > 0) {
+                std::memcpy(out, texts.data() + entry.rest, entry.restLength);
+                out += entry.restLength;
+            }
+            break;
+        case Pending::Kind::Blank:
+            break;
+        case Pending::Kind::Error:
+            std::memcpy(out, "error", 5);
+            out += 5;
+            break;
+        }
+        *out++ = '\n';
+        answerBytes = static_cast<std::size_t>(out - answers.data());
+        if (writeEachLine || answerBytes >= kAnswerBlock) {
+            Flush();
+        }
+    }
+    pending.clear();
+    first.clear();
+    second.clear();
+    texts.clear();
+}
+
 void GeodesyBatch::Flush() {
-    if (answerBytes > 0 && !writeFailed && !writer(answers.get(), answerBytes)) {
+    if (answerBytes > 0 && !writeFailed && !writer(answers.data(), answerBytes)) {
         writeFailed = true;
     }
     answerBytes = 0;
@@ -469,9 +800,14 @@ int RunGeodesyVerb(const std::string& verbName, const std::vector<std::string>& 
         ReportUnknownVerb(verbName, err);
         return kUsageError;
     }
-    if (!args.empty()) {
+    GeodesyOptions options;
+    std::vector<std::string> numbers;
+    if (!ReadGeodesyOptions(verbName, verb, args, options, numbers, err)) {
+        return kUsageError;
+    }
+    if (!numbers.empty()) {
         std::string answer;
-        const int status = AnswerArguments(verbName, verb, args, answer, err);
+        const int status = AnswerArguments(verbName, options, numbers, answer, err);
         if (status == 0 && !out.write(answer.data(), static_cast<std::streamsize>(answer.size()))) {
             err << verbName + ": cannot write the answer\n";
             return kIoError;
@@ -479,7 +815,7 @@ int RunGeodesyVerb(const std::string& verbName, const std::vector<std::string>& 
         return status;
     }
     GeodesyBatch batch(
-        verb,
+        options,
         [&](const char* data, std::size_t size) {
             if (out.write(data, static_cast<std::streamsize>(size))) {
                 return true;
@@ -510,9 +846,14 @@ int RunGeodesyVerbOnDescriptors(const std::string& verbName, const std::vector<s
         ReportUnknownVerb(verbName, err);
         return kUsageError;
     }
-    if (!args.empty()) {
+    GeodesyOptions options;
+    std::vector<std::string> numbers;
+    if (!ReadGeodesyOptions(verbName, verb, args, options, numbers, err)) {
+        return kUsageError;
+    }
+    if (!numbers.empty()) {
         std::string answer;
-        const int status = AnswerArguments(verbName, verb, args, answer, err);
+        const int status = AnswerArguments(verbName, options, numbers, answer, err);
         if (status == 0 && !WriteAll(outFd, answer.data(), answer.size())) {
             err << verbName + ": cannot write the answer: " + std::strerror(errno) + '\n';
             return kIoError;
@@ -520,7 +861,7 @@ int RunGeodesyVerbOnDescriptors(const std::string& verbName, const std::vector<s
         return status;
     }
     GeodesyBatch batch(
-        verb,
+        options,
         [&](const char* data, std::size_t size) {
             if (WriteAll(outFd, data, size)) {
                 return true;

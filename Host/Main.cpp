@@ -37,11 +37,26 @@ const char* kUsage =
     "                          failed, the add-on did not start or left host memory behind when it\n"
     "                          was unloaded, 2 when a line was malformed or the module could not be\n"
     "                          loaded\n"
-    "  convergence LAT LON     S-JTSK grid convergence in degrees (4 decimals), 'nan' outside the\n"
-    "                          accepted area (47.7-51.1 N, 12.0-22.6 E)\n"
-    "  krovak LAT LON          S-JTSK grid coordinates EAST NORTH in metres (3 decimals)\n"
-    "                          Without LAT LON both read lines 'LAT LON' from standard input and\n"
-    "                          print one line per input line ('error' for a malformed one; exit 2)\n"
+    "  convergence [OPTIONS] LAT LON\n"
+    "                          S-JTSK grid convergence in degrees (4 decimals), 'nan' outside the\n"
+    "                          accepted area (47.7-51.1 N, 12.0-22.6 E); positive: true north lies\n"
+    "                          clockwise from grid north (PROJ's meridian convergence is its negative)\n"
+    "  krovak [OPTIONS] LAT LON\n"
+    "                          S-JTSK grid coordinates EAST NORTH (-Y -X, EPSG:5514) in metres\n"
+    "                          (3 decimals)\n"
+    "  krovak-inverse [OPTIONS] EAST NORTH\n"
+    "                          the way back: LAT LON in degrees (9 decimals)\n"
+    "                          LAT LON are S-JTSK's own, on the Bessel ellipsoid (EPSG:4156): GNSS\n"
+    "                          coordinates (ETRS89, WGS 84) given as they are land 80-175 m off;\n"
+    "                          --from etrs89 (krovak, convergence) and --to etrs89 (krovak-inverse)\n"
+    "                          apply EPSG transformation 4827 (accuracy about 1 m)\n"
+    "                          --yx: grid coordinates as positive Y X instead of EAST NORTH\n"
+    "                          Without numbers the three read one point a line from standard input\n"
+    "                          and print one line per input line, with what follows the point's\n"
+    "                          coordinates (a height, a code) after the answer ('error' for a\n"
+    "                          malformed line; exit 2); --numbered: each line starts with a point\n"
+    "                          number, kept; --csv: fields separated by ',' or ';', kept\n"
+    "                          (docs/cli.md has the details)\n"
     "  manifest-service FILE   (not in the Windows build) run the manifest server for a Windows\n"
     "                          host under wine: writes its test authority to FILE, prints\n"
     "                          'ready control=PORT proxy=PORT' and serves until standard input ends;\n"
@@ -180,7 +195,8 @@ int Run(const std::vector<std::string>& args) {
     if (!modulePathGiven)
         session.modulePath = nordlint::host::AddOnModule::DefaultModulePath();
     std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
-    if (!rest.empty() && (rest[0] == "convergence" || rest[0] == "krovak"))
+    nordlint::host::GeodesyVerb geodesyVerb;
+    if (!rest.empty() && nordlint::host::FindGeodesyVerb(rest[0], geodesyVerb))
         return nordlint::host::RunGeodesyVerbOnDescriptors(
             rest[0], std::vector<std::string>(rest.begin() + 1, rest.end()), STDIN_FILENO, STDOUT_FILENO,
             std::cerr);

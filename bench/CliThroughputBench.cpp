@@ -1,7 +1,11 @@
-// Points per second of `nordlint-host krovak` converting a long list of points read from standard
-// input, and, when PROJ's command-line programs are installed (Debian: proj-bin), of PROJ's cs2cs
-// converting the same points in the same run. Both answers are checked to agree within 2 mm first;
-// the program ends with both rates and their ratio against the target.
+// Points per second of the host program's batch verbs on a long list of points read from
+// standard input, each against a peer doing the same work in the same run:
+//   krovak          against PROJ's cs2cs (Debian: proj-bin), Bessel latitude and longitude to the grid
+//   krovak-inverse  against cs2cs the way back, on krovak's own answers
+//   convergence     against a small filter over PROJ's proj_factors: this program itself, run with
+//                   --proj-factors-filter (built in when PROJ's library is installed)
+// Every answer is checked against the peer's first. Each program runs R times (at least 5 for a
+// verdict), the two alternating; a ratio is that of the median wall times, against its target.
 //
 //   bench_cli_throughput [--points N] [--runs R] [--host PATH] [--cs2cs PATH]
 //
@@ -16,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <random>
 #include <string>
@@ -30,26 +35,52 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#ifdef NORDLINT_BENCH_WITH_PROJ
+#include <proj.h>
+#endif
+
 extern char** environ;
 
 namespace {
 
-constexpr double kTargetRatio = 10.0;
+// What each verb must reach against its peer, in points per second.
+constexpr double kKrovakTarget = 20.0;
+constexpr double kInverseTarget = 10.0;
+constexpr double kConvergenceTarget = 8.0;
+// Fewer runs than this give the rates but no verdict.
+constexpr int kMinRuns = 5;
+
 constexpr double kToleranceMetres = 0.002; // both round to the millimetre
+// Ours is the 0.001° step's chord rounded to 4 decimals, PROJ's the tangent: up to 1e-5° apart,
+// and the 4th decimal may round either way.
+constexpr double kToleranceDegrees = 2e-4;
+constexpr double kMetresPerDegree = 111320.0;
+constexpr double kPi = 3.14159265358979323846;
 
 // The accepted area of the convergence with a margin, where the surveyors' points lie.
 constexpr double kMinLatitude = 47.5, kMaxLatitude = 51.3;
 constexpr double kMinLongitude = 11.8, kMaxLongitude = 22.8;
+// The convergence's own area, inclusive, for the filter (outside it both print "nan").
+constexpr double kAreaMinLatitude = 47.7, kAreaMaxLatitude = 51.1;
+constexpr double kAreaMinLongitude = 12.0, kAreaMaxLongitude = 22.6;
 
 // PROJ's krovak defaults are the S-JTSK parameters; the null datum shift on both sides makes cs2cs
 // go the way a real transformation between two datums goes.
-const std::vector<std::string> kCs2csArguments = {
-    "-f",  "%.3f",         "+proj=longlat", "+ellps=bessel", "+towgs84=0,0,0",
-    "+to", "+proj=krovak", "+ellps=bessel", "+towgs84=0,0,0"};
+const std::vector<std::string> kGeographic = {"+proj=longlat", "+ellps=bessel", "+towgs84=0,0,0"};
+const std::vector<std::string> kGrid = {"+proj=krovak", "+ellps=bessel", "+towgs84=0,0,0"};
+
+std::vector<std::string> Cs2csArguments(const char* format, const std::vector<std::string>& from,
+                                        const std::vector<std::string>& to) {
+    std::vector<std::string> a = {"-f", format};
+    a.insert(a.end(), from.begin(), from.end());
+    a.push_back("+to");
+    a.insert(a.end(), to.begin(), to.end());
+    return a;
+}
 
 struct Options {
     long points = 1000000;
-    int runs = 3;
+    int runs = kMinRuns;
     std::string host;
     std::string cs2cs;
 };
@@ -156,20 +187,32 @@ Timing Run(const std::string& program, const std::vector<std::string>& arguments
     return timing;
 }
 
-// The best of `runs` runs, by wall time.
-Timing BestRun(int runs, const std::string& program, const std::vector<std::string>& arguments,
-               const std::string& inPath, const std::string& outPath) {
-    Timing best;
+struct Program {
+    std::string path;
+    std::vector<std::string> arguments;
+    std::string inPath;
+    std::string outPath;
+};
+
+// Runs `ours` and `theirs` `runs` times each, alternating, and gives each one's median by wall time.
+bool MedianRuns(int runs, const Program& ours, const Program& theirs, Timing& oursMedian,
+                Timing& theirsMedian) {
+    std::vector<Timing> a, b;
     for (int i = 0; i < runs; ++i) {
-        const Timing t = Run(program, arguments, inPath, outPath);
-        if (!t.ok) {
-            return t;
-        }
-        if (!best.ok || t.wallSeconds < best.wallSeconds) {
-            best = t;
+        a.push_back(Run(ours.path, ours.arguments, ours.inPath, ours.outPath));
+        b.push_back(Run(theirs.path, theirs.arguments, theirs.inPath, theirs.outPath));
+        if (!a.back().ok || !b.back().ok) {
+            return false;
         }
     }
-    return best;
+    const auto median = [](std::vector<Timing>& t) {
+        std::sort(t.begin(), t.end(),
+                  [](const Timing& x, const Timing& y) { return x.wallSeconds < y.wallSeconds; });
+        return t[t.size() / 2];
+    };
+    oursMedian = median(a);
+    theirsMedian = median(b);
+    return true;
 }
 
 std::string ReadFile(const std::string& path) {
@@ -195,39 +238,112 @@ bool ReadPair(std::string_view line, double& first, double& second) {
     return true;
 }
 
-// Our lines are "EAST NORTH"; cs2cs writes "x<TAB>y z". Without +czech PROJ's x is −Y and y is −X
-// of S-JTSK, which are our east and north, in that order and with that sign.
-bool Agree(const std::string& oursText, const std::string& theirsText, long points) {
+// One or two numbers at the start of a line (the convergence's answers have one; the second is
+// then 0).
+bool ReadNumbers(std::string_view line, double& first, double& second) {
+    second = 0.0;
+    if (ReadPair(line, first, second)) {
+        return true;
+    }
+    while (!line.empty() && (line[0] == ' ' || line[0] == '\t')) {
+        line.remove_prefix(1);
+    }
+    const std::from_chars_result r = std::from_chars(line.data(), line.data() + line.size(), first);
+    return r.ec == std::errc() && r.ptr != line.data();
+}
+
+// Compares our answer lines with the peer's, line by line: `differ` takes the first two numbers of
+// each (ours, theirs) and gives their difference and its limit. "nan" must meet "nan".
+template <typename Differ>
+bool Agree(const char* what, const std::string& oursText, const std::string& theirsText, long points,
+           const char* unit, Differ differ) {
     std::string_view ours = oursText, theirs = theirsText;
     double worst = 0.0;
     long compared = 0, unreadable = 0, beyond = 0;
     while (!ours.empty() && !theirs.empty()) {
         const std::size_t a = ours.find('\n'), b = theirs.find('\n');
-        double east = 0.0, north = 0.0, x = 0.0, y = 0.0;
-        if (!ReadPair(ours.substr(0, a), east, north) || !ReadPair(theirs.substr(0, b), x, y)) {
+        const std::string_view oursLine = ours.substr(0, a), theirsLine = theirs.substr(0, b);
+        double o1 = 0.0, o2 = 0.0, t1 = 0.0, t2 = 0.0;
+        if (oursLine == "nan" || theirsLine == "nan") {
+            beyond += oursLine == theirsLine ? 0 : 1;
+        } else if (!ReadNumbers(oursLine, o1, o2) || !ReadNumbers(theirsLine, t1, t2)) {
             ++unreadable;
         } else {
-            const double d = std::max(std::abs(east - x), std::abs(north - y));
+            double limit = 0.0;
+            const double d = differ(o1, o2, t1, t2, limit);
             worst = std::max(worst, d);
-            beyond += d > kToleranceMetres ? 1 : 0;
+            beyond += d > limit ? 1 : 0;
         }
         ++compared;
         ours = a == std::string_view::npos ? std::string_view() : ours.substr(a + 1);
         theirs = b == std::string_view::npos ? std::string_view() : theirs.substr(b + 1);
     }
     const bool agree = compared == points && ours.empty() && theirs.empty() && unreadable == 0 && beyond == 0;
-    std::printf("agreement: %ld lines compared of %ld points, %ld unreadable, %ld beyond %.0f mm, "
-                "worst |d| = %.3f mm: %s\n",
-                compared, points, unreadable, beyond, kToleranceMetres * 1000.0, worst * 1000.0,
-                agree ? "OK" : "MISMATCH");
+    std::printf(
+        "%s: %ld lines compared of %ld points, %ld unreadable, %ld beyond the limit, worst |d| = %.3g "
+        "%s: %s\n",
+        what, compared, points, unreadable, beyond, worst, unit, agree ? "OK" : "MISMATCH");
     return agree;
 }
 
-void PrintRate(const char* name, const Timing& t, long points) {
-    std::printf("%-22s %ld points in %.3f s (CPU %.3f s): %.3f M points/s, %.3f us a point\n", name, points,
-                t.wallSeconds, t.cpuSeconds, static_cast<double>(points) / t.wallSeconds / 1e6,
-                t.wallSeconds / static_cast<double>(points) * 1e6);
+void PrintRates(const char* ours, const Timing& o, const char* theirs, const Timing& t, long points, int runs,
+                double target) {
+    for (const auto& [name, timing] : {std::pair<const char*, const Timing&>{ours, o}, {theirs, t}}) {
+        std::printf("  %-34s %.3f s (CPU %.3f s): %.3f M points/s, %.3f us a point\n", name,
+                    timing.wallSeconds, timing.cpuSeconds,
+                    static_cast<double>(points) / timing.wallSeconds / 1e6,
+                    timing.wallSeconds / static_cast<double>(points) * 1e6);
+    }
+    const double ratio = t.wallSeconds / o.wallSeconds;
+    std::printf("  %.1fx the points per second (target >= %.0fx): %s\n", ratio, target,
+                runs < kMinRuns   ? "no verdict, fewer than 5 runs"
+                : ratio >= target ? "met"
+                                  : "NOT MET");
 }
+
+#ifdef NORDLINT_BENCH_WITH_PROJ
+// The convergence's peer: "LAT LON" lines in, PROJ's meridian convergence out with its sign turned
+// to ours (PROJ measures it the other way round), 4 decimals, "nan" outside the area as ours.
+// Read and written in large blocks, numbers by from_chars and to_chars: lean, as a filter should be.
+int ProjFactorsFilter() {
+    PJ_CONTEXT* context = proj_context_create();
+    PJ* krovak = proj_create(context, "+proj=krovak +ellps=bessel +no_defs");
+    if (krovak == nullptr) {
+        std::fprintf(stderr, "PROJ could not create its krovak\n");
+        return 1;
+    }
+    std::string input((std::istreambuf_iterator<char>(std::cin.rdbuf())), std::istreambuf_iterator<char>());
+    std::string output;
+    output.reserve(input.size() / 2);
+    std::string_view rest = input;
+    while (!rest.empty()) {
+        const std::size_t eol = rest.find('\n');
+        const std::string_view line = rest.substr(0, eol);
+        rest = eol == std::string_view::npos ? std::string_view() : rest.substr(eol + 1);
+        double latitude = 0.0, longitude = 0.0;
+        if (!ReadPair(line, latitude, longitude)) {
+            output += "error\n";
+            continue;
+        }
+        if (!(latitude >= kAreaMinLatitude && latitude <= kAreaMaxLatitude &&
+              longitude >= kAreaMinLongitude && longitude <= kAreaMaxLongitude)) {
+            output += "nan\n";
+            continue;
+        }
+        const PJ_FACTORS f =
+            proj_factors(krovak, proj_coord(longitude * kPi / 180.0, latitude * kPi / 180.0, 0, 0));
+        char buffer[64];
+        const double degrees = -f.meridian_convergence * 180.0 / kPi;
+        output.append(
+            buffer, std::to_chars(buffer, buffer + sizeof buffer, degrees, std::chars_format::fixed, 4).ptr);
+        output += '\n';
+    }
+    std::fwrite(output.data(), 1, output.size(), stdout);
+    proj_destroy(krovak);
+    proj_context_destroy(context);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+#endif
 
 bool ParseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
@@ -254,16 +370,22 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef NORDLINT_BENCH_WITH_PROJ
+    if (argc == 2 && std::strcmp(argv[1], "--proj-factors-filter") == 0) {
+        return ProjFactorsFilter();
+    }
+#endif
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr, "usage: %s [--points N] [--runs R] [--host PATH] [--cs2cs PATH]\n", argv[0]);
         return 2;
     }
+    char self[4096];
+    const ssize_t selfLength = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    const std::string selfPath =
+        selfLength > 0 ? std::string(self, static_cast<std::size_t>(selfLength)) : argv[0];
     if (options.host.empty()) {
-        char self[4096];
-        const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-        options.host =
-            Directory(n > 0 ? std::string(self, static_cast<std::size_t>(n)) : argv[0]) + "/nordlint-host";
+        options.host = Directory(selfPath) + "/nordlint-host";
     }
     if (options.cs2cs.empty()) {
         options.cs2cs = FindInPath("cs2cs");
@@ -276,9 +398,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string latLon = dir + "/points-lat-lon.txt", lonLat = dir + "/points-lon-lat.txt";
-    const std::string ours = dir + "/nordlint.txt", theirs = dir + "/cs2cs.txt";
+    const std::string grid = dir + "/grid.txt", ours = dir + "/ours.txt", theirs = dir + "/theirs.txt";
     const auto cleanUp = [&] {
-        for (const std::string& path : {latLon, lonLat, ours, theirs}) {
+        for (const std::string& path : {latLon, lonLat, grid, ours, theirs}) {
             std::remove(path.c_str());
         }
         ::rmdir(dir.c_str());
@@ -288,34 +410,64 @@ int main(int argc, char** argv) {
         cleanUp();
         return 1;
     }
-    std::printf("%ld points in %.1f-%.1f N, %.1f-%.1f E, best of %d runs each, output into files\n",
+    std::printf("%ld points in %.1f-%.1f N, %.1f-%.1f E, median of %d runs each, output into files\n",
                 options.points, kMinLatitude, kMaxLatitude, kMinLongitude, kMaxLongitude, options.runs);
 
-    const Timing host = BestRun(options.runs, options.host, {"krovak"}, latLon, ours);
-    if (!host.ok) {
-        cleanUp();
-        return 1;
-    }
+    bool ok = true;
+    const auto metres = [](double e, double n, double x, double y, double& limit) {
+        limit = kToleranceMetres;
+        return std::max(std::abs(e - x), std::abs(n - y));
+    };
+    // Ours "LAT LON", theirs "LON LAT": a millimetre on the ground.
+    const auto ground = [](double lat, double lon, double theirLon, double theirLat, double& limit) {
+        limit = kToleranceMetres;
+        return std::hypot((lat - theirLat) * kMetresPerDegree,
+                          (lon - theirLon) * kMetresPerDegree * std::cos(lat * kPi / 180.0));
+    };
     if (options.cs2cs.empty()) {
-        PrintRate("nordlint-host krovak", host, options.points);
-        std::printf("cs2cs not found (Debian package proj-bin): no comparison\n");
-        cleanUp();
-        return 0;
+        std::printf(
+            "cs2cs not found (Debian package proj-bin): no comparison for krovak and krovak-inverse\n");
+    } else {
+        Timing o, t;
+        // krovak, whose answers are the grid points of the way back.
+        ok = MedianRuns(options.runs, {options.host, {"krovak"}, latLon, grid},
+                        {options.cs2cs, Cs2csArguments("%.3f", kGeographic, kGrid), lonLat, theirs}, o, t) &&
+             Agree("krovak against cs2cs", ReadFile(grid), ReadFile(theirs), options.points, "m", metres);
+        if (ok) {
+            std::printf("krovak:\n");
+            PrintRates("nordlint-host krovak", o, "cs2cs", t, options.points, options.runs, kKrovakTarget);
+        }
+        ok = ok &&
+             MedianRuns(options.runs, {options.host, {"krovak-inverse"}, grid, ours},
+                        {options.cs2cs, Cs2csArguments("%.9f", kGrid, kGeographic), grid, theirs}, o, t) &&
+             Agree("krovak-inverse against cs2cs", ReadFile(ours), ReadFile(theirs), options.points, "m",
+                   ground);
+        if (ok) {
+            std::printf("krovak-inverse:\n");
+            PrintRates("nordlint-host krovak-inverse", o, "cs2cs", t, options.points, options.runs,
+                       kInverseTarget);
+        }
     }
-    const Timing proj = BestRun(options.runs, options.cs2cs, kCs2csArguments, lonLat, theirs);
-    if (!proj.ok) {
-        cleanUp();
-        return 1;
+#ifdef NORDLINT_BENCH_WITH_PROJ
+    if (ok) {
+        Timing o, t;
+        const auto degrees = [](double ours, double, double theirs, double, double& limit) {
+            limit = kToleranceDegrees;
+            return std::abs(ours - theirs);
+        };
+        ok = MedianRuns(options.runs, {options.host, {"convergence"}, latLon, ours},
+                        {selfPath, {"--proj-factors-filter"}, latLon, theirs}, o, t) &&
+             Agree("convergence against proj_factors", ReadFile(ours), ReadFile(theirs), options.points,
+                   "deg", degrees);
+        if (ok) {
+            std::printf("convergence:\n");
+            PrintRates("nordlint-host convergence", o, "proj_factors filter", t, options.points, options.runs,
+                       kConvergenceTarget);
+        }
     }
-    const bool agree = Agree(ReadFile(ours), ReadFile(theirs), options.points);
+#else
+    std::printf("built without PROJ's library: no comparison for convergence\n");
+#endif
     cleanUp();
-    if (!agree) {
-        return 1; // timing programs that compute different things would mean nothing
-    }
-    PrintRate("nordlint-host krovak", host, options.points);
-    PrintRate("cs2cs", proj, options.points);
-    const double ratio = proj.wallSeconds / host.wallSeconds;
-    std::printf("nordlint-host converts %.1fx the points per second of cs2cs (target >= %.0fx): %s\n", ratio,
-                kTargetRatio, ratio >= kTargetRatio ? "met" : "NOT MET");
-    return 0;
+    return ok ? 0 : 1; // timing programs that compute different things would mean nothing
 }

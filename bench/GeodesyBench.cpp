@@ -1,6 +1,7 @@
 // Per-call cost of the geodesy functions over a fixed grid of sites, and, when PROJ is available,
 // of PROJ doing the same work on the same sites in the same run. Our results are first checked
-// against PROJ's; the program ends with the speed ratios and their targets.
+// against PROJ's; the program ends with the speed ratios, each a ratio of medians over at least
+// kMinRepetitions repetitions, against its target.
 
 #include "Geodesy/Degrees.hpp"
 #include "Geodesy/GridConvergence.hpp"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -20,6 +22,13 @@
 #endif
 
 namespace {
+
+// What each of ours must reach against PROJ's counterpart, per call.
+constexpr double kConvergenceTarget = 6.0; // GridConvergence against proj_factors
+constexpr double kProjectionTarget = 3.0;  // ProjectKrovak against proj_trans
+// A ratio is judged on medians of this many repetitions at least; fewer give no verdict.
+constexpr int kMinRepetitions = 5;
+constexpr const char* kDefaultRepetitions = "--benchmark_repetitions=7";
 
 struct Site {
     double latitude;  // degrees
@@ -159,36 +168,37 @@ public:
             PerCall& slot = perCall[run.run_name.function_name];
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
                 slot.median = nanoseconds;
-            } else if (run.run_type == Run::RT_Iteration) {
-                slot.best = slot.best > 0.0 ? std::min(slot.best, nanoseconds) : nanoseconds;
+                slot.repetitions = run.repetitions;
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    // Nanoseconds per call, or 0 when the benchmark did not run.
-    double Nanoseconds(const std::string& name) const {
+    // Median nanoseconds per call, or 0 when the benchmark did not run with at least
+    // kMinRepetitions repetitions.
+    double MedianNanoseconds(const std::string& name) const {
         const auto found = perCall.find(name);
-        if (found == perCall.end()) {
+        if (found == perCall.end() || found->second.repetitions < kMinRepetitions) {
             return 0.0;
         }
-        return found->second.median > 0.0 ? found->second.median : found->second.best;
+        return found->second.median;
     }
 
 private:
     struct PerCall {
         double median = 0.0;
-        double best = 0.0;
+        std::int64_t repetitions = 0;
     };
     std::map<std::string, PerCall> perCall;
 };
 
 void PrintRatio(const RecordingReporter& reporter, const std::string& ours, const std::string& theirs,
                 double target) {
-    const double o = reporter.Nanoseconds(ours);
-    const double t = reporter.Nanoseconds(theirs);
+    const double o = reporter.MedianNanoseconds(ours);
+    const double t = reporter.MedianNanoseconds(theirs);
     if (o <= 0.0 || t <= 0.0) {
-        std::printf("  %s against %s: not both run\n", ours.c_str(), theirs.c_str());
+        std::printf("  %s against %s (target >= %.1fx): no verdict, not both run with >= %d repetitions\n",
+                    ours.c_str(), theirs.c_str(), target, kMinRepetitions);
         return;
     }
     const double ratio = t / o;
@@ -199,6 +209,13 @@ void PrintRatio(const RecordingReporter& reporter, const std::string& ours, cons
 } // namespace
 
 int main(int argc, char** argv) {
+    // Repetitions unless asked otherwise: a later --benchmark_repetitions wins.
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = kDefaultRepetitions;
+    std::string aggregatesOnly = "--benchmark_report_aggregates_only=true";
+    args.insert(args.begin() + 1, {repetitions.data(), aggregatesOnly.data()});
+    argc = static_cast<int>(args.size());
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
@@ -228,9 +245,9 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
 #ifdef NORDLINT_BENCH_WITH_PROJ
-    std::printf("\nPer call, CPU time, ours against PROJ:\n");
-    PrintRatio(reporter, "GridConvergence", "proj_factors", 4.0);
-    PrintRatio(reporter, "ProjectKrovak", "proj_trans", 1.5);
+    std::printf("\nPer call, median CPU time, ours against PROJ:\n");
+    PrintRatio(reporter, "GridConvergence", "proj_factors", kConvergenceTarget);
+    PrintRatio(reporter, "ProjectKrovak", "proj_trans", kProjectionTarget);
 #endif
     return 0;
 }

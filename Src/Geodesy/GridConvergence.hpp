@@ -8,9 +8,36 @@ constexpr double kConvergenceMaxLatitude = 51.1;
 constexpr double kConvergenceMinLongitude = 12.0;
 constexpr double kConvergenceMaxLongitude = 22.6;
 
+// The convergence is the direction of the grid image of a step this long (degrees) north along the
+// site's meridian.
+constexpr double kConvergenceStep = 0.001;
+
 // Angle in degrees, rounded half up to 4 decimals, by which true north is turned clockwise from
-// the S-JTSK grid north at the given latitude and longitude (degrees). Quiet NaN when an argument
-// is not finite or the point lies outside the accepted area. Pure; safe from any thread.
+// the S-JTSK grid north at the given latitude and longitude (degrees, on the Bessel ellipsoid of
+// S-JTSK). Quiet NaN when an argument is not finite or the point lies outside the accepted area.
+// Pure; safe from any thread.
+//
+// Accuracy. The angle is that of the grid image of the 0.001° step north from the site, worked out
+// from the site's own terms by short exact series rather than by projecting the second point
+// afresh. Over a grid of 1 501 × 1 501 sites spanning the area it lies within 1.1e-12° of projecting
+// both points with the textbook formulas in 80-bit long double and taking the direction between
+// them, and within 2.2e-9° of the same in double, whose own rounding makes up all of that: there
+// the textbook formulas lose up to 3e-9 m at each point. The rounded values are those of the
+// long double evaluation at every one of those sites (the double evaluation rounds 6 of them the
+// other way).
+//
+// The step itself is what sets the angle apart from the true convergence, the direction of the
+// meridian's image at the site: the image of the step curves, and its chord leans by about half
+// the step's turning. Over the area the 0.001° chord lies up to 9.7e-6° from the true
+// convergence (the direction at step → 0), far below the 4 decimals returned.
 double GridConvergence(double latitude, double longitude);
+
+// The unrounded direction, in degrees, of the grid image of a step of `stepDegrees` north from the
+// site, without any check of the area. GridConvergence is RoundConvergence of this with
+// kConvergenceStep, inside the area; a step of 1e-7° gives the true convergence to about 1e-11°.
+double GridConvergenceAngle(double latitude, double longitude, double stepDegrees);
+
+// Rounded half up to 4 decimals.
+double RoundConvergence(double degrees);
 
 } // namespace nordlint

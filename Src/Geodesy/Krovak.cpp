@@ -47,17 +47,24 @@ Constants ComputeConstants() {
 
     Constants c{};
     c.e = e;
+    c.e2 = e2;
     c.alpha = alpha;
     c.k = k;
-    c.lnK = std::log(k);
+    c.kSquared = k * k;
+    c.alphaMinusOne = alpha - 1.0;
     c.halfAlpha = alpha / 2.0;
-    c.halfAlphaE = alpha * e / 2.0;
+    c.alphaE = alpha * e;
     c.cosConeAxis = std::cos(ToRadians(kConeAxisColatitude));
     c.sinConeAxis = std::sin(ToRadians(kConeAxisColatitude));
     c.n = n;
+    c.nMinusOne = n - 1.0;
     c.halfN = n / 2.0;
+    c.halfNMinusHalf = (n - 1.0) / 2.0;
     c.rhoScale = rho0 * std::pow(TanHalfPlusQuarter(kPseudoStandardParallel), n);
     c.lambda0 = ToRadians(kCentreLongitude);
+    c.twoOverNMinusTwo = 2.0 / n - 2.0;
+    c.oneOverNMinusOne = 1.0 / n - 1.0;
+    c.twoOverAlphaMinusTwo = 2.0 / alpha - 2.0;
     return c;
 }
 
@@ -71,12 +78,26 @@ constexpr double kFastLatitudeLimit = 85.0;
 SphereLatitude ToSphereLatitudeByTangent(const Constants& c, double phi) {
     const double eSinPhi = c.e * std::sin(phi);
     const double w = c.k * std::pow(std::tan(phi / 2.0 + ToRadians(45.0)), c.alpha) /
-                     std::pow((1.0 + eSinPhi) / (1.0 - eSinPhi), c.halfAlphaE);
+                     std::pow((1.0 + eSinPhi) / (1.0 - eSinPhi), c.alphaE / 2.0);
     const double u = 2.0 * (std::atan(w) - ToRadians(45.0));
     return SphereLatitude{std::sin(u), std::cos(u)};
 }
 
 } // namespace
+
+// The way back where t's series does not apply: near the cone's apex or far from it.
+SphereFromGrid FromGridByPower(const Constants& c, double east, double north) {
+    const double rho = std::sqrt(east * east + north * north);
+    const double theta = std::atan2(-east, -north);
+    const double d = theta / c.n;
+    const double t = std::pow(c.rhoScale / rho, 2.0 / c.n);
+    const double sinS = 1.0 - 2.0 / (t + 1.0);
+    const double cosS = std::sqrt((1.0 - sinS) * (1.0 + sinS));
+    const double sinU = c.cosConeAxis * sinS - c.sinConeAxis * cosS * std::cos(d);
+    const double cosU = std::sqrt((1.0 - sinU) * (1.0 + sinU));
+    const double deltaV = std::asin(cosS * std::sin(d) / cosU);
+    return SphereFromGrid{sinU, cosU, c.lambda0 - deltaV / c.alpha, true};
+}
 
 const Constants& GetConstants() {
     // Function-local so that callers from other translation units' static initialisers still see
@@ -99,6 +120,20 @@ GridPoint ProjectKrovak(double latitude, double longitude) {
                                          ? krovak::ToSphereLatitude(c, std::sin(ToRadians(latitude)))
                                          : krovak::ToSphereLatitudeByTangent(c, ToRadians(latitude));
     return krovak::ToGrid(c, u, krovak::ToSphereLongitude(c, ToRadians(longitude)));
+}
+
+GeographicPoint UnprojectKrovak(double east, double north) {
+    if (!std::isfinite(east) || !std::isfinite(north)) {
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        return GeographicPoint{nan, nan};
+    }
+    const krovak::Constants& c = krovak::GetConstants();
+    krovak::SphereFromGrid s = krovak::FromGridBySeries(c, east, north);
+    if (!s.bySeries) {
+        s = FromGridByPower(c, east, north);
+    }
+    return GeographicPoint{ToDegrees(std::asin(krovak::SinLatitudeFromSphere(c, s.sinU, s.cosU))),
+                           ToDegrees(s.lambda)};
 }
 
 } // namespace nordlint

@@ -14,4 +14,16 @@ struct GridPoint {
 // ±90 or a value that is not finite gives NaN for both coordinates.
 GridPoint ProjectKrovak(double latitude, double longitude);
 
+// A latitude and longitude in degrees on the Bessel ellipsoid of S-JTSK.
+struct GeographicPoint {
+    double latitude;
+    double longitude;
+};
+
+// The way back: the latitude and longitude whose image ProjectKrovak gives as (east, north). Over
+// the convergence's area and its surroundings a round trip through both stays within a micrometre.
+// Any finite point is computed (far from the area the result is the projection's, however
+// meaningless); a value that is not finite gives NaN for both.
+GeographicPoint UnprojectKrovak(double east, double north);
+
 } // namespace nordlint

@@ -1,6 +1,7 @@
 #include "Geodesy/Degrees.hpp"
 #include "Geodesy/GridConvergence.hpp"
 #include "Geodesy/Krovak.hpp"
+#include "Geodesy/KrovakBlock.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,10 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// The images of the poles, PROJ 9.1's (proj_trans), to the centimetre.
+const GridPoint kNorthPoleImage{0.0, -3420287.04};
+const GridPoint kSouthPoleImage{0.0, -44306739.17};
 
 double FromDms(double degrees, double minutes, double seconds) {
     return degrees + minutes / 60.0 + seconds / 3600.0;
@@ -90,42 +95,60 @@ INSTANTIATE_TEST_SUITE_P(Sites, GeodesyReference, testing::ValuesIn(kReferenceCa
                          [](const testing::TestParamInfo<ReferenceCase>& info) { return info.param.name; });
 
 // The projection's steps written out literally from the method's defining constants (Bessel 1841:
-// a, 1/f; S-JTSK: φ0, λ0, αc, S0, k0), to check the rearranged fast path against.
+// a, 1/f; S-JTSK: φ0, λ0, αc, S0, k0), to check the rearranged fast path against. In long double
+// (80 bits on x86) the same steps show how much of a difference is the double evaluation's own.
+template <typename Real> struct TextbookGrid {
+    Real east;
+    Real north;
+};
+
+template <typename Real> TextbookGrid<Real> TextbookKrovakIn(Real latitude, Real longitude) {
+    using std::asin, std::atan, std::cos, std::pow, std::sin, std::sqrt, std::tan;
+    const Real pi = static_cast<Real>(3.14159265358979323846264338327950288L);
+    const auto rad = [pi](Real degrees) { return degrees * pi / 180; };
+    const Real a = static_cast<Real>(6377397.155L), f = 1 / static_cast<Real>(299.1528128L),
+               e2 = 2 * f - f * f, e = sqrt(e2);
+    const Real phi0 = rad(static_cast<Real>(49.5L)), lambda0 = rad(24 + static_cast<Real>(50.0L) / 60),
+               alphaC = rad(30 + static_cast<Real>(17.0L) / 60 + static_cast<Real>(17.30311L) / 3600);
+    const Real s0 = rad(static_cast<Real>(78.5L)), k0 = static_cast<Real>(0.9999L);
+    const Real quarter = rad(45);
+
+    const Real alpha = sqrt(1 + e2 * pow(cos(phi0), 4) / (1 - e2));
+    const Real u0 = asin(sin(phi0) / alpha);
+    const Real k = tan(u0 / 2 + quarter) * pow((1 + e * sin(phi0)) / (1 - e * sin(phi0)), alpha * e / 2) /
+                   pow(tan(phi0 / 2 + quarter), alpha);
+    const Real n = sin(s0);
+    const Real n0 = a * sqrt(1 - e2) / (1 - e2 * pow(sin(phi0), 2));
+    const Real rho0 = k0 * n0 / tan(s0);
+
+    const Real phi = rad(latitude), lambda = rad(longitude);
+    const Real u = 2 * (atan(k * pow(tan(phi / 2 + quarter), alpha) /
+                             pow((1 + e * sin(phi)) / (1 - e * sin(phi)), alpha * e / 2)) -
+                        quarter);
+    const Real deltaV = alpha * (lambda0 - lambda);
+    const Real s = asin(cos(alphaC) * sin(u) + sin(alphaC) * cos(u) * cos(deltaV));
+    const Real d = asin(cos(u) * sin(deltaV) / cos(s));
+    const Real theta = n * d;
+    const Real rho = rho0 * pow(tan(s0 / 2 + quarter), n) / pow(tan(s / 2 + quarter), n);
+    return TextbookGrid<Real>{-rho * sin(theta), -rho * cos(theta)};
+}
+
 GridPoint TextbookKrovak(double latitude, double longitude) {
-    const double a = 6377397.155, f = 1 / 299.1528128, e2 = 2 * f - f * f, e = std::sqrt(e2);
-    const double phi0 = ToRadians(49.5), lambda0 = ToRadians(24 + 50.0 / 60),
-                 alphaC = ToRadians(30 + 17.0 / 60 + 17.30311 / 3600);
-    const double s0 = ToRadians(78.5), k0 = 0.9999;
-    const double quarter = ToRadians(45);
+    const TextbookGrid<double> g = TextbookKrovakIn(latitude, longitude);
+    return GridPoint{g.east, g.north};
+}
 
-    const double alpha = std::sqrt(1 + e2 * std::pow(std::cos(phi0), 4) / (1 - e2));
-    const double u0 = std::asin(std::sin(phi0) / alpha);
-    const double k = std::tan(u0 / 2 + quarter) *
-                     std::pow((1 + e * std::sin(phi0)) / (1 - e * std::sin(phi0)), alpha * e / 2) /
-                     std::pow(std::tan(phi0 / 2 + quarter), alpha);
-    const double n = std::sin(s0);
-    const double n0 = a * std::sqrt(1 - e2) / (1 - e2 * std::pow(std::sin(phi0), 2));
-    const double rho0 = k0 * n0 / std::tan(s0);
-
-    const double phi = ToRadians(latitude), lambda = ToRadians(longitude);
-    const double u =
-        2 * (std::atan(k * std::pow(std::tan(phi / 2 + quarter), alpha) /
-                       std::pow((1 + e * std::sin(phi)) / (1 - e * std::sin(phi)), alpha * e / 2)) -
-             quarter);
-    const double deltaV = alpha * (lambda0 - lambda);
-    const double s =
-        std::asin(std::cos(alphaC) * std::sin(u) + std::sin(alphaC) * std::cos(u) * std::cos(deltaV));
-    const double d = std::asin(std::cos(u) * std::sin(deltaV) / std::cos(s));
-    const double theta = n * d;
-    const double rho =
-        rho0 * std::pow(std::tan(s0 / 2 + quarter), n) / std::pow(std::tan(s / 2 + quarter), n);
-    return GridPoint{-rho * std::sin(theta), -rho * std::cos(theta)};
+// The literal convergence, unrounded, in degrees.
+template <typename Real> Real TextbookConvergenceIn(Real latitude, Real longitude) {
+    const TextbookGrid<Real> here = TextbookKrovakIn(latitude, longitude);
+    const TextbookGrid<Real> north = TextbookKrovakIn(latitude + static_cast<Real>(0.001L), longitude);
+    const Real pi = static_cast<Real>(3.14159265358979323846264338327950288L);
+    using std::atan2;
+    return atan2(north.east - here.east, north.north - here.north) * 180 / pi;
 }
 
 double TextbookConvergence(double latitude, double longitude) {
-    const GridPoint here = TextbookKrovak(latitude, longitude);
-    const GridPoint north = TextbookKrovak(latitude + 0.001, longitude);
-    return ToDegrees(std::atan2(north.east - here.east, north.north - here.north));
+    return TextbookConvergenceIn(latitude, longitude);
 }
 
 // A dense grid over and around the area: the rearranged formulas must not drift from the literal
@@ -151,6 +174,156 @@ TEST(GeodesyFastPath, AgreesWithLiteralFormulas) {
     EXPECT_LT(worstProjection, 1e-6);
 }
 
+// The convergence over 1 501 × 1 501 sites spanning the whole area, its edges included, against the
+// literal algorithm: within 1e-8° of it in double everywhere, and rounded the same as the literal
+// algorithm evaluated exactly. Where double and long double evaluations of the literal steps round
+// differently (the double one loses up to 2e-9° to its own rounding), the long double one decides.
+TEST(GeodesyConvergenceSeries, MatchesTheLiteralAlgorithmOverTheWholeArea) {
+    constexpr int kSide = 1501;
+    double worst = 0.0;
+    int decidedInLongDouble = 0;
+    for (int i = 0; i < kSide; ++i) {
+        for (int j = 0; j < kSide; ++j) {
+            const double latitude =
+                std::min(kConvergenceMinLatitude +
+                             (kConvergenceMaxLatitude - kConvergenceMinLatitude) * i / (kSide - 1),
+                         kConvergenceMaxLatitude);
+            const double longitude =
+                std::min(kConvergenceMinLongitude +
+                             (kConvergenceMaxLongitude - kConvergenceMinLongitude) * j / (kSide - 1),
+                         kConvergenceMaxLongitude);
+            const double literal = TextbookConvergence(latitude, longitude);
+            const double angle = GridConvergenceAngle(latitude, longitude, kConvergenceStep);
+            worst = std::max(worst, std::abs(angle - literal));
+            const double rounded = GridConvergence(latitude, longitude);
+            ASSERT_EQ(rounded, RoundConvergence(angle)) << latitude << ", " << longitude;
+            if (rounded != RoundConvergence(literal)) {
+                ++decidedInLongDouble;
+                const long double exact = TextbookConvergenceIn<long double>(latitude, longitude);
+                const double exactRounded = static_cast<double>(std::floor(exact * 10000 + 0.5L)) / 10000.0;
+                ASSERT_EQ(rounded, exactRounded) << latitude << ", " << longitude << " literal " << literal;
+            }
+        }
+    }
+    EXPECT_LT(worst, 1e-8);
+    // Only sites within the double evaluation's noise of a rounding boundary.
+    EXPECT_LT(decidedInLongDouble, 20);
+}
+
+// Against the literal steps in long double the series lose almost nothing (1.1e-12° measured over
+// the whole area); a coarser grid keeps the test quick. Where long double has no more digits than
+// double there is nothing to compare beyond the test above.
+TEST(GeodesyConvergenceSeries, AgreesWithTheLiteralAlgorithmInLongDouble) {
+    if (std::numeric_limits<long double>::digits <= std::numeric_limits<double>::digits) {
+        GTEST_SKIP() << "long double is no wider than double here";
+    }
+    constexpr int kSide = 101;
+    double worst = 0.0;
+    for (int i = 0; i < kSide; ++i) {
+        for (int j = 0; j < kSide; ++j) {
+            const double latitude = kConvergenceMinLatitude +
+                                    (kConvergenceMaxLatitude - kConvergenceMinLatitude) * i / (kSide - 1);
+            const double longitude = kConvergenceMinLongitude +
+                                     (kConvergenceMaxLongitude - kConvergenceMinLongitude) * j / (kSide - 1);
+            const long double exact = TextbookConvergenceIn<long double>(latitude, longitude);
+            worst =
+                std::max(worst, static_cast<double>(std::abs(
+                                    GridConvergenceAngle(latitude, longitude, kConvergenceStep) - exact)));
+        }
+    }
+    EXPECT_LT(worst, 1e-11);
+}
+
+// The 0.001° step's chord against the true convergence (the step's limit, here a step of 1e-7°):
+// about 1e-5°, as the header says, and never enough to move the 4th decimal by more than one.
+TEST(GeodesyConvergenceSeries, StepLiesAboutATenThousandthOfADegreeFromTheTrueConvergence) {
+    double worst = 0.0;
+    for (double latitude = kConvergenceMinLatitude; latitude <= kConvergenceMaxLatitude; latitude += 0.17) {
+        for (double longitude = kConvergenceMinLongitude; longitude <= kConvergenceMaxLongitude;
+             longitude += 0.53) {
+            const double chord = GridConvergenceAngle(latitude, longitude, kConvergenceStep);
+            const double tangent = GridConvergenceAngle(latitude, longitude, 1e-7);
+            const double finer = GridConvergenceAngle(latitude, longitude, 1e-8);
+            ASSERT_NEAR(tangent, finer, 1e-9) << latitude << ", " << longitude; // the limit is reached
+            worst = std::max(worst, std::abs(chord - tangent));
+        }
+    }
+    EXPECT_GT(worst, 5e-6);
+    EXPECT_LT(worst, 1.2e-5);
+}
+
+// The way back. Round trips over the area and around it, and the worked example of EPSG Guidance
+// Note 7-2 backwards (its grid values are given to the centimetre, about 1e-7°).
+TEST(GeodesyInverse, RoundTripsOverTheAreaAndAround) {
+    double worstDegrees = 0.0, worstMetres = 0.0;
+    for (double latitude = 46.5; latitude <= 52.3; latitude += 0.0731) {
+        for (double longitude = 10.5; longitude <= 24.1; longitude += 0.0917) {
+            const GridPoint g = ProjectKrovak(latitude, longitude);
+            const GeographicPoint back = UnprojectKrovak(g.east, g.north);
+            worstDegrees = std::max(
+                {worstDegrees, std::abs(back.latitude - latitude), std::abs(back.longitude - longitude)});
+            const GridPoint again = ProjectKrovak(back.latitude, back.longitude);
+            worstMetres =
+                std::max({worstMetres, std::abs(again.east - g.east), std::abs(again.north - g.north)});
+        }
+    }
+    EXPECT_LT(worstDegrees, 1e-11);
+    EXPECT_LT(worstMetres, 1e-6);
+}
+
+struct InverseCase {
+    const char* name;
+    double east;
+    double north;
+    bool finite;
+    std::optional<GeographicPoint> expected; // to 2e-7°
+    bool projectsBack;                       // ProjectKrovak gives the point again
+};
+
+// Beyond the area the projection is not one to one: the image of the north pole (θ = 0, S = 90° − αc)
+// is also that of 29.4° N on the central meridian, the nearer point, which the way back gives. At
+// the cone's apex the forward steps divide by cos S = 0.
+const InverseCase kInverseCases[] = {
+    {"GuidanceNoteExample", -568991.00, -1050538.63, true,
+     GeographicPoint{FromDms(50, 12, 32.442), FromDms(16, 50, 59.179)}, true},
+    {"NorthPoleImage", kNorthPoleImage.east, kNorthPoleImage.north, true, std::nullopt, true},
+    {"FarWest", -2.5e6, -1.3e6, true, std::nullopt, true},
+    {"FarSouth", -5.0e5, -4.0e6, true, std::nullopt, true},
+    {"ConeApex", 0.0, 0.0, true, std::nullopt, false},
+    {"NaNEast", kNaN, -1.0e6, false, std::nullopt, false},
+    {"InfiniteNorth", -7.0e5, -kInf, false, std::nullopt, false},
+};
+
+void PrintTo(const InverseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class GeodesyInverseCases : public testing::TestWithParam<InverseCase> {};
+
+TEST_P(GeodesyInverseCases, GivesThePointOrNaN) {
+    const InverseCase& c = GetParam();
+    const GeographicPoint p = UnprojectKrovak(c.east, c.north);
+    if (!c.finite) {
+        EXPECT_TRUE(std::isnan(p.latitude) && std::isnan(p.longitude)) << p.latitude << ", " << p.longitude;
+        return;
+    }
+    ASSERT_TRUE(std::isfinite(p.latitude) && std::isfinite(p.longitude)) << p.latitude << ", " << p.longitude;
+    EXPECT_LE(std::abs(p.latitude), 90.0);
+    if (c.expected) {
+        EXPECT_NEAR(p.latitude, c.expected->latitude, 2e-7);
+        EXPECT_NEAR(p.longitude, c.expected->longitude, 2e-7);
+    }
+    if (!c.projectsBack) {
+        return;
+    }
+    const GridPoint g = ProjectKrovak(p.latitude, p.longitude);
+    EXPECT_NEAR(g.east, c.east, 1e-3 + 1e-12 * std::abs(c.east));
+    EXPECT_NEAR(g.north, c.north, 1e-3 + 1e-12 * std::abs(c.north));
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, GeodesyInverseCases, testing::ValuesIn(kInverseCases),
+                         [](const testing::TestParamInfo<InverseCase>& info) { return info.param.name; });
+
 // The poles and beyond. Every latitude within ±90 is projected as the literal formula projects it
 // (the rearranged one loses digits to 1 ∓ sin φ there and, within about 1e-6° of 90°, all of
 // them); each pole has one image whatever the longitude, which PROJ 9.1 puts at the same place.
@@ -162,9 +335,6 @@ struct EdgeCase {
     bool projected;                 // false: both coordinates NaN
     std::optional<GridPoint> image; // when known independently, to the centimetre
 };
-
-const GridPoint kNorthPoleImage{0.0, -3420287.04};
-const GridPoint kSouthPoleImage{0.0, -44306739.17};
 
 const EdgeCase kEdgeCases[] = {
     {"NorthPole", 90.0, 14.0, true, kNorthPoleImage},
@@ -234,6 +404,54 @@ TEST(GeodesyThreads, ConcurrentFirstCallsAgree) {
     }
     for (double result : results) {
         EXPECT_NEAR(result, *prague.convergence, 1e-12);
+    }
+}
+
+} // namespace
+} // namespace nordlint
+
+namespace nordlint {
+namespace {
+
+// The block functions against the one-point ones, over the area with a wide margin (the vector
+// path) and at points that must take the one-point way (poles, far longitudes, the cone's apex,
+// values that are not finite), in one block so that both paths meet in every chunk.
+TEST(GeodesyBlocks, AgreeWithTheOnePointFunctions) {
+    std::vector<double> latitude, longitude;
+    for (double lat = 44.0; lat <= 55.0; lat += 0.0373) {
+        for (double lon = 8.0; lon <= 27.0; lon += 0.0911) {
+            latitude.push_back(lat);
+            longitude.push_back(lon);
+        }
+    }
+    const double odd[][2] = {{90.0, 14.0},   {-90.0, 14.0}, {89.0, 14.0},
+                             {-86.0, 100.0}, {50.0, 120.0}, {50.0, -70.0},
+                             {kNaN, 14.0},   {50.0, kInf},  {59.7575985631, 24.8333333333}};
+    for (std::size_t i = 0; i < sizeof odd / sizeof odd[0]; ++i) {
+        const std::size_t at = (i * 977) % latitude.size();
+        latitude.insert(latitude.begin() + static_cast<std::ptrdiff_t>(at), odd[i][0]);
+        longitude.insert(longitude.begin() + static_cast<std::ptrdiff_t>(at), odd[i][1]);
+    }
+    const std::size_t n = latitude.size();
+    std::vector<double> east(n), north(n), convergence(n), backLatitude(n), backLongitude(n);
+    ProjectKrovakBlock(latitude.data(), longitude.data(), east.data(), north.data(), n);
+    GridConvergenceBlock(latitude.data(), longitude.data(), convergence.data(), n);
+    UnprojectKrovakBlock(east.data(), north.data(), backLatitude.data(), backLongitude.data(), n);
+    const auto same = [](double a, double b, double tolerance) {
+        return (std::isnan(a) && std::isnan(b)) || std::abs(a - b) <= tolerance;
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        const GridPoint g = ProjectKrovak(latitude[i], longitude[i]);
+        ASSERT_TRUE(same(east[i], g.east, 1e-6) && same(north[i], g.north, 1e-6))
+            << latitude[i] << ", " << longitude[i] << ": " << east[i] << " " << north[i] << " against "
+            << g.east << " " << g.north;
+        // Rounded: within the area the two may differ only where the unrounded values straddle a
+        // boundary, which over this grid they do not.
+        ASSERT_TRUE(same(convergence[i], GridConvergence(latitude[i], longitude[i]), 0.0))
+            << latitude[i] << ", " << longitude[i];
+        const GeographicPoint p = UnprojectKrovak(east[i], north[i]);
+        ASSERT_TRUE(same(backLatitude[i], p.latitude, 1e-9) && same(backLongitude[i], p.longitude, 1e-9))
+            << east[i] << ", " << north[i];
     }
 }
 

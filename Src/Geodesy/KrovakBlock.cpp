@@ -1,0 +1,172 @@
+#include "Geodesy/KrovakBlock.hpp"
+
+// With NORDLINT_VECTOR_MATH (set by the build for glibc on x86-64, with -fopenmp-simd and
+// -fno-math-errno for this file only) the loops below call glibc's vector maths library, libmvec:
+// its functions are declared here as having SIMD variants, which glibc's own headers do only under
+// -ffast-math, and each loop is built twice, for AVX2 and for the baseline (SSE2), the one for the
+// machine being chosen at load time. Elsewhere (the Windows build among them) the same loops run
+// one point at a time.
+#if defined(NORDLINT_VECTOR_MATH)
+#include <cmath>
+extern "C" {
+__attribute__((__simd__("notinbranch"))) double sin(double) noexcept;
+__attribute__((__simd__("notinbranch"))) double cos(double) noexcept;
+__attribute__((__simd__("notinbranch"))) double log(double) noexcept;
+__attribute__((__simd__("notinbranch"))) double asin(double) noexcept;
+__attribute__((__simd__("notinbranch"))) double atan2(double, double) noexcept;
+}
+#define NORDLINT_BLOCK_TARGETS __attribute__((target_clones("avx2", "default")))
+#define NORDLINT_SIMD_LOOP _Pragma("omp simd")
+#else
+#define NORDLINT_BLOCK_TARGETS
+#define NORDLINT_SIMD_LOOP
+#endif
+
+#include "Geodesy/ConvergenceTerms.hpp"
+#include "Geodesy/Degrees.hpp"
+#include "Geodesy/GridConvergence.hpp"
+#include "Geodesy/Krovak.hpp"
+#include "Geodesy/KrovakTerms.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace nordlint {
+
+namespace {
+
+// Points go through the vector loops in chunks of this many, with a flag each for the one-point way.
+constexpr std::size_t kChunk = 256;
+
+// The latitude up to which ProjectKrovak takes the rewritten step 1 (see there).
+constexpr double kFastLatitude = 85.0;
+
+// One point each. The loops below call only these: a variable declared in the body of an OpenMP
+// SIMD loop becomes an array with a slot per lane, and a structure there keeps the loop from being
+// vectorised; inlined from a function its parts are plain values again.
+NORDLINT_GEODESY_INLINE void ProjectPoint(const krovak::Constants& c, double lat, double lon, double& east,
+                                          double& north, std::int64_t& scalar) {
+    const krovak::SphereLatitude u = krovak::ToSphereLatitude(c, std::sin(ToRadians(lat)));
+    const krovak::SphereLongitude v = krovak::ToSphereLongitudeBySine(c, ToRadians(lon));
+    const krovak::GridPointBySeries g = krovak::ToGridBySeries(c, u, v);
+    east = g.east;
+    north = g.north;
+    // NaN fails every comparison, so it lands on the one-point way as well.
+    scalar = !((std::abs(lat) <= kFastLatitude) &
+               (std::abs(ToRadians(lon) - c.lambda0) <= krovak::kLongitudeBySine) &
+               (std::abs(g.seriesArgument) <= krovak::kExpOfSmallLimit));
+}
+
+NORDLINT_GEODESY_INLINE void UnprojectPoint(const krovak::Constants& c, double east, double north,
+                                            double& latitude, double& longitude, std::int64_t& scalar) {
+    const krovak::SphereFromGrid s = krovak::FromGridBySeries(c, east, north);
+    latitude = ToDegrees(std::asin(krovak::SinLatitudeFromSphere(c, s.sinU, s.cosU)));
+    longitude = ToDegrees(s.lambda);
+    scalar = !(s.bySeries & (std::abs(latitude) <= kFastLatitude));
+}
+
+NORDLINT_GEODESY_INLINE void ConvergencePoint(const krovak::Constants& c, const krovak::NorthStep& step,
+                                              double lat, double lon, double& convergence,
+                                              std::int64_t& scalar) {
+    // Unrounded: the baseline SSE2 has no vector floor.
+    convergence = ToDegrees(krovak::StepDirection(c, step, ToRadians(lat), ToRadians(lon)));
+    // Outside the area (and for NaN) GridConvergence itself gives NaN.
+    scalar = !((lat >= kConvergenceMinLatitude) & (lat <= kConvergenceMaxLatitude) &
+               (lon >= kConvergenceMinLongitude) & (lon <= kConvergenceMaxLongitude));
+}
+
+NORDLINT_BLOCK_TARGETS
+void ProjectChunk(const krovak::Constants& constants, const double* __restrict latitude,
+                  const double* __restrict longitude, double* __restrict east, double* __restrict north,
+                  std::int64_t* __restrict scalar, std::size_t count) {
+    const krovak::Constants c = constants; // a copy no store can alias
+    NORDLINT_SIMD_LOOP
+    for (std::size_t i = 0; i < count; ++i) {
+        ProjectPoint(c, latitude[i], longitude[i], east[i], north[i], scalar[i]);
+    }
+}
+
+NORDLINT_BLOCK_TARGETS
+void UnprojectChunk(const krovak::Constants& constants, const double* __restrict east,
+                    const double* __restrict north, double* __restrict latitude, double* __restrict longitude,
+                    std::int64_t* __restrict scalar, std::size_t count) {
+    const krovak::Constants c = constants;
+    NORDLINT_SIMD_LOOP
+    for (std::size_t i = 0; i < count; ++i) {
+        UnprojectPoint(c, east[i], north[i], latitude[i], longitude[i], scalar[i]);
+    }
+}
+
+NORDLINT_BLOCK_TARGETS
+void ConvergenceChunk(const krovak::Constants& constants, const krovak::NorthStep& northStep,
+                      const double* __restrict latitude, const double* __restrict longitude,
+                      double* __restrict convergence, std::int64_t* __restrict scalar, std::size_t count) {
+    const krovak::Constants c = constants;
+    const krovak::NorthStep step = northStep;
+    NORDLINT_SIMD_LOOP
+    for (std::size_t i = 0; i < count; ++i) {
+        ConvergencePoint(c, step, latitude[i], longitude[i], convergence[i], scalar[i]);
+    }
+}
+
+} // namespace
+
+void ProjectKrovakBlock(const double* latitude, const double* longitude, double* east, double* north,
+                        std::size_t count) {
+    const krovak::Constants& c = krovak::GetConstants();
+    std::int64_t scalar[kChunk]; // flags as wide as the values, which keeps the loops vectorisable
+    for (std::size_t start = 0; start < count; start += kChunk) {
+        const std::size_t n = std::min(kChunk, count - start);
+        ProjectChunk(c, latitude + start, longitude + start, east + start, north + start, scalar, n);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (scalar[i]) {
+                const GridPoint g = ProjectKrovak(latitude[start + i], longitude[start + i]);
+                east[start + i] = g.east;
+                north[start + i] = g.north;
+            }
+        }
+    }
+}
+
+void UnprojectKrovakBlock(const double* east, const double* north, double* latitude, double* longitude,
+                          std::size_t count) {
+    const krovak::Constants& c = krovak::GetConstants();
+    std::int64_t scalar[kChunk]; // flags as wide as the values, which keeps the loops vectorisable
+    for (std::size_t start = 0; start < count; start += kChunk) {
+        const std::size_t n = std::min(kChunk, count - start);
+        UnprojectChunk(c, east + start, north + start, latitude + start, longitude + start, scalar, n);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (scalar[i]) {
+                const GeographicPoint p = UnprojectKrovak(east[start + i], north[start + i]);
+                latitude[start + i] = p.latitude;
+                longitude[start + i] = p.longitude;
+            }
+        }
+    }
+}
+
+void GridConvergenceBlock(const double* latitude, const double* longitude, double* convergence,
+                          std::size_t count) {
+    const krovak::Constants& c = krovak::GetConstants();
+    const krovak::NorthStep step = krovak::MakeNorthStep(ToRadians(kConvergenceStep));
+    std::int64_t scalar[kChunk]; // flags as wide as the values, which keeps the loops vectorisable
+    for (std::size_t start = 0; start < count; start += kChunk) {
+        const std::size_t n = std::min(kChunk, count - start);
+        ConvergenceChunk(c, step, latitude + start, longitude + start, convergence + start, scalar, n);
+        for (std::size_t i = 0; i < n; ++i) {
+            convergence[start + i] = scalar[i] ? GridConvergence(latitude[start + i], longitude[start + i])
+                                               : RoundConvergence(convergence[start + i]);
+        }
+    }
+}
+
+bool BlockMathIsVectorised() {
+#if defined(NORDLINT_VECTOR_MATH)
+    return true;
+#else
+    return false;
+#endif
+}
+
+} // namespace nordlint

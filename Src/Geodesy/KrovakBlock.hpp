@@ -1,0 +1,27 @@
+#pragma once
+
+// The projection, its way back and the convergence for many points at once, for the batch verbs.
+// Each gives what the one-point function gives, within 1e-6 m and 1e-9° (the vector maths library
+// rounds a little differently from the scalar one). Points outside the rewritten formulas' range
+// (near the poles, at the cone's apex) and values that are not finite go the one-point way.
+// Input and output arrays may not overlap.
+
+#include <cstddef>
+
+namespace nordlint {
+
+void ProjectKrovakBlock(const double* latitude, const double* longitude, double* east, double* north,
+                        std::size_t count);
+
+void UnprojectKrovakBlock(const double* east, const double* north, double* latitude, double* longitude,
+                          std::size_t count);
+
+// GridConvergence of each point: rounded to 4 decimals, NaN outside the accepted area.
+void GridConvergenceBlock(const double* latitude, const double* longitude, double* convergence,
+                          std::size_t count);
+
+// Whether the block functions use the platform's vector maths library (glibc's libmvec), for the
+// benchmarks to say.
+bool BlockMathIsVectorised();
+
+} // namespace nordlint
