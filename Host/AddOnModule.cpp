@@ -1,10 +1,11 @@
 #include "Host/AddOnModule.hpp"
 
+#include "Control/HostNetwork.hpp"
+#include "Control/MemoryControl.hpp"
 #include "GS/MemoryHandle.hpp"
 #include "GS/MemoryManager.hpp"
 #include "GS/UniString.hpp"
 #include "Host/FilePath.hpp"
-#include "Win/HostNetwork.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -189,7 +190,7 @@ void PrepareStandardStreams() {
 // this, allocates as the add-on (and so meets a memory fault aimed at it).
 namespace {
 template <typename Call> auto AsAddOn(Call call) {
-    GS::MemoryManager::AddOnScope addOnMemory;
+    GS::MemoryControl::AddOnScope addOnMemory;
     return call();
 }
 } // namespace
@@ -202,7 +203,7 @@ bool AddOnModule::Refuse(const std::string& why, std::string& error) {
 }
 
 bool AddOnModule::Load(const std::filesystem::path& modulePath, SimHost& simHost, std::string& error) {
-    GS::MemoryManager::HostScope hostMemory;
+    GS::MemoryControl::HostScope hostMemory;
     if (IsLoaded()) {
         error = "a module is already loaded (" + TextOfPath(path) + ")";
         return false;
@@ -272,7 +273,7 @@ bool AddOnModule::StartFailed(std::ostream& transcript, const std::string& why) 
 }
 
 bool AddOnModule::Start(std::ostream& transcript) {
-    GS::MemoryManager::HostScope hostMemory;
+    GS::MemoryControl::HostScope hostMemory;
     if (!IsLoaded())
         return StartFailed(transcript, "no module is loaded");
     if (started || startUpCalled)
@@ -324,7 +325,7 @@ void AddOnModule::Unload() {
 }
 
 bool AddOnModule::Stop(std::string& error) {
-    GS::MemoryManager::HostScope hostMemory;
+    GS::MemoryControl::HostScope hostMemory;
     error.clear();
     if (!IsLoaded())
         return true;

@@ -4,7 +4,7 @@
 // the program's own folder, the user's folders, the standard streams).
 #pragma once
 
-#include "APIKit/HostAbi.h"
+#include "Abi/HostAbi.h"
 #include "Host/SimHost.hpp"
 #include "RS/RS.hpp"
 

@@ -2,7 +2,7 @@
 // add-on may call from another thread, so the queue is the one part of the host with a lock.
 #pragma once
 
-#include "APIKit/HostAbi.h"
+#include "Abi/HostAbi.h"
 
 #include <cstddef>
 #include <cstdint>

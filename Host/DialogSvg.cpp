@@ -1,7 +1,7 @@
 #include "Host/DialogSvg.hpp"
 
-#include "DG/Driver.hpp"
-#include "GS/MemoryManager.hpp"
+#include "Control/Driver.hpp"
+#include "Control/MemoryControl.hpp"
 #include "Host/FilePath.hpp"
 #include "Host/NumberText.hpp"
 #include "RS/RS.hpp"
@@ -401,7 +401,7 @@ std::string Picture::Render() {
 
 std::string DialogSvg(const DG::Dialog& dialog, const SvgOptions& options) {
     // The host's own work: its memory, whatever faults the add-on's allocations are under.
-    GS::MemoryManager::HostScope hostMemory;
+    GS::MemoryControl::HostScope hostMemory;
     return Picture(dialog, options).Render();
 }
 

@@ -1,6 +1,6 @@
 #include "Host/ManifestServer.hpp"
 
-#include "Win/HostNetwork.hpp"
+#include "Control/HostNetwork.hpp"
 
 #include <openssl/err.h>
 #include <openssl/evp.h>

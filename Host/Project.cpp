@@ -1,6 +1,6 @@
 #include "Host/Project.hpp"
 
-#include "GS/MemoryManager.hpp"
+#include "Control/MemoryControl.hpp"
 #include "GS/UniString.hpp"
 #include "Geodesy/Degrees.hpp"
 #include "Host/FilePath.hpp"
@@ -19,13 +19,13 @@ namespace nordlint::host {
 
 // The host's own conversions: its memory, never refused by a fault aimed at the add-on.
 std::u16string Utf8ToUtf16(const std::string& text) {
-    GS::MemoryManager::HostScope hostMemory;
+    GS::MemoryControl::HostScope hostMemory;
     GS::UniString u(text.data(), text.size(), GS::CC_UTF8);
     return std::u16string(u.ToUStr(), u.GetLength());
 }
 
 std::string Utf16ToUtf8(const std::u16string& text) {
-    GS::MemoryManager::HostScope hostMemory;
+    GS::MemoryControl::HostScope hostMemory;
     GS::ByteString b = GS::UniString(text.data(), text.size()).ToCStr(GS::CC_UTF8);
     return std::string(b.data(), b.size());
 }
@@ -150,7 +150,7 @@ bool ParseUtf8HexName(const std::string& word, std::u16string& name) {
 }
 
 std::string GuidText(const GS::Guid& g) {
-    GS::MemoryManager::HostScope hostMemory;
+    GS::MemoryControl::HostScope hostMemory;
     GS::ByteString b = g.ToUniString().ToCStr(GS::CC_Bytes);
     return std::string(b.data(), b.size());
 }

@@ -1,7 +1,7 @@
 // The simulated host's project: everything the host keeps and the add-on may read or change.
 #pragma once
 
-#include "APIKit/HostAbi.h"
+#include "Abi/HostAbi.h"
 #include "GS/Guid.hpp"
 
 #include <cstdint>

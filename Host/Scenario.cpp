@@ -1,9 +1,10 @@
 #include "Host/Scenario.hpp"
 
-#include "APIKit/HostAbi.h"
+#include "Abi/HostAbi.h"
 #include "Clock/Clock.hpp"
-#include "DG/Driver.hpp"
-#include "GS/MemoryManager.hpp"
+#include "Control/Driver.hpp"
+#include "Control/HostNetwork.hpp"
+#include "Control/MemoryControl.hpp"
 #include "Geodesy/Degrees.hpp"
 #include "Geodesy/GridConvergence.hpp"
 #include "Host/AddOnModule.hpp"
@@ -11,7 +12,6 @@
 #include "Host/FilePath.hpp"
 #include "Host/NumberText.hpp"
 #include "UpdateSettings/UpdateAddresses.hpp"
-#include "Win/HostNetwork.hpp"
 
 #include <algorithm>
 #include <array>
@@ -655,20 +655,20 @@ ScenarioRunner::ScenarioRunner(SimHost& h, AddOnModule* module, std::ostream& o,
     : host(h), addOn(module), out(o), err(e), ui(h) {
     // The sinks write the transcript: the host's work, even when the add-on's code calls them.
     host.SetReportSink([this](const ReportLine& line) {
-        GS::MemoryManager::HostScope hostMemory;
+        GS::MemoryControl::HostScope hostMemory;
         out << (line.alert ? "report (alert): " : "report: ") << line.text << "\n";
     });
     ui.SetAlertSink([this](const DG::Driver::AlertRecord& alert) {
-        GS::MemoryManager::HostScope hostMemory;
+        GS::MemoryControl::HostScope hostMemory;
         for (const std::string& text : alert.texts)
             out << "alert: " << QuoteBytes(text) << "\n";
     });
     ui.SetNoteSink([this](const std::string& note) {
-        GS::MemoryManager::HostScope hostMemory;
+        GS::MemoryControl::HostScope hostMemory;
         out << "ui: " << note << "\n";
     });
     host.SetOpenedSink([this](const std::string& address) {
-        GS::MemoryManager::HostScope hostMemory;
+        GS::MemoryControl::HostScope hostMemory;
         out << "opened: " << address << "\n";
     });
     DG::Driver::SetModalTurnHandler([this](DG::ModalDialog& dialog) { ModalTurn(dialog); });
@@ -680,7 +680,7 @@ ScenarioRunner::ScenarioRunner(SimHost& h, AddOnModule* module, std::ostream& o,
 
 ScenarioRunner::~ScenarioRunner() {
     if (memoryFaultSet)
-        GS::MemoryManager::SetAllocationFault(GS::MemoryManager::Fault::Off);
+        GS::MemoryControl::SetAllocationFault(GS::MemoryControl::Fault::Off);
     DG::Driver::SetModalTurnHandler(nullptr);
     host.SetOpenedSink(nullptr);
     host.SetReportSink(nullptr);
@@ -713,13 +713,13 @@ int ScenarioRunner::RunFile(const std::filesystem::path& path) {
 
 int ScenarioRunner::RunText(const std::string& text, const std::string& sourceName) {
     // The runner is the host at work: only what the add-on's code allocates meets a memory fault.
-    GS::MemoryManager::HostScope hostMemory;
+    GS::MemoryControl::HostScope hostMemory;
     source = sourceName;
     expectFailed = false;
     int status = RunLines(text);
     // Whatever ended the run, the add-on is stopped and checked for leaks with its memory back.
     if (memoryFaultSet) {
-        GS::MemoryManager::SetAllocationFault(GS::MemoryManager::Fault::Off);
+        GS::MemoryControl::SetAllocationFault(GS::MemoryControl::Fault::Off);
         memoryFaultSet = false;
     }
     current = nullptr;
@@ -774,7 +774,7 @@ void ScenarioRunner::RunNextLine() {
 
 void ScenarioRunner::ModalTurn(DG::ModalDialog& dialog) {
     // Called from inside the add-on's dialog loop, but the lines it plays are the host's work.
-    GS::MemoryManager::HostScope hostMemory;
+    GS::MemoryControl::HostScope hostMemory;
     nlwin::CollectShellOpenings(); // what the last click opened comes before what follows it
     if (&dialog != shownDialog) {
         shownDialog = &dialog;
@@ -955,12 +955,12 @@ ScenarioRunner::Step ScenarioRunner::DoFail(const Words& w) {
         if (!ReadFaultMode(w[2], mode, nth, badCount))
             return badCount ? Fail("bad call number " + Shown(w[2]) + " (expected nth=N, N from 1)")
                             : FailForm(1);
-        using Fault = GS::MemoryManager::Fault;
+        using Fault = GS::MemoryControl::Fault;
         Fault fault = mode == FaultMode::Always ? Fault::Always
                       : mode == FaultMode::Once ? Fault::Once
                       : mode == FaultMode::Nth  ? Fault::Nth
                                                 : Fault::Off;
-        GS::MemoryManager::SetAllocationFault(fault, nth);
+        GS::MemoryControl::SetAllocationFault(fault, nth);
         memoryFaultSet = true;
         return Step::Next;
     }

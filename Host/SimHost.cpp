@@ -1,13 +1,13 @@
 #include "Host/SimHost.hpp"
 
-#include "Clock/Clock.hpp"
+#include "Control/ClockSimulation.hpp"
+#include "Control/HostNetwork.hpp"
+#include "Control/MemoryControl.hpp"
 #include "GS/MemoryHandle.hpp"
-#include "GS/MemoryManager.hpp"
 #include "GS/UniString.hpp"
 #include "Geodesy/Degrees.hpp"
 #include "Host/AddOnModule.hpp"
 #include "Host/SolarPosition.hpp"
-#include "Win/HostNetwork.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -153,7 +153,7 @@ std::int32_t SimHost::Dispatch(std::uint32_t selector, void* record) {
         result = ErrNoProject;
     } else if (op != nullptr) {
         // What the host allocates while serving is its own memory, not the add-on's.
-        GS::MemoryManager::HostScope hostMemory;
+        GS::MemoryControl::HostScope hostMemory;
         result = (this->*op->serve)(record);
     }
     return servedFault != 0 ? servedFault : result;
@@ -513,13 +513,13 @@ void SimHost::ForgetRegistrations() {
 }
 
 SimHost::EventScope::EventScope(SimHost& h) : host(h) {
-    GS::MemoryManager::HostScope hostMemory;
+    GS::MemoryControl::HostScope hostMemory;
     if (host.eventDepth++ == 0 && host.uiHook != nullptr)
         host.uiHook->BeforeEvent();
 }
 
 SimHost::EventScope::~EventScope() {
-    GS::MemoryManager::HostScope hostMemory;
+    GS::MemoryControl::HostScope hostMemory;
     if (--host.eventDepth == 0 && host.uiHook != nullptr)
         host.uiHook->AfterEvent();
 }

@@ -2,8 +2,8 @@
 // preference store and clock, served to an add-on through one function table.
 #pragma once
 
-#include "APIKit/HostAbi.h"
-#include "GS/MemoryManager.hpp"
+#include "Abi/HostAbi.h"
+#include "Control/MemoryControl.hpp"
 #include "Host/CommandQueue.hpp"
 #include "Host/HostErrors.hpp"
 #include "Host/PreferenceStore.hpp"
@@ -185,7 +185,7 @@ public:
 
     private:
         SimHost& host;
-        GS::MemoryManager::AddOnScope addOnMemory;
+        GS::MemoryControl::AddOnScope addOnMemory;
     };
 
     // Driving the add-on as a user or the host itself would.

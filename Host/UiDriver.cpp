@@ -1,7 +1,7 @@
 #include "Host/UiDriver.hpp"
 
-#include "Clock/Clock.hpp"
-#include "GS/MemoryManager.hpp"
+#include "Control/ClockSimulation.hpp"
+#include "Control/MemoryControl.hpp"
 
 #include <algorithm>
 #include <exception>
@@ -88,7 +88,7 @@ void UiDriver::Note(const std::string& text) {
 int UiDriver::PaintPending() {
     int painted = 0;
     // The add-on's paint handlers draw: their memory is the add-on's.
-    GS::MemoryManager::AddOnScope addOnMemory;
+    GS::MemoryControl::AddOnScope addOnMemory;
     try {
         // A paint may close a dialog: take the list again after each one.
         for (std::size_t i = 0;; ++i) {

@@ -3,8 +3,8 @@
 // idle events, and has the dialogs paint what they invalidated, as the host's event loop would.
 #pragma once
 
+#include "Control/Driver.hpp"
 #include "DG/DG.hpp"
-#include "DG/Driver.hpp"
 #include "Host/SimHost.hpp"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 // the tick between polls and every tick of a drag must make no host call at all: the program
 // fails when one does.
 #include "APIKit/ApiKit.hpp"
-#include "DG/Driver.hpp"
+#include "Control/Driver.hpp"
 #include "Geodesy/Degrees.hpp"
 #include "Host/SimHost.hpp"
 #include "North/ViewChoices.hpp"

@@ -3,7 +3,7 @@
 // that stalls, trickles its body or trickles its header lines. The built module runs in the
 // simulated host; the 15-second wait passes on the host's clock, the network in real time.
 // Prints the figures and exits with 1 when one misses its target.
-#include "Clock/Clock.hpp"
+#include "Control/ClockSimulation.hpp"
 #include "Host/AddOnModule.hpp"
 #include "Host/ManifestServer.hpp"
 #include "Host/SimHost.hpp"

@@ -3,11 +3,11 @@
 // closes the connection. Whatever the bytes, the fetch ends, leaves no handle open and never
 // hands over more than the body cap; a body comes only with status 200, and it is a prefix of
 // what the response carried after its head.
+#include "Control/HostNetwork.hpp"
 #include "Host/ManifestServer.hpp"
 #include "Update/ManifestFetch.hpp"
 #include "Update/VersionText.hpp"
 #include "UpdateSettings/UpdateAddresses.hpp"
-#include "Win/HostNetwork.hpp"
 
 #include <cstdint>
 #include <cstdio>

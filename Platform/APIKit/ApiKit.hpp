@@ -2,7 +2,7 @@
 // entry points the add-on itself defines.
 #pragma once
 
-#include "APIKit/HostAbi.h"
+#include "Abi/HostAbi.h"
 
 #include "GS/UniString.hpp"
 

@@ -2,7 +2,7 @@
 // come from another compiler. Each such function runs its body through one of these guards.
 #pragma once
 
-#include "APIKit/HostAbi.h"
+#include "Abi/HostAbi.h"
 
 #include <cstdint>
 

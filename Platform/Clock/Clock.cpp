@@ -1,5 +1,6 @@
 #include "Clock/Clock.hpp"
 #include "Clock/ThreadAccounting.hpp"
+#include "Control/ClockSimulation.hpp"
 
 #include <chrono>
 #include <condition_variable>

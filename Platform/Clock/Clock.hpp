@@ -1,7 +1,8 @@
 // The one clock the add-on and the host read: monotonic nanoseconds, and a wait that a stop
 // request or the deadline ends. The real build runs on the steady clock; the simulated host
 // switches it to simulated time, which moves only when the host advances it, so a 15-second
-// wait takes no real time in a test.
+// wait takes no real time in a test. The host's levers on simulated time are in
+// Control/ClockSimulation.hpp.
 #pragma once
 
 #include "GS/PlatformExport.hpp"
@@ -92,28 +93,5 @@ private:
     std::uint64_t notifications = 0; // guarded by the clock's own lock
     std::size_t sleepers = 0;        // threads of the thread seam asleep on it; the same lock
 };
-
-// How many threads are inside WaitUntil right now: lets the simulated host see that a worker
-// has reached its wait.
-NL_PLATFORM_API std::size_t Waiters();
-
-// The simulated host's side. Simulation is on while at least one Begin is not yet ended; the
-// first Begin sets the time to SimulatedOrigin, one hour, as a steady clock that has been
-// running a while reads: code that takes time 0 for "long ago" behaves as in the real host.
-constexpr std::int64_t SimulatedOrigin = 3600LL * 1000 * 1000 * 1000;
-NL_PLATFORM_API void BeginSimulation();
-NL_PLATFORM_API void EndSimulation();
-NL_PLATFORM_API bool IsSimulated();
-
-// Moves simulated time forward by `ns` (ignored unless positive and simulated) and returns once
-// every wait whose deadline has passed has returned and every other wait is waiting again.
-NL_PLATFORM_API void Advance(std::int64_t ns);
-
-// Threads started through the thread seam (Thread/Thread.hpp) that are running rather than
-// sleeping in a wait of this clock.
-NL_PLATFORM_API std::size_t BusyThreads();
-// Returns once every thread of the thread seam sleeps in a wait of this clock or has ended:
-// then nothing the add-on does on its own can happen before the clock moves again.
-NL_PLATFORM_API void AwaitQuiet();
 
 } // namespace nlclock

@@ -1,8 +1,8 @@
-#include "DG/Driver.hpp"
+#include "Control/Driver.hpp"
 
+#include "Control/MemoryControl.hpp"
 #include "DG/DialogState.hpp"
 #include "DG/Environment.hpp"
-#include "GS/MemoryManager.hpp"
 
 namespace DG::Driver {
 
@@ -232,7 +232,7 @@ Palette* FindPalette(const GS::Guid& guid) {
 }
 
 DialogInfo GetDialogInfo(const Dialog& dialog) {
-    GS::MemoryManager::HostScope hostMemory;
+    GS::MemoryControl::HostScope hostMemory;
     const DialogState& d = *Access::State(dialog);
     DialogInfo info;
     info.kind = d.kind;
@@ -261,7 +261,7 @@ DialogInfo GetDialogInfo(const Dialog& dialog) {
 }
 
 bool GetItem(const Dialog& dialog, short itemId, ItemInfo& out) {
-    GS::MemoryManager::HostScope hostMemory;
+    GS::MemoryControl::HostScope hostMemory;
     DialogState& d = *Access::State(dialog);
     const ItemSlot* slot = d.Slot(itemId);
     if (slot == nullptr)

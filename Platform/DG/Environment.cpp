@@ -1,8 +1,8 @@
 #include "DG/Environment.hpp"
 
+#include "Control/Driver.hpp"
+#include "Control/MemoryControl.hpp"
 #include "DG/DialogState.hpp"
-#include "DG/Driver.hpp"
-#include "GS/MemoryManager.hpp"
 
 #include <deque>
 
@@ -42,7 +42,7 @@ short InformationAlert(const GS::UniString& title, const GS::UniString& text, co
     Driver::AlertRecord record;
     {
         // The alert's copy of the texts is the host's memory, not the add-on's.
-        GS::MemoryManager::HostScope hostMemory;
+        GS::MemoryControl::HostScope hostMemory;
         record.texts = {Utf8(title), Utf8(text), Utf8(button), Utf8(secondButton), Utf8(thirdButton)};
     }
     HostSide& host = Host();

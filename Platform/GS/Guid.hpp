@@ -1,7 +1,7 @@
 // 128-bit identifiers, written as upper-case 8-4-4-4-12 hexadecimal without braces.
 #pragma once
 
-#include "../APIKit/HostAbi.h"
+#include "Abi/HostAbi.h"
 #include "GS/PlatformExport.hpp"
 #include "GS/UniString.hpp"
 

@@ -2,7 +2,7 @@
 // current address; whoever holds a handle releases it with BMKillHandle.
 #pragma once
 
-#include "../APIKit/HostAbi.h"
+#include "Abi/HostAbi.h"
 #include "GS/PlatformExport.hpp"
 
 #include <cstddef>

@@ -1,4 +1,5 @@
 #include "GS/MemoryManager.hpp"
+#include "Control/MemoryControl.hpp"
 
 #include "GS/FailCountdown.hpp"
 
@@ -61,29 +62,29 @@ std::size_t MemoryManager::OutstandingBlocks() {
 std::size_t MemoryManager::OutstandingBytes() {
     return bytes.load();
 }
-void MemoryManager::FailAllocationAfter(std::uint64_t n) {
+void MemoryControl::FailAllocationAfter(std::uint64_t n) {
     failure.Arm(n);
 }
 
-void MemoryManager::SetAllocationFault(Fault mode, std::uint64_t nth) {
+void MemoryControl::SetAllocationFault(Fault mode, std::uint64_t nth) {
     addOnAlwaysFails.store(mode == Fault::Always);
     addOnFailure.Arm(mode == Fault::Once ? 1 : mode == Fault::Nth ? nth : 0);
 }
 
-std::uint64_t MemoryManager::AllocationsOutsideHost() {
+std::uint64_t MemoryControl::AllocationsOutsideHost() {
     return addOnAllocations.load();
 }
 
-MemoryManager::HostScope::HostScope() {
+MemoryControl::HostScope::HostScope() {
     ++hostDepth;
 }
-MemoryManager::HostScope::~HostScope() {
+MemoryControl::HostScope::~HostScope() {
     --hostDepth;
 }
-MemoryManager::AddOnScope::AddOnScope() : savedDepth(hostDepth) {
+MemoryControl::AddOnScope::AddOnScope() : savedDepth(hostDepth) {
     hostDepth = 0;
 }
-MemoryManager::AddOnScope::~AddOnScope() {
+MemoryControl::AddOnScope::~AddOnScope() {
     hostDepth = savedDepth;
 }
 

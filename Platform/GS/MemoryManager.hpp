@@ -1,53 +1,21 @@
-// The host's heap. Every block is counted, so a test can prove that all of it came back.
+// The host's heap. Every block is counted, so a test can prove that all of it came back. The
+// host's levers on it (refused allocations, its own scope) are in Control/MemoryControl.hpp.
 #pragma once
 
 #include "GS/PlatformExport.hpp"
 
 #include <cstddef>
-#include <cstdint>
 
 namespace GS {
 
 class NL_PLATFORM_API MemoryManager {
 public:
-    // Returns null when the block cannot be had (or a test asked for a failure).
+    // Returns null when the block cannot be had (or the host asked for a failure).
     static void* Allocate(std::size_t size);
     static void Free(void* block);
 
     static std::size_t OutstandingBlocks();
     static std::size_t OutstandingBytes();
-
-    // Test hook: the n-th allocation from now (1 = the next one) returns null; 0 turns it off.
-    static void FailAllocationAfter(std::uint64_t n);
-
-    // The simulated host's lever on the add-on's memory: from now on refuse the add-on's
-    // allocations once, always, or only the n-th (1 = the next one). Allocations made while a
-    // HostScope is alive on the calling thread are the host's own and are never refused.
-    enum class Fault { Off, Once, Always, Nth };
-    static void SetAllocationFault(Fault mode, std::uint64_t nth = 0);
-    // Allocations made outside any HostScope since the process started.
-    static std::uint64_t AllocationsOutsideHost();
-
-    class NL_PLATFORM_API HostScope {
-    public:
-        HostScope();
-        ~HostScope();
-        HostScope(const HostScope&) = delete;
-        HostScope& operator=(const HostScope&) = delete;
-    };
-    // The other way round: while the host, inside its own work, runs the add-on's code (an
-    // entry point, a handler, a dialog event), what is allocated is the add-on's again. The
-    // host's scope is back when this ends.
-    class NL_PLATFORM_API AddOnScope {
-    public:
-        AddOnScope();
-        ~AddOnScope();
-        AddOnScope(const AddOnScope&) = delete;
-        AddOnScope& operator=(const AddOnScope&) = delete;
-
-    private:
-        int savedDepth;
-    };
 };
 
 } // namespace GS

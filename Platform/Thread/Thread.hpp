@@ -1,6 +1,6 @@
 // The one way the add-on starts a thread of its own. It is std::thread underneath; going through
 // here lets the simulated host know when such a thread runs, sleeps on the clock or has ended
-// (Clock/Clock.hpp, AwaitQuiet), so that a test's idle time plays out the same on every run.
+// (Control/ClockSimulation.hpp, AwaitQuiet), so that a test's idle time plays out the same on every run.
 #pragma once
 
 #include "GS/Allocator.hpp"

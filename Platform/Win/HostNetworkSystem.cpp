@@ -1,7 +1,7 @@
 // The host's side of the network and the shell on Windows, where the add-on calls the system's
 // own WinINet and ShellExecuteA: the trust store, the proxy and the browser are the machine's,
 // set up by its administrator (or a test's wine prefix), not by the host process.
-#include "Win/HostNetwork.hpp"
+#include "Control/HostNetwork.hpp"
 
 #include "Win/WinApi.hpp"
 

@@ -1,5 +1,5 @@
 #include "Win/Shell.hpp"
-#include "Win/HostNetwork.hpp"
+#include "Control/HostNetwork.hpp"
 
 #include <cstdint>
 #include <cstring>

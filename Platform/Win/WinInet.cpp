@@ -1,5 +1,5 @@
 #include "Win/WinInet.hpp"
-#include "Win/HostNetwork.hpp"
+#include "Control/HostNetwork.hpp"
 
 #include <curl/curl.h>
 #include <openssl/err.h>

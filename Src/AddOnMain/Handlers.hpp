@@ -1,7 +1,7 @@
 // What the host calls back: menu commands, palette messages, project and view events.
 #pragma once
 
-#include "APIKit/HostAbi.h"
+#include "Abi/HostAbi.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // One typed call per host operation. Nothing else in the add-on touches the host's table.
 #pragma once
 
-#include "APIKit/HostAbi.h"
+#include "Abi/HostAbi.h"
 #include "GS/Guid.hpp"
 #include "GS/MemoryHandle.hpp"
 #include "GS/UniString.hpp"

@@ -2,7 +2,7 @@
 // views and windows. Pure functions: reading and writing the project is done elsewhere.
 #pragma once
 
-#include "APIKit/HostAbi.h"
+#include "Abi/HostAbi.h"
 #include "GS/Allocator.hpp"
 #include "GS/Guid.hpp"
 

@@ -1,7 +1,7 @@
 // The add-on's own command 'NLUP' version 1, which the version check posts.
 #pragma once
 
-#include "APIKit/HostAbi.h"
+#include "Abi/HostAbi.h"
 
 #include <cstdint>
 

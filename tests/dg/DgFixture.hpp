@@ -2,8 +2,8 @@
 // palette does, guard flag included.
 #pragma once
 
+#include "Control/Driver.hpp"
 #include "DG/DG.hpp"
-#include "DG/Driver.hpp"
 #include "NewDisplay/NativeContext.hpp"
 
 #include <gtest/gtest.h>

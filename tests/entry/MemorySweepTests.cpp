@@ -5,6 +5,7 @@
 #include "APIKit/ApiKit.hpp"
 #include "APIKit/Boundary.hpp"
 #include "AddOnMain/Handlers.hpp"
+#include "Control/MemoryControl.hpp"
 #include "GS/MemoryHandle.hpp"
 #include "GS/MemoryManager.hpp"
 #include "North/Angles.hpp"
@@ -56,7 +57,7 @@ protected:
         ASSERT_EQ(GetExportedFuncAddrs(NL_ABI_VERSION, &entries), 0);
     }
     void TearDown() override {
-        GS::MemoryManager::SetAllocationFault(GS::MemoryManager::Fault::Off);
+        GS::MemoryControl::SetAllocationFault(GS::MemoryControl::Fault::Off);
         ForgetViews();
         HostFixture::TearDown();
     }
@@ -104,11 +105,11 @@ protected:
             SCOPED_TRACE("allocation " + std::to_string(n));
             FreshSession();
             path.arrange();
-            const std::uint64_t allocations = GS::MemoryManager::AllocationsOutsideHost();
-            GS::MemoryManager::SetAllocationFault(GS::MemoryManager::Fault::Nth, n);
+            const std::uint64_t allocations = GS::MemoryControl::AllocationsOutsideHost();
+            GS::MemoryControl::SetAllocationFault(GS::MemoryControl::Fault::Nth, n);
             path.act();
-            GS::MemoryManager::SetAllocationFault(GS::MemoryManager::Fault::Off);
-            const bool hit = GS::MemoryManager::AllocationsOutsideHost() - allocations >= n;
+            GS::MemoryControl::SetAllocationFault(GS::MemoryControl::Fault::Off);
+            const bool hit = GS::MemoryControl::AllocationsOutsideHost() - allocations >= n;
 
             const Outcome after = Now();
             EXPECT_TRUE(after == before || after == complete)

@@ -1,6 +1,7 @@
 #include "Host/Scenario.hpp"
 
-#include "APIKit/HostAbi.h"
+#include "Abi/HostAbi.h"
+#include "Control/MemoryControl.hpp"
 #include "GS/MemoryManager.hpp"
 #include "tests/support/ScratchDir.hpp"
 
@@ -210,7 +211,7 @@ public:
 protected:
     int_type overflow(int_type c) override {
         if (c == '\n') {
-            GS::MemoryManager::AddOnScope asTheAddOn;
+            GS::MemoryControl::AddOnScope asTheAddOn;
             void* block = GS::MemoryManager::Allocate(1);
             allocated.push_back(block != nullptr);
             GS::MemoryManager::Free(block);

@@ -1,4 +1,4 @@
-#include "Clock/Clock.hpp"
+#include "Control/ClockSimulation.hpp"
 #include "HostOps/HostOps.hpp"
 #include "North/NorthRecord.hpp"
 #include "tests/support/HostFixture.hpp"

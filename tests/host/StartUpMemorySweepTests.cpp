@@ -2,8 +2,8 @@
 // for N = 1, 2, … until a run no longer meets the fault: the host never crashes, the add-on
 // either starts or refuses with the code of an add-on that failed inside, and after each run
 // the host's memory and handles are back where they were (the restart and the final stop check).
-#include "APIKit/HostAbi.h"
-#include "GS/MemoryManager.hpp"
+#include "Abi/HostAbi.h"
+#include "Control/MemoryControl.hpp"
 #include "tests/host/PaletteHost.hpp"
 
 #include <gtest/gtest.h>
@@ -27,9 +27,9 @@ TEST_F(PaletteHostTest, ARestartUnderEveryMemoryFaultStartsOrRefusesCleanly) {
     std::uint64_t n = 1;
     for (; n < 100000; ++n) {
         SCOPED_TRACE("allocation " + std::to_string(n));
-        const std::uint64_t before = GS::MemoryManager::AllocationsOutsideHost();
+        const std::uint64_t before = GS::MemoryControl::AllocationsOutsideHost();
         const int status = Run("fail memory nth=" + std::to_string(n) + "\nrestart\nfail memory off\n");
-        const bool hit = GS::MemoryManager::AllocationsOutsideHost() - before >= n;
+        const bool hit = GS::MemoryControl::AllocationsOutsideHost() - before >= n;
         EXPECT_EQ(out.str().find("host memory differs"), std::string::npos) << out.str();
         if (status == 0) {
             ++started;

@@ -3,8 +3,8 @@
 // dialog manager, alerts closed with their button.
 #include "tests/host/PaletteHost.hpp"
 
-#include "APIKit/HostAbi.h"
-#include "DG/Driver.hpp"
+#include "Abi/HostAbi.h"
+#include "Control/Driver.hpp"
 #include "Host/ScenarioText.hpp"
 
 #include <gtest/gtest.h>

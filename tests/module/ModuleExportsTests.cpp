@@ -2,7 +2,7 @@
 // its code are reached through them or through its image, never through a symbol.
 #include "tests/module/ModulePaths.hpp"
 
-#include "APIKit/HostAbi.h"
+#include "Abi/HostAbi.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 // memory comes back.
 #include "Resources/Compiler/BlobWriter.hpp"
 
+#include "Control/MemoryControl.hpp"
 #include "GS/MemoryManager.hpp"
 #include "RS/RS.hpp"
 
@@ -181,9 +182,9 @@ TEST_F(ResourceLookup, DialogLookupSurvivesEveryAllocationFailure) {
         {
             RS::DialogTemplate d;
             d.title = U("untouched");
-            GS::MemoryManager::FailAllocationAfter(n);
+            GS::MemoryControl::FailAllocationAfter(n);
             loaded = RSLoadDialogTemplate(module, 100, d);
-            GS::MemoryManager::FailAllocationAfter(0);
+            GS::MemoryControl::FailAllocationAfter(0);
             if (loaded)
                 EXPECT_EQ(d.items.size(), 1u);
             else {
@@ -413,9 +414,9 @@ TEST(ResourceModules, OpeningSurvivesEveryAllocationFailure) {
     bool opened = false;
     int failures = 0;
     for (std::uint64_t n = 1; !opened && n < 1000; ++n) {
-        GS::MemoryManager::FailAllocationAfter(n);
+        GS::MemoryControl::FailAllocationAfter(n);
         GSResModule module = Open(blob);
-        GS::MemoryManager::FailAllocationAfter(0);
+        GS::MemoryControl::FailAllocationAfter(0);
         opened = module != InvalidResModule;
         if (opened)
             RSRemoveModuleImageCache(module);

@@ -1,6 +1,7 @@
 // The add-on's memory is refused at every allocation of an operation in turn, the first, the
 // second, ... until a run no longer reaches the refusal. Whatever throws, north and record
 // agree afterwards and nothing is left allocated.
+#include "Control/MemoryControl.hpp"
 #include "North/NorthRecord.hpp"
 #include "North/NorthSwitch.hpp"
 #include "North/ViewChoices.hpp"
@@ -33,7 +34,7 @@ void PrintTo(const MemoryCase& c, std::ostream* os) {
 class MemorySweep : public HostFixture, public ::testing::WithParamInterface<MemoryCase> {
 protected:
     void TearDown() override {
-        GS::MemoryManager::SetAllocationFault(GS::MemoryManager::Fault::Off);
+        GS::MemoryControl::SetAllocationFault(GS::MemoryControl::Fault::Off);
         ForgetViews();
         HostFixture::TearDown();
     }
@@ -63,17 +64,17 @@ TEST_P(MemorySweep, AnyRefusedAllocationLeavesNorthAndRecordAgreeing) {
         const auto recordBefore = Data(kRecord);
         const std::size_t blocks = GS::MemoryManager::OutstandingBlocks();
         const std::size_t handles = GS::OutstandingHandles();
-        const std::uint64_t allocations = GS::MemoryManager::AllocationsOutsideHost();
+        const std::uint64_t allocations = GS::MemoryControl::AllocationsOutsideHost();
 
-        GS::MemoryManager::SetAllocationFault(GS::MemoryManager::Fault::Nth, n);
+        GS::MemoryControl::SetAllocationFault(GS::MemoryControl::Fault::Nth, n);
         bool threw = false;
         try {
             c.run();
         } catch (...) {
             threw = true; // as the entry points' boundary will catch it
         }
-        GS::MemoryManager::SetAllocationFault(GS::MemoryManager::Fault::Off);
-        const bool reached = GS::MemoryManager::AllocationsOutsideHost() - allocations >= n;
+        GS::MemoryControl::SetAllocationFault(GS::MemoryControl::Fault::Off);
+        const bool reached = GS::MemoryControl::AllocationsOutsideHost() - allocations >= n;
 
         EXPECT_EQ(GS::MemoryManager::OutstandingBlocks(), blocks) << "a block leaked";
         EXPECT_EQ(GS::OutstandingHandles(), handles) << "a handle leaked";

@@ -1,6 +1,7 @@
 // Opening the palette when the host's memory or its calls fail: a palette is kept only when it
 // opened whole, and a failed opening is said once.
-#include "Clock/Clock.hpp"
+#include "Control/ClockSimulation.hpp"
+#include "Control/MemoryControl.hpp"
 #include "GS/MemoryHandle.hpp"
 #include "GS/MemoryManager.hpp"
 #include "North/Angles.hpp"
@@ -52,11 +53,11 @@ protected:
 
     // Menu 32501 with the n-th allocation of the add-on refused; true while the fault was reached.
     bool OpenWithFault(std::uint64_t n) {
-        const std::uint64_t allocations = GS::MemoryManager::AllocationsOutsideHost();
-        GS::MemoryManager::SetAllocationFault(GS::MemoryManager::Fault::Nth, n);
+        const std::uint64_t allocations = GS::MemoryControl::AllocationsOutsideHost();
+        GS::MemoryControl::SetAllocationFault(GS::MemoryControl::Fault::Nth, n);
         SelectPaletteMenu();
-        GS::MemoryManager::SetAllocationFault(GS::MemoryManager::Fault::Off);
-        return GS::MemoryManager::AllocationsOutsideHost() - allocations >= n;
+        GS::MemoryControl::SetAllocationFault(GS::MemoryControl::Fault::Off);
+        return GS::MemoryControl::AllocationsOutsideHost() - allocations >= n;
     }
 };
 
@@ -143,11 +144,11 @@ TEST_F(OpenFaults, ARefreshCutShortByMemoryIsFinishedByTheNextPoll) {
         ASSERT_EQ(Seen(), here);
 
         Project().place.longitude = 17.1;
-        const std::uint64_t allocations = GS::MemoryManager::AllocationsOutsideHost();
-        GS::MemoryManager::SetAllocationFault(GS::MemoryManager::Fault::Nth, n);
+        const std::uint64_t allocations = GS::MemoryControl::AllocationsOutsideHost();
+        GS::MemoryControl::SetAllocationFault(GS::MemoryControl::Fault::Nth, n);
         IdleFor(1000 * kMs); // one poll, whose refresh runs out of memory
-        GS::MemoryManager::SetAllocationFault(GS::MemoryManager::Fault::Off);
-        const bool hit = GS::MemoryManager::AllocationsOutsideHost() - allocations >= n;
+        GS::MemoryControl::SetAllocationFault(GS::MemoryControl::Fault::Off);
+        const bool hit = GS::MemoryControl::AllocationsOutsideHost() - allocations >= n;
         if (Seen() != moved)
             ++cut;
         EXPECT_FALSE(thePalette->updating);
@@ -196,11 +197,11 @@ TEST_F(OpenFaults, APersonsActionsOutOfMemoryLetNothingOutAndLeaveTheProjectSoun
             IdleTick(kIdleTickNs);
             a.before();
 
-            const std::uint64_t allocations = GS::MemoryManager::AllocationsOutsideHost();
-            GS::MemoryManager::SetAllocationFault(GS::MemoryManager::Fault::Nth, n);
+            const std::uint64_t allocations = GS::MemoryControl::AllocationsOutsideHost();
+            GS::MemoryControl::SetAllocationFault(GS::MemoryControl::Fault::Nth, n);
             a.act();
-            GS::MemoryManager::SetAllocationFault(GS::MemoryManager::Fault::Off);
-            const bool hit = GS::MemoryManager::AllocationsOutsideHost() - allocations >= n;
+            GS::MemoryControl::SetAllocationFault(GS::MemoryControl::Fault::Off);
+            const bool hit = GS::MemoryControl::AllocationsOutsideHost() - allocations >= n;
             EXPECT_FALSE(thePalette->updating);
             EXPECT_FALSE(thePalette->dragging);
 

@@ -1,6 +1,7 @@
 #include "tests/palette/PaletteFixture.hpp"
 
 #include "AddOnMain/ResourceModule.hpp"
+#include "Control/MemoryControl.hpp"
 #include "North/ViewChoices.hpp"
 #include "Palette/PaletteControl.hpp"
 #include "Palette/PaletteIdentity.hpp"
@@ -45,7 +46,7 @@ void PaletteFixture::SetUp() {
 }
 
 void PaletteFixture::TearDown() {
-    GS::MemoryManager::SetAllocationFault(GS::MemoryManager::Fault::Off);
+    GS::MemoryControl::SetAllocationFault(GS::MemoryControl::Fault::Off);
     if (started) {
         EXPECT_EQ(ShutDown(), 0);
     }

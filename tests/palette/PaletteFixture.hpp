@@ -3,7 +3,7 @@
 // manager lets a person use it.
 #pragma once
 
-#include "DG/Driver.hpp"
+#include "Control/Driver.hpp"
 #include "tests/support/HostFixture.hpp"
 
 #include <cstdint>

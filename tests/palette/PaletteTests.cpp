@@ -1,6 +1,6 @@
 // The palette as a person meets it: what it shows for each kind of project, how typing, the
 // checkbox and the view popup change the project, how it follows the host, and its lifetime.
-#include "DG/Driver.hpp"
+#include "Control/Driver.hpp"
 #include "North/NorthRecord.hpp"
 #include "Palette/NordlintPalette.hpp"
 #include "Palette/PaletteControl.hpp"

@@ -1,6 +1,6 @@
 // The clock seam: simulated time wakes a waiter exactly when its deadline passes, a stop wakes
 // it at once, and without a simulated host the steady clock is in force.
-#include "Clock/Clock.hpp"
+#include "Control/ClockSimulation.hpp"
 
 #include <gtest/gtest.h>
 

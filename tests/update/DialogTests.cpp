@@ -1,8 +1,8 @@
 // The update dialog and the command 'NLUP' through the built module in the simulated host, as a
 // person meets them: the message, the link in both themes, the two buttons, the link clicked
 // again and again, a second run of the command, and unloading whatever the dialog's state.
-#include "Clock/Clock.hpp"
-#include "DG/Driver.hpp"
+#include "Control/ClockSimulation.hpp"
+#include "Control/Driver.hpp"
 #include "Host/AddOnModule.hpp"
 #include "Host/DialogSvg.hpp"
 #include "Host/SimHost.hpp"

@@ -1,9 +1,9 @@
 // The manifest fetch through the WinINet stand-in against the local HTTPS server: what comes
 // back for each kind of answer, where the body is cut, which certificates and redirects are
 // refused, and that no handle stays open.
+#include "Control/HostNetwork.hpp"
 #include "Update/ManifestFetch.hpp"
 #include "Update/VersionText.hpp"
-#include "Win/HostNetwork.hpp"
 #include "Win/WinApi.hpp"
 #include "tests/update/ManifestServerFixture.hpp"
 

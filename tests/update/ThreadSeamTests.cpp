@@ -1,7 +1,7 @@
 // The seams the worker stands on: a condition wait on the host's clock ends exactly when the
 // clock passes its deadline or when it is notified, a notification is never lost, and the host
 // can wait until the add-on's threads are quiet.
-#include "Clock/Clock.hpp"
+#include "Control/ClockSimulation.hpp"
 #include "Thread/Thread.hpp"
 
 #include <gtest/gtest.h>

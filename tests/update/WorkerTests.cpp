@@ -1,12 +1,13 @@
 // The version check worker in this process, against the local HTTPS server and the simulated
 // host: what it announces (and posts) for each manifest and stored skipped version, how a stop
 // ends it, and that its one host call is the post.
-#include "Clock/Clock.hpp"
+#include "Control/ClockSimulation.hpp"
+#include "Control/HostNetwork.hpp"
+#include "Control/MemoryControl.hpp"
 #include "GS/MemoryManager.hpp"
 #include "Resources/ModuleId.hpp"
 #include "Thread/Thread.hpp"
 #include "Update/UpdateChecker.hpp"
-#include "Win/HostNetwork.hpp"
 #include "tests/support/HostFixture.hpp"
 #include "tests/update/ManifestServerFixture.hpp"
 
@@ -356,9 +357,9 @@ TEST_F(Worker, OutOfMemoryOnTheWorkerEndsTheCheckQuietly) {
     startUpdateCheck();
     nlclock::AwaitQuiet();
     const std::size_t blocks = GS::MemoryManager::OutstandingBlocks();
-    GS::MemoryManager::SetAllocationFault(GS::MemoryManager::Fault::Always);
+    GS::MemoryControl::SetAllocationFault(GS::MemoryControl::Fault::Always);
     Idle(15 * kSecond);
-    GS::MemoryManager::SetAllocationFault(GS::MemoryManager::Fault::Off);
+    GS::MemoryControl::SetAllocationFault(GS::MemoryControl::Fault::Off);
     EXPECT_EQ(nlthread::RunningThreads(), 0u);
     EXPECT_EQ(host->CallCount(NL_SEL_POST_COMMAND), 0u);
     EXPECT_EQ(Pending(), "");

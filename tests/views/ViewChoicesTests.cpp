@@ -1,5 +1,6 @@
 #include "AddOnMain/Handlers.hpp"
 #include "AddOnMain/NorthDisplay.hpp"
+#include "Control/MemoryControl.hpp"
 #include "HostOps/HostOps.hpp"
 #include "North/NorthRecord.hpp"
 #include "North/NorthSwitch.hpp"
@@ -111,18 +112,18 @@ TEST_F(ViewTableStore, ARefusedAllocationStoresTheTableWholeOrNotAtAll) {
     for (;; ++n) {
         SCOPED_TRACE("allocation " + std::to_string(n));
         const std::size_t blocks = GS::MemoryManager::OutstandingBlocks();
-        const std::uint64_t allocations = GS::MemoryManager::AllocationsOutsideHost();
-        GS::MemoryManager::SetAllocationFault(GS::MemoryManager::Fault::Nth, n);
+        const std::uint64_t allocations = GS::MemoryControl::AllocationsOutsideHost();
+        GS::MemoryControl::SetAllocationFault(GS::MemoryControl::Fault::Nth, n);
         bool stored = false;
         try {
             stored = WriteViewNorthTable(t);
         } catch (...) {
         }
-        GS::MemoryManager::SetAllocationFault(GS::MemoryManager::Fault::Off);
+        GS::MemoryControl::SetAllocationFault(GS::MemoryControl::Fault::Off);
         EXPECT_EQ(GS::MemoryManager::OutstandingBlocks(), blocks);
         EXPECT_EQ(GS::OutstandingHandles(), handlesBefore);
         EXPECT_EQ(Data(kTable), stored ? Z("NLTV1\n" + kA + " 1\n" + kB + " 2\n") : Z("NLTV1\nA 1\n"));
-        if (GS::MemoryManager::AllocationsOutsideHost() - allocations < n) {
+        if (GS::MemoryControl::AllocationsOutsideHost() - allocations < n) {
             EXPECT_TRUE(stored);
             break;
         }

@@ -86,7 +86,7 @@ for name in sorted(listed - covered):
         faults.append(f"{doc_path} lists {name}, which the module neither imports nor Src/ uses")
 
 # --- host operations by selector ---
-abi = (source / "Platform/APIKit/HostAbi.h").read_text(encoding="utf-8")
+abi = (source / "Abi/HostAbi.h").read_text(encoding="utf-8")
 codes = {m[0]: "".join(m[1:]) for m in re.findall(r"(NL_SEL_\w+) = NL_FOURCC\('(.)', '(.)', '(.)', '(.)'\)", abi)}
 hostops = "".join(p.read_text(encoding="utf-8") for p in (source / "Src/HostOps").glob("*.cpp"))
 called = {codes[s] for s in re.findall(r"\bNL_SEL_\w+", hostops) if s in codes}
