@@ -75,12 +75,12 @@ run_fuzzers() {
   cmake --build --preset fuzz --target "${targets[@]}"
   local seconds=${NORDLINT_FUZZ_SECONDS:-20} scratch corpus name fuzzer
   # A few at a time, each on a core of its own (every fuzzer keeps its full time), so that more
-  # fuzzers do not make the step longer in proportion; at most half the cores, since other runs
-  # share the machine.
+  # fuzzers do not make the step longer in proportion; half the cores, since other runs share the
+  # machine, but two at least: a fuzzer is one thread, and two cores hold two.
   local cores jobs
   cores=$(nproc 2>/dev/null || echo 2)
   jobs=$((cores / 2))
-  [ "$jobs" -ge 1 ] || jobs=1
+  [ "$jobs" -ge 2 ] || jobs=2
   # New inputs and any crash reproducer go to a scratch folder, never into the tree.
   scratch=$(mktemp -d)
   local names=()
