@@ -8,6 +8,7 @@ function(nordlint_add_test)
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
+  nordlint_test_code(${T_NAME})
   if(CMAKE_CROSSCOMPILING)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
     nordlint_wine_test(${T_NAME} "NORDLINT_BIN=${CMAKE_BINARY_DIR}/bin")
@@ -15,6 +16,45 @@ function(nordlint_add_test)
     gtest_discover_tests(${T_NAME} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "NORDLINT_BIN=${CMAKE_BINARY_DIR}/bin" LABELS "${T_LABELS}")
   endif()
+endfunction()
+
+# nordlint_test_code(target): the test program's own sources (those under tests/) are compiled
+# with NORDLINT_TEST_CODE_OPTIONS, share one precompiled GoogleTest header and are compiled a few
+# at a time as one unit. They are most of what the test programs compile, and they only drive the
+# product code, which every source outside tests/ (the add-on's entry sources compiled into a test
+# program included) keeps at its build type's optimisation and instrumentation.
+set(NORDLINT_TEST_CODE_OPTIONS -O0 -Winvalid-pch CACHE STRING
+  "Compile options for the test programs' own sources (after the build type's)")
+option(NORDLINT_TEST_UNITY "Compile each test program's own sources as one unit" ON)
+function(nordlint_test_code target)
+  if(NOT TARGET nordlint_test_pch)
+    # The header's one holder: an empty program built like every test program.
+    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/nordlint_test_pch.cpp CONTENT "")
+    add_executable(nordlint_test_pch EXCLUDE_FROM_ALL ${CMAKE_BINARY_DIR}/nordlint_test_pch.cpp)
+    target_link_libraries(nordlint_test_pch PRIVATE GTest::gtest GTest::gtest_main)
+    target_compile_options(nordlint_test_pch PRIVATE ${NORDLINT_TEST_CODE_OPTIONS})
+    target_precompile_headers(nordlint_test_pch PRIVATE <gtest/gtest.h>)
+  endif()
+  target_compile_options(${target} PRIVATE ${NORDLINT_TEST_CODE_OPTIONS})
+  target_precompile_headers(${target} REUSE_FROM nordlint_test_pch)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${NORDLINT_TEST_UNITY})
+  # The product's sources get their build type's optimisation back (a source with options of its
+  # own also stays out of the unit).
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
+  string(REGEX MATCHALL "-O[0-9sgz]?" levels "${CMAKE_CXX_FLAGS_${config}}")
+  set(optimisation -O0)
+  if(levels)
+    list(GET levels -1 optimisation)
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  foreach(source ${sources})
+    get_filename_component(path ${source} ABSOLUTE)
+    string(FIND "${path}" "${PROJECT_SOURCE_DIR}/tests/" at)
+    if(NOT at EQUAL 0)
+      set_property(SOURCE ${source} PROPERTY COMPILE_OPTIONS ${optimisation})
+      set_property(SOURCE ${source} PROPERTY SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
 endfunction()
 
 # nordlint_wine_test(test [VAR=VALUE ...])

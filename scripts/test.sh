@@ -10,27 +10,44 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
-if [ "${NORDLINT_SKIP_FORMAT_CHECK:-0}" = 1 ]; then
-  echo "== format: skipped (NORDLINT_SKIP_FORMAT_CHECK=1)"
-else
-  echo "== format"
-  bash scripts/format-check.sh
-fi
+# stage NAME COMMAND...: runs the command and says what the stage took, in wall seconds and in the
+# CPU seconds of everything it ran (the steadier figure on a shared machine).
+stage() {
+  local TIMEFORMAT="-- $1 took %1R s (CPU %1U s user + %1S s sys)"
+  shift
+  time "$@"
+}
 
+format_stage() {
+  if [ "${NORDLINT_SKIP_FORMAT_CHECK:-0}" = 1 ]; then
+    echo "== format: skipped (NORDLINT_SKIP_FORMAT_CHECK=1)"
+  else
+    echo "== format"
+    bash scripts/format-check.sh
+  fi
+}
+stage format format_stage
+
+preset_stage() {
+  echo "== $1"
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1"
+  ctest --preset "$1"
+}
 for preset in release sanitize; do
-  echo "== $preset"
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset"
-  ctest --preset "$preset"
+  stage "$preset" preset_stage "$preset"
 done
 
 # ThreadSanitizer has something to say only where more than one thread runs: the groups labelled
 # "threads" (the update worker, the clock and thread seams, the host's command queue and its
 # refusal of other threads), with the module and the host program they load.
-echo "== tsan"
-cmake --preset tsan >/dev/null
-cmake --build --preset tsan --target platform_tests host_tests update_tests update_module_tests Nordlint nordlint-host
-ctest --preset tsan -L threads
+tsan_stage() {
+  echo "== tsan"
+  cmake --preset tsan >/dev/null
+  cmake --build --preset tsan --target platform_tests host_tests update_tests update_module_tests Nordlint nordlint-host
+  ctest --preset tsan -L threads
+}
+stage tsan tsan_stage
 
 # True when clang++ builds and runs a trivial fuzzer with the runtimes the fuzz preset uses.
 libfuzzer_usable() {
@@ -58,12 +75,12 @@ run_fuzzers() {
   cmake --build --preset fuzz --target "${targets[@]}"
   local seconds=${NORDLINT_FUZZ_SECONDS:-20} scratch corpus name fuzzer
   # A few at a time, each on a core of its own (every fuzzer keeps its full time), so that more
-  # fuzzers do not make the step longer in proportion; at most half the cores, since other runs
-  # share the machine.
+  # fuzzers do not make the step longer in proportion; half the cores, since other runs share the
+  # machine, but two at least: a fuzzer is one thread, and two cores hold two.
   local cores jobs
   cores=$(nproc 2>/dev/null || echo 2)
   jobs=$((cores / 2))
-  [ "$jobs" -ge 1 ] || jobs=1
+  [ "$jobs" -ge 2 ] || jobs=2
   # New inputs and any crash reproducer go to a scratch folder, never into the tree.
   scratch=$(mktemp -d)
   local names=()
@@ -102,7 +119,7 @@ run_fuzzers() {
 }
 
 if libfuzzer_usable; then
-  run_fuzzers
+  stage fuzz run_fuzzers
 else
   echo "== fuzz: skipped (clang++ with its libFuzzer runtime is not usable here)"
 fi
@@ -114,12 +131,15 @@ windows_tools_present() {
   [ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null 2>&1
 }
 
-if windows_tools_present; then
+windows_stage() {
   echo "== windows"
   cmake --preset windows >/dev/null
   cmake --build --preset windows
   bash scripts/package.sh
   ctest --preset windows
+}
+if windows_tools_present; then
+  stage windows windows_stage
 else
   echo "== windows: skipped (mingw-w64 or wine64 is not installed; scripts/setup.sh installs them)"
 fi
