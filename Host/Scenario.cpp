@@ -10,6 +10,7 @@
 #include "Host/DialogSvg.hpp"
 #include "Host/FilePath.hpp"
 #include "Host/NumberText.hpp"
+#include "ResourceIds/DialogItems.hpp"
 #include "UpdateSettings/UpdateAddresses.hpp"
 #include "Win/HostNetwork.hpp"
 
@@ -445,22 +446,13 @@ std::string HelpLines(const std::string& head, const std::string& note) {
     return line.empty() ? text : text + line + "\n";
 }
 
-// The add-on's dialogs name their items by member; the host speaks of them the same way.
-struct DialogItemName {
-    GSResID dialog;
-    short item;
-    const char* name;
-};
-
-const DialogItemName kDialogItemNames[] = {
-    {32620, 1, "closeButton"}, {32620, 2, "pageLink"},      {32620, 3, "dontRemindButton"},
-    {32620, 4, "messageText"}, {32620, 5, "reinstallText"},
-};
-
+// The add-on's dialogs name their items by member, as the resource source does; the host speaks
+// of them the same way.
 std::string ItemName(GSResID dialog, short item) {
-    for (const auto& n : kDialogItemNames)
-        if (n.dialog == dialog && n.item == item)
-            return n.name;
+    if (dialog == nordlint::res::UpdateDialog::ResourceId)
+        for (const auto& n : nordlint::res::UpdateDialog::ItemNames)
+            if (n.id == item)
+                return n.name;
     return "item" + Decimal(item);
 }
 

@@ -20,6 +20,8 @@
 namespace nordlint {
 namespace {
 
+using Item = res::PaletteDialog; // the item ids
+
 constexpr std::int64_t kCommitDelayNs = 800'000'000; // a pause in typing longer than this commits
 constexpr std::int64_t kPollIntervalNs = 1'000'000'000;
 constexpr std::size_t kViewNameShown = 24; // characters; a longer name is cut and ends in "…"
@@ -112,11 +114,11 @@ void NordlintPalette::operator delete(void* block) noexcept {
 
 NordlintPalette::NordlintPalette(GSResModule resources)
     : DG::Palette(resources, PaletteDialogId, resources, PaletteGuid()),
-      convergenceText(GetReference(), ConvergenceTextId), angleEdit(GetReference(), AngleEditId),
-      trueNorthCheck(GetReference(), TrueNorthCheckId), compass(GetReference(), CompassId),
-      viewLabel(GetReference(), ViewLabelId), viewChoicePopup(GetReference(), ViewChoicePopupId),
-      infoButton(GetReference(), InfoButtonId), logoIcon(GetReference(), LogoIconId),
-      versionText(GetReference(), VersionTextId), resources(resources) {
+      convergenceText(GetReference(), Item::ConvergenceTextId), angleEdit(GetReference(), Item::AngleEditId),
+      trueNorthCheck(GetReference(), Item::TrueNorthCheckId), compass(GetReference(), Item::CompassId),
+      viewLabel(GetReference(), Item::ViewLabelId), viewChoicePopup(GetReference(), Item::ViewChoicePopupId),
+      infoButton(GetReference(), Item::InfoButtonId), logoIcon(GetReference(), Item::LogoIconId),
+      versionText(GetReference(), Item::VersionTextId), resources(resources) {
     // Entry number = the choice + 1.
     for (const char* choice : kChoiceTexts) {
         viewChoicePopup.AppendItem();

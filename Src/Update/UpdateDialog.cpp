@@ -1,6 +1,7 @@
 #include "Update/UpdateDialog.hpp"
 
 #include "NewDisplay/Color.hpp"
+#include "ResourceIds/DialogItems.hpp"
 #include "Update/UpdateChecker.hpp"
 #include "Win/WinApi.hpp"
 
@@ -10,6 +11,8 @@ namespace tolvo::update {
 namespace {
 
 std::atomic<GSResModule> dialogResources{InvalidResModule};
+
+using Item = nordlint::res::UpdateDialog; // the item ids
 
 constexpr DG::Font::Style kLinkStyle = 48;
 constexpr Gfx::Color kLinkOnDark(110, 170, 255, 255);
@@ -36,9 +39,9 @@ void setDialogResourceModule(GSResModule module) {
 
 Dialog::Dialog(const GS::ByteString& announcedVersion)
     : DG::ModalDialog(dialogResources.load(), Config().dialogResourceId, dialogResources.load()),
-      closeButton(GetReference(), CloseButtonId), pageLink(GetReference(), PageLinkId),
-      dontRemindButton(GetReference(), DontRemindButtonId), messageText(GetReference(), MessageTextId),
-      reinstallText(GetReference(), ReinstallTextId) {
+      closeButton(GetReference(), Item::CloseButtonId), pageLink(GetReference(), Item::PageLinkId),
+      dontRemindButton(GetReference(), Item::DontRemindButtonId),
+      messageText(GetReference(), Item::MessageTextId), reinstallText(GetReference(), Item::ReinstallTextId) {
     const UpdateConfig& config = Config();
     messageText.SetText(Utf8("Je k dispozici nová verze ") +
                         GS::UniString(announcedVersion.data(), announcedVersion.size(), GS::CC_Bytes) +
