@@ -11,6 +11,7 @@
 #include "Host/FilePath.hpp"
 #include "Host/NumberText.hpp"
 #include "ResourceIds/DialogItems.hpp"
+#include "Resources/StoredData.hpp"
 #include "UpdateSettings/UpdateAddresses.hpp"
 #include "Win/HostNetwork.hpp"
 
@@ -31,8 +32,6 @@ namespace nordlint::host {
 namespace {
 
 using Words = std::vector<ScenarioWord>;
-
-const char* const kViewTableName = "tolvo_Nordlint_Zobrazeni";
 
 // Keywords and numbers are bare words; a quoted word is always text.
 bool Is(const ScenarioWord& word, std::string_view keyword) {
@@ -482,8 +481,6 @@ std::string BlockText(const std::string& bytes) {
     return text;
 }
 
-constexpr std::int32_t kSkippedRecordVersion = 1;
-constexpr std::size_t kSkippedRecordSize = 24;
 constexpr long long kLargestPrefsBlock = 4096;
 
 } // namespace
@@ -1076,8 +1073,8 @@ ScenarioRunner::Step ScenarioRunner::StoreData(const std::string& name, const Wo
     if (NoProject())
         return Step::Stop;
     StoredAddOnData data;
-    data.dataVersion = 1;
-    data.platformSign = 0x5757;
+    data.dataVersion = StoredDataVersion;
+    data.platformSign = StoredPlatformSign;
     data.bytes = w[textAt].text + std::string(1, '\0');
     std::string error = ApplySettings(w, textAt + 1, "stored data", kDataSettings, data);
     if (!error.empty())
@@ -1090,7 +1087,7 @@ ScenarioRunner::Step ScenarioRunner::StoreData(const std::string& name, const Wo
 ScenarioRunner::Step ScenarioRunner::DoViewTable(const Words& w) {
     if (w.size() < 3 || w.size() > 4 || !Is(w[1], "set"))
         return Step::Usage;
-    return StoreData(kViewTableName, w, 2);
+    return StoreData(ViewNorthTableName, w, 2);
 }
 
 // data set NAME "TEXT" [version=N]
@@ -1333,7 +1330,7 @@ ScenarioRunner::Step ScenarioRunner::ExpectData(const Words& w) {
 ScenarioRunner::Step ScenarioRunner::ExpectViewTable(const Words& w) {
     if (w.size() != 3)
         return Step::Usage;
-    return ExpectStored(kViewTableName, "viewtable", w[2]);
+    return ExpectStored(ViewNorthTableName, "viewtable", w[2]);
 }
 
 ScenarioRunner::Step ScenarioRunner::ExpectMenu(const Words& w) {
@@ -1559,7 +1556,7 @@ void ScenarioRunner::PrintViews() {
     if (p.hasActiveWindow)
         out << "active window " << Decimal(p.activeWindow.typeCode) << ":"
             << GuidText(p.activeWindow.database) << "\n";
-    auto it = p.addOnData.find(Utf8ToUtf16(kViewTableName));
+    auto it = p.addOnData.find(Utf8ToUtf16(ViewNorthTableName));
     out << "viewtable: " << (it == p.addOnData.end() ? std::string("none") : QuoteBytes(it->second.bytes))
         << "\n";
 }
@@ -1810,7 +1807,7 @@ ScenarioRunner::Step ScenarioRunner::ExpectSkipped(const Words& w) {
         return Step::Usage;
     const std::optional<PreferenceStore::Block>& block = host.Preferences().Current();
     const bool record =
-        block && block->version == kSkippedRecordVersion && block->bytes.size() == kSkippedRecordSize;
+        block && block->version == SkippedRecordVersion && block->bytes.size() == SkippedRecordSize;
     const std::string text = record ? std::string(block->bytes.c_str()) : std::string();
     const std::string found = record  ? QuoteBytes(text)
                               : block ? "a block of version " + Decimal(block->version) + " and " +
