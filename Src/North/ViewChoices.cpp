@@ -35,7 +35,7 @@ bool TryReadViewNorthTable(ViewNorthTable& table) {
 }
 
 void ReportViewTableUnreadable(bool alert) {
-    ReportMessage("tolvo. Nordlint: volby severu zobrazení se nepodařilo přečíst, volba se neuložila a sever "
+    ReportMessage("volby severu zobrazení se nepodařilo přečíst, volba se neuložila a sever "
                   "zůstal beze změny.",
                   alert);
 }
