@@ -8,8 +8,6 @@
 #include "North/ViewChoices.hpp"
 #include "Palette/PaletteControl.hpp"
 
-#include <cstring>
-
 namespace nordlint {
 namespace {
 
@@ -34,8 +32,7 @@ GS::UniString NameOf(const NavigatorItem& item) {
 }
 
 void SwitchWindow() {
-    WindowIdentity window;
-    std::memset(&window, 0, sizeof window);
+    auto window = hostops::Zeroed<WindowIdentity>();
     if (hostops::GetActiveWindow(window) != NoError)
         return;
     auto it = OpenedViews.find(MakeWindowKey(window));
@@ -80,8 +77,7 @@ void ViewOpened(const NlViewEvent* event) {
     if (event == nullptr || event->eventCode != NL_VIEW_EVENT_OPENED)
         return;
     GS::Guid guid(event->itemGuid);
-    NavigatorItem item;
-    std::memset(&item, 0, sizeof item);
+    auto item = hostops::Zeroed<NavigatorItem>();
     if (hostops::GetNavigatorItem(guid, NL_NAVIGATOR_VIEW_MAP, item) != NoError)
         return;
     OpenedView view{ViewKeyOf(guid), NameOf(item)};

@@ -9,7 +9,6 @@
 #include "North/NorthWriter.hpp"
 
 #include <cmath>
-#include <cstring>
 
 namespace nordlint {
 namespace {
@@ -26,7 +25,7 @@ constexpr const char* kSunNotBack = "sever projektu se nepodařilo změnit, ale 
                                     "nepodařilo vrátit do původní polohy. Zkontroluj ho.";
 
 bool ReadPlace(PlaceRecord& place) {
-    std::memset(&place, 0, sizeof place);
+    place = hostops::Zeroed<PlaceRecord>();
     return hostops::GetPlace(place) == NoError;
 }
 
@@ -111,7 +110,7 @@ bool ApplyNorthPlan(const NorthPlan& plan, double previousNorth, const NorthStat
     const ReportLine sunNotBack = MakeReportLine(kSunNotBack);
     const ReportLine stuck = MakeReportLine(StuckLine(plan.newNorth, previousNorth));
 
-    const bool turns = std::fabs(NormalizeAngle(plan.newNorth) - NormalizeAngle(previousNorth)) > 1e-9;
+    const bool turns = !SameAngle(plan.newNorth, previousNorth);
     SunBefore sun;
     if (turns && ChangeProjectNorth(plan.newNorth, sun) != NoError) {
         ReportMessage(notChanged, alert);
@@ -191,7 +190,7 @@ void SetCartographicNorth(double angle) {
     double currentCartographic = previous.mode == NorthMode::True
                                      ? NormalizeAngle(NormalizeAngle(currentNorth) + previous.convergence)
                                      : NormalizeAngle(currentNorth);
-    if (std::fabs(NormalizeAngle(angle) - currentCartographic) < 1e-9) {
+    if (SameAngle(angle, currentCartographic)) {
         // Nothing to change, but whoever shows the angle shows it as it is in force: 450 as 90.
         NotifyNorthChanged(NorthChange::Angle);
         return;

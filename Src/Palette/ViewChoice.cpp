@@ -38,9 +38,7 @@ void SetViewChoice() {
         ReportRecordUnreadable(true);
         return;
     }
-    const bool needed = (choice == ViewNorthChoice::True && recorded.mode == NorthMode::Cartographic) ||
-                        (choice == ViewNorthChoice::Cartographic && recorded.mode == NorthMode::True);
-    if (needed)
+    if (ChoiceAsksForSwitch(choice, recorded.mode))
         ToggleNorth(true);
 }
 
