@@ -69,16 +69,6 @@ std::string Hex(const std::string& bytes) {
     return out;
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool Unhex(const std::string& hex, std::string& out) {
     if (hex.size() % 2 != 0)
         return false;
