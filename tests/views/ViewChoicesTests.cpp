@@ -39,6 +39,11 @@ struct StoredCase {
     std::map<std::string, int> expected;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const StoredCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
 class StoredTable : public ViewTableStore, public ::testing::WithParamInterface<StoredCase> {};
 
 TEST_P(StoredTable, ReadsAsExpectedAndReleasesTheHandle) {
