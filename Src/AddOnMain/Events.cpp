@@ -1,8 +1,7 @@
 // The host's project and view notifications.
 #include "APIKit/Boundary.hpp"
 #include "AddOnMain/Handlers.hpp"
-#include "AddOnMain/MenuCheck.hpp"
-#include "AddOnMain/NorthDisplay.hpp"
+#include "AddOnMain/Wiring.hpp"
 #include "HostOps/HostOps.hpp"
 #include "North/NorthRecord.hpp"
 #include "North/ViewChoices.hpp"

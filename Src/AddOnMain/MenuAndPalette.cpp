@@ -1,7 +1,7 @@
 // The menu commands and the host's palette messages.
 #include "APIKit/Boundary.hpp"
 #include "AddOnMain/Handlers.hpp"
-#include "AddOnMain/MenuCheck.hpp"
+#include "AddOnMain/Wiring.hpp"
 #include "North/NorthSwitch.hpp"
 #include "Palette/PaletteControl.hpp"
 

@@ -1,4 +1,4 @@
-#include "AddOnMain/NorthDisplay.hpp"
+#include "AddOnMain/Wiring.hpp"
 #include "North/Angles.hpp"
 #include "North/DecimalText.hpp"
 #include "North/NorthChanged.hpp"

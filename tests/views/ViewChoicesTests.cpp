@@ -1,5 +1,5 @@
 #include "AddOnMain/Handlers.hpp"
-#include "AddOnMain/NorthDisplay.hpp"
+#include "AddOnMain/Wiring.hpp"
 #include "HostOps/HostOps.hpp"
 #include "North/NorthRecord.hpp"
 #include "North/NorthSwitch.hpp"
