@@ -13,7 +13,7 @@
 #include "Palette/FlagScope.hpp"
 #include "Palette/PaletteControl.hpp"
 #include "Palette/PaletteIdentity.hpp"
-#include "Palette/ViewChoice.hpp"
+#include "Palette/ViewPopup.hpp"
 #include "Resources/AddOnVersion.hpp"
 
 #include <new>

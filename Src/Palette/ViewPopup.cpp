@@ -1,4 +1,4 @@
-#include "Palette/ViewChoice.hpp"
+#include "Palette/ViewPopup.hpp"
 
 #include "North/NorthRecord.hpp"
 #include "North/NorthSwitch.hpp"
