@@ -11,6 +11,7 @@
 #include "North/NorthRecord.hpp"
 #include "North/NorthSwitch.hpp"
 #include "North/ViewChoices.hpp"
+#include "tests/support/AllocationFault.hpp"
 #include "tests/support/HostFixture.hpp"
 
 #include <cmath>
@@ -104,11 +105,7 @@ protected:
             SCOPED_TRACE("allocation " + std::to_string(n));
             FreshSession();
             path.arrange();
-            const std::uint64_t allocations = GS::MemoryManager::AllocationsOutsideHost();
-            GS::MemoryManager::SetAllocationFault(GS::MemoryManager::Fault::Nth, n);
-            path.act();
-            GS::MemoryManager::SetAllocationFault(GS::MemoryManager::Fault::Off);
-            const bool hit = GS::MemoryManager::AllocationsOutsideHost() - allocations >= n;
+            const bool hit = testing::WithAllocationFailing(n, path.act);
 
             const Outcome after = Now();
             EXPECT_TRUE(after == before || after == complete)

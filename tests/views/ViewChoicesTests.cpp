@@ -4,6 +4,7 @@
 #include "North/NorthRecord.hpp"
 #include "North/NorthSwitch.hpp"
 #include "North/ViewChoices.hpp"
+#include "tests/support/AllocationFault.hpp"
 #include "tests/support/HostFixture.hpp"
 
 #include <cstring>
@@ -116,18 +117,17 @@ TEST_F(ViewTableStore, ARefusedAllocationStoresTheTableWholeOrNotAtAll) {
     for (;; ++n) {
         SCOPED_TRACE("allocation " + std::to_string(n));
         const std::size_t blocks = GS::MemoryManager::OutstandingBlocks();
-        const std::uint64_t allocations = GS::MemoryManager::AllocationsOutsideHost();
-        GS::MemoryManager::SetAllocationFault(GS::MemoryManager::Fault::Nth, n);
         bool stored = false;
-        try {
-            stored = WriteViewNorthTable(t);
-        } catch (...) {
-        }
-        GS::MemoryManager::SetAllocationFault(GS::MemoryManager::Fault::Off);
+        const bool reached = testing::WithAllocationFailing(n, [&] {
+            try {
+                stored = WriteViewNorthTable(t);
+            } catch (...) {
+            }
+        });
         EXPECT_EQ(GS::MemoryManager::OutstandingBlocks(), blocks);
         EXPECT_EQ(GS::OutstandingHandles(), handlesBefore);
         EXPECT_EQ(Data(kTable), stored ? Z("NLTV1\n" + kA + " 1\n" + kB + " 2\n") : Z("NLTV1\nA 1\n"));
-        if (GS::MemoryManager::AllocationsOutsideHost() - allocations < n) {
+        if (!reached) {
             EXPECT_TRUE(stored);
             break;
         }
