@@ -131,11 +131,18 @@ typedef struct NlGeoLocation {
     uint8_t reserved[32];
 } NlGeoLocation;
 
+/* The 3D projection's kinds, and its sun's: one that follows the site, date and time, or one
+ * that stays at its two angles. */
+#define NL_PROJECTION_KIND_PERSPECTIVE 1
+#define NL_PROJECTION_KIND_PARALLEL 2
+#define NL_SUN_KIND_FIXED 0
+#define NL_SUN_KIND_FOLLOWS_SITE 1
+
 typedef struct NlProjection3D {
-    uint8_t projectionKind;
+    uint8_t projectionKind; /* NL_PROJECTION_KIND_... */
     uint8_t dateTimeFlag;
     uint8_t reserved0[2];
-    int32_t sunKind; /* 1: the sun follows the site, date and time */
+    int32_t sunKind; /* NL_SUN_KIND_... */
     double sunAngleA;
     double sunAngleB;
     NlDateTime dateTime;

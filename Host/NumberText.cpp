@@ -63,6 +63,16 @@ bool ParseReal(std::string_view text, double& value) {
     return true;
 }
 
+int HexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 bool ParseInteger(std::string_view text, long long min, long long max, long long& value, bool allowHex) {
     bool negative = false;
     std::size_t i = 0;

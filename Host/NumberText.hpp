@@ -17,6 +17,9 @@ bool ParseReal(std::string_view text, double& value);
 bool ParseInteger(std::string_view text, long long min, long long max, long long& value,
                   bool allowHex = false);
 
+// A hex digit's value, 0 to 15, in either case; -1 for any other byte.
+int HexValue(char c);
+
 // printf's "%.*f" without the locale: exact digits, '.' as the separator, and no "-0.00" for a
 // value that rounds to zero.
 std::string FormatFixed(double value, int decimals);

@@ -48,8 +48,8 @@ Project Project::Default() {
         for (std::size_t k = 0; k < s.size() && k + 1 < NL_GEO_STRING_CHARS; ++k)
             p.geo.strings[i][k] = s[k];
     }
-    p.view3d.projectionKind = 1;
-    p.view3d.sunKind = 1;
+    p.view3d.projectionKind = NL_PROJECTION_KIND_PERSPECTIVE;
+    p.view3d.sunKind = NL_SUN_KIND_FOLLOWS_SITE;
     p.view3d.dateTime = p.place.dateTime;
     p.view3d.dateTimeFlag = p.place.dateTimeFlag;
     return p;
@@ -67,16 +67,6 @@ std::string Hex(const std::string& bytes) {
         out.push_back(kHexDigits[c & 15]);
     }
     return out;
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 bool Unhex(const std::string& hex, std::string& out) {

@@ -11,6 +11,8 @@
 #include "Host/DialogSvg.hpp"
 #include "Host/FilePath.hpp"
 #include "Host/NumberText.hpp"
+#include "ResourceIds/DialogItems.hpp"
+#include "Resources/StoredData.hpp"
 #include "UpdateSettings/UpdateAddresses.hpp"
 
 #include <algorithm>
@@ -30,8 +32,6 @@ namespace nordlint::host {
 namespace {
 
 using Words = std::vector<ScenarioWord>;
-
-const char* const kViewTableName = "tolvo_Nordlint_Zobrazeni";
 
 // Keywords and numbers are bare words; a quoted word is always text.
 bool Is(const ScenarioWord& word, std::string_view keyword) {
@@ -445,22 +445,13 @@ std::string HelpLines(const std::string& head, const std::string& note) {
     return line.empty() ? text : text + line + "\n";
 }
 
-// The add-on's dialogs name their items by member; the host speaks of them the same way.
-struct DialogItemName {
-    GSResID dialog;
-    short item;
-    const char* name;
-};
-
-const DialogItemName kDialogItemNames[] = {
-    {32620, 1, "closeButton"}, {32620, 2, "pageLink"},      {32620, 3, "dontRemindButton"},
-    {32620, 4, "messageText"}, {32620, 5, "reinstallText"},
-};
-
+// The add-on's dialogs name their items by member, as the resource source does; the host speaks
+// of them the same way.
 std::string ItemName(GSResID dialog, short item) {
-    for (const auto& n : kDialogItemNames)
-        if (n.dialog == dialog && n.item == item)
-            return n.name;
+    if (dialog == nordlint::res::UpdateDialog::ResourceId)
+        for (const auto& n : nordlint::res::UpdateDialog::ItemNames)
+            if (n.id == item)
+                return n.name;
     return "item" + Decimal(item);
 }
 
@@ -490,8 +481,6 @@ std::string BlockText(const std::string& bytes) {
     return text;
 }
 
-constexpr std::int32_t kSkippedRecordVersion = 1;
-constexpr std::size_t kSkippedRecordSize = 24;
 constexpr long long kLargestPrefsBlock = 4096;
 
 } // namespace
@@ -1084,8 +1073,8 @@ ScenarioRunner::Step ScenarioRunner::StoreData(const std::string& name, const Wo
     if (NoProject())
         return Step::Stop;
     StoredAddOnData data;
-    data.dataVersion = 1;
-    data.platformSign = 0x5757;
+    data.dataVersion = StoredDataVersion;
+    data.platformSign = StoredPlatformSign;
     data.bytes = w[textAt].text + std::string(1, '\0');
     std::string error = ApplySettings(w, textAt + 1, "stored data", kDataSettings, data);
     if (!error.empty())
@@ -1098,7 +1087,7 @@ ScenarioRunner::Step ScenarioRunner::StoreData(const std::string& name, const Wo
 ScenarioRunner::Step ScenarioRunner::DoViewTable(const Words& w) {
     if (w.size() < 3 || w.size() > 4 || !Is(w[1], "set"))
         return Step::Usage;
-    return StoreData(kViewTableName, w, 2);
+    return StoreData(ViewNorthTableName, w, 2);
 }
 
 // data set NAME "TEXT" [version=N]
@@ -1341,7 +1330,7 @@ ScenarioRunner::Step ScenarioRunner::ExpectData(const Words& w) {
 ScenarioRunner::Step ScenarioRunner::ExpectViewTable(const Words& w) {
     if (w.size() != 3)
         return Step::Usage;
-    return ExpectStored(kViewTableName, "viewtable", w[2]);
+    return ExpectStored(ViewNorthTableName, "viewtable", w[2]);
 }
 
 ScenarioRunner::Step ScenarioRunner::ExpectMenu(const Words& w) {
@@ -1567,7 +1556,7 @@ void ScenarioRunner::PrintViews() {
     if (p.hasActiveWindow)
         out << "active window " << Decimal(p.activeWindow.typeCode) << ":"
             << GuidText(p.activeWindow.database) << "\n";
-    auto it = p.addOnData.find(Utf8ToUtf16(kViewTableName));
+    auto it = p.addOnData.find(Utf8ToUtf16(ViewNorthTableName));
     out << "viewtable: " << (it == p.addOnData.end() ? std::string("none") : QuoteBytes(it->second.bytes))
         << "\n";
 }
@@ -1818,7 +1807,7 @@ ScenarioRunner::Step ScenarioRunner::ExpectSkipped(const Words& w) {
         return Step::Usage;
     const std::optional<PreferenceStore::Block>& block = host.Preferences().Current();
     const bool record =
-        block && block->version == kSkippedRecordVersion && block->bytes.size() == kSkippedRecordSize;
+        block && block->version == SkippedRecordVersion && block->bytes.size() == SkippedRecordSize;
     const std::string text = record ? std::string(block->bytes.c_str()) : std::string();
     const std::string found = record  ? QuoteBytes(text)
                               : block ? "a block of version " + Decimal(block->version) + " and " +

@@ -222,13 +222,13 @@ void SimHost::ComputeSun(const NlPlaceRecord& place, double& sunAngleA, double& 
 void SimHost::NorthChanged(double previousNorth) {
     Project& p = *project;
     ComputeSun(p.place, p.place.sunAngleA, p.place.sunAngleB);
-    if (p.view3d.sunKind != 1) {
+    if (p.view3d.sunKind != NL_SUN_KIND_FOLLOWS_SITE) {
         if (switches.sunTurnsWithNorth)
             p.view3d.sunAngleA += p.place.north - previousNorth;
         return;
     }
     if (switches.northChangeResetsSunKind) {
-        p.view3d.sunKind = 0;
+        p.view3d.sunKind = NL_SUN_KIND_FIXED;
         return;
     }
     NlPlaceRecord at = p.place;
@@ -287,7 +287,9 @@ std::int32_t SimHost::CalcSun(void* record) {
 std::int32_t SimHost::Get3D(void* record) {
     *As<NlProjection3D>(record) = project->view3d;
     if (switches.projectionKindFlips)
-        project->view3d.projectionKind = project->view3d.projectionKind == 1 ? 2 : 1;
+        project->view3d.projectionKind = project->view3d.projectionKind == NL_PROJECTION_KIND_PERSPECTIVE
+                                             ? NL_PROJECTION_KIND_PARALLEL
+                                             : NL_PROJECTION_KIND_PERSPECTIVE;
     return 0;
 }
 

@@ -114,7 +114,6 @@ public:
     std::uint64_t RefusedCalls() const;
 
     static std::filesystem::path DefaultProfileDir();
-    const std::filesystem::path& ProfileDir() const { return options.profileDir; }
     void SetAddOnKey(const std::string& key);
     void SetModuleId(const NlModuleId& id) { moduleId = id; }
 

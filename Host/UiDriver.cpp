@@ -2,6 +2,7 @@
 
 #include "Control/ClockSimulation.hpp"
 #include "Control/MemoryControl.hpp"
+#include "ResourceIds/DialogItems.hpp"
 
 #include <algorithm>
 #include <exception>
@@ -9,11 +10,12 @@
 namespace nordlint::host {
 
 const std::vector<PaletteItemName>& PaletteItemNames() {
-    static const std::vector<PaletteItemName> names = {
-        {"convergenceText", 1}, {"angleEdit", 3}, {"trueNorthCheck", 5},
-        {"compass", 6},         {"viewLabel", 7}, {"viewChoicePopup", 8},
-        {"infoButton", 9},      {"logoIcon", 10}, {"versionText", 11},
-    };
+    static const std::vector<PaletteItemName> names = [] {
+        std::vector<PaletteItemName> all;
+        for (const res::ItemName& n : res::PaletteDialog::ItemNames)
+            all.push_back({n.name, n.id});
+        return all;
+    }();
     return names;
 }
 

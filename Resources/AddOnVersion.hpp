@@ -1,5 +1,6 @@
-// The add-on's version as it runs, beside its module id: shown by the palette, compared by the
-// version check with the published one.
+// The add-on's version, written only here: the palette shows it with its stage, the version check
+// compares it with the published one, the build takes it as the project's version and the
+// resource compiler writes it into the module file's papers.
 #pragma once
 
 namespace nordlint {

@@ -25,6 +25,7 @@ struct DialogItemSource {
     std::int16_t icon = 0;
     std::string text, rangeMin, rangeMax; // UTF-8
     std::string anchor, tooltip;          // for the help resource
+    std::string name;                     // what code calls it; empty: code does not name it
 };
 
 struct DialogSource {
@@ -34,6 +35,7 @@ struct DialogSource {
     std::uint16_t width = 0, height = 0;
     std::string title;
     std::string helpName; // empty: the dialog has no help resource
+    std::string name;     // what code calls it; empty: code does not name it or its items
     std::vector<DialogItemSource> items;
 };
 

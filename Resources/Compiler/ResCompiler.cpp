@@ -2,7 +2,7 @@
 // module image. On ELF targets that is a C++ file holding the blob in an assembler note section;
 // for Windows an .rc script for windres: each resource of our own types under its type name,
 // the icons as icon groups whose .ico files are written beside the script, and the module's
-// version resource.
+// version resource. Or the C++ header of the named dialogs' ids, which code includes.
 #include "Resources/Compiler/BlobWriter.hpp"
 #include "Resources/Compiler/ResourceSource.hpp"
 
@@ -20,8 +20,9 @@
 
 namespace {
 
-const char* kUsage = "usage: nordlint-rescomp SOURCE (--elf-note OUT.cpp | --rc OUT.rc) [--depfile OUT.d]\n"
-                     "                        [--setting NAME=VALUE]...\n";
+const char* kUsage =
+    "usage: nordlint-rescomp SOURCE (--elf-note OUT.cpp | --rc OUT.rc | --ids-header OUT.hpp)\n"
+    "                        [--depfile OUT.d] [--setting NAME=VALUE]...\n";
 
 bool ReadFile(const std::string& path, std::string& bytes) {
     std::ifstream in(path, std::ios::binary);
@@ -222,7 +223,7 @@ bool WindowsScript(const rescomp::ParsedSource& parsed, const std::string& rc, c
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string source, elfNote, rc, depfile;
+    std::string source, elfNote, rc, idsHeader, depfile;
     rescomp::Settings settings;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -236,10 +237,11 @@ int main(int argc, char** argv) {
             }
             continue;
         }
-        std::string* target = a == "--elf-note"  ? &elfNote
-                              : a == "--rc"      ? &rc
-                              : a == "--depfile" ? &depfile
-                                                 : nullptr;
+        std::string* target = a == "--elf-note"     ? &elfNote
+                              : a == "--rc"         ? &rc
+                              : a == "--ids-header" ? &idsHeader
+                              : a == "--depfile"    ? &depfile
+                                                    : nullptr;
         if (target != nullptr && i + 1 < argc) {
             *target = argv[++i];
         } else if (target == nullptr && a.rfind("--", 0) != 0 && source.empty()) {
@@ -249,7 +251,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (source.empty() || elfNote.empty() == rc.empty()) {
+    if (source.empty() || int(!elfNote.empty()) + int(!rc.empty()) + int(!idsHeader.empty()) != 1) {
         std::cerr << kUsage;
         return 2;
     }
@@ -266,7 +268,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::string output;
-    if (!elfNote.empty()) {
+    if (!idsHeader.empty()) {
+        output = idsHeader;
+        // Written only when it changes, so what includes it is not rebuilt for an icon or a text.
+        const std::string header =
+            rescomp::ItemIdsHeader(parsed.namedDialogs, source.substr(source.find_last_of('/') + 1));
+        std::string old;
+        if ((!ReadFile(idsHeader, old) || old != header) && !WriteFile(idsHeader, header))
+            return 1;
+    } else if (!elfNote.empty()) {
         output = elfNote;
         if (!WriteFile(elfNote, ElfNoteSource(rescomp::WriteResourceBlob(parsed.resources), source)))
             return 1;

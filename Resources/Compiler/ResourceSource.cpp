@@ -3,6 +3,7 @@
 #include "RS/ResourceFormat.hpp"
 #include "Resources/Compiler/PngInfo.hpp"
 
+#include <cctype>
 #include <charconv>
 #include <map>
 #include <sstream>
@@ -207,7 +208,17 @@ bool ShowsIcon(rsformat::ItemKind k) {
     return k == rsformat::ItemKind::IconButton || k == rsformat::ItemKind::Icon;
 }
 
-const char* const kItemOptions[] = {"style", "words", "text", "icon", "range", "anchor", "tip"};
+const char* const kItemOptions[] = {"style", "words", "text", "icon", "range", "anchor", "tip", "name"};
+
+// A name code uses: a letter, then letters and digits.
+bool IsCodeName(const std::string& s) {
+    if (s.empty() || !std::isalpha(static_cast<unsigned char>(s[0])))
+        return false;
+    for (char c : s)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            return false;
+    return true;
+}
 
 bool IsItemOption(const Word& w) {
     for (const char* option : kItemOptions)
@@ -539,7 +550,7 @@ private:
 
     bool Dialog(const std::vector<Word>& w) {
         static const char* usage = "expected: GSDG ID palette|modal X Y WIDTH HEIGHT \"TITLE\" [words A B] "
-                                   "[help \"NAME\"]";
+                                   "[help \"NAME\"] [name \"NAME\"]";
         std::int16_t id = 0;
         if (w.size() < 8)
             return Fail(usage);
@@ -561,7 +572,7 @@ private:
         dialog.y = static_cast<std::int16_t>(y);
         dialog.width = static_cast<std::uint16_t>(width);
         dialog.height = static_cast<std::uint16_t>(height);
-        bool sawWords = false, sawHelp = false;
+        bool sawWords = false, sawHelp = false, sawName = false;
         for (std::size_t i = 8; i < w.size();) {
             if (!w[i].quoted && w[i].text == "words" && !sawWords && i + 2 < w.size()) {
                 long long a = 0, b = 0;
@@ -578,6 +589,14 @@ private:
                 if (dialog.helpName.empty())
                     return Fail("the help name is empty");
                 sawHelp = true;
+                i += 2;
+            } else if (!w[i].quoted && w[i].text == "name" && !sawName && i + 1 < w.size()) {
+                if (!Text(w[i + 1], "the dialog's name", dialog.name))
+                    return false;
+                if (!IsCodeName(dialog.name))
+                    return Fail("the dialog's name '" + dialog.name +
+                                "' is not a letter followed by letters and digits");
+                sawName = true;
                 i += 2;
             } else {
                 return Fail(usage);
@@ -707,6 +726,12 @@ private:
                     return false;
                 if (item.anchor.empty())
                     return Fail("the anchor name is empty");
+            } else if (option.text == "name") {
+                if ((a = value("a name")) == nullptr || !Text(*a, "the item's name", item.name))
+                    return false;
+                if (!IsCodeName(item.name))
+                    return Fail("the item's name '" + item.name +
+                                "' is not a letter followed by letters and digits");
             } else { // tip
                 if ((a = value("a text")) == nullptr || !Text(*a, "the tooltip", item.tooltip))
                     return false;
@@ -731,6 +756,11 @@ private:
         for (std::size_t i = 0; i + 1 < pending.size(); ++i)
             if (!p.item.anchor.empty() && pending[i].item.anchor == p.item.anchor)
                 return FailAt(p.line, which + " has the anchor name of item " + std::to_string(i + 1));
+        if (!p.item.name.empty() && dialog.name.empty())
+            return FailAt(p.line, which + " has a name but the dialog has none");
+        for (std::size_t i = 0; i + 1 < pending.size(); ++i)
+            if (!p.item.name.empty() && pending[i].item.name == p.item.name)
+                return FailAt(p.line, which + " has the name of item " + std::to_string(i + 1));
         if (p.hasIcon)
             iconReferences.push_back(IconReference{p.line, blockId, pending.size(), p.item.icon});
         return true;
@@ -742,6 +772,19 @@ private:
         if (!FinishItem())
             return false;
         lineNo = blockLine;
+        if (!dialog.name.empty()) {
+            for (const NamedDialog& other : out.namedDialogs)
+                if (other.name == dialog.name)
+                    return Fail("GSDG " + std::to_string(blockId) + " has the name of GSDG " +
+                                std::to_string(other.id));
+            NamedDialog n;
+            n.id = blockId;
+            n.name = dialog.name;
+            for (std::size_t i = 0; i < pending.size(); ++i)
+                if (!pending[i].item.name.empty())
+                    n.items.emplace_back(pending[i].item.name, static_cast<std::int16_t>(i + 1));
+            out.namedDialogs.push_back(std::move(n));
+        }
         for (auto& p : pending)
             dialog.items.push_back(std::move(p.item));
         pending.clear();
@@ -956,6 +999,41 @@ bool ParseResourceSource(const std::string& text, const std::string& sourceName,
     if (!ok)
         error = parser.error;
     return ok;
+}
+
+std::string ItemIdsHeader(const std::vector<NamedDialog>& dialogs, const std::string& sourceName) {
+    std::ostringstream s;
+    s << "// Generated by nordlint-rescomp from " << sourceName << "; edit that file instead.\n"
+      << "// Each named dialog's resource id and the ids of the items code names, under those names.\n"
+      << "#pragma once\n\n"
+      << "namespace nordlint::res {\n\n"
+      << "struct ItemName {\n"
+      << "    const char* name;\n"
+      << "    short id;\n"
+      << "};\n";
+    for (const NamedDialog& d : dialogs) {
+        std::string title = d.name;
+        title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
+        s << "\n// GSDG " << d.id << "\n"
+          << "struct " << title << "Dialog {\n"
+          << "    static constexpr short ResourceId = " << d.id << ";\n";
+        if (!d.items.empty()) {
+            s << "    enum Item : short {\n";
+            for (const auto& [name, id] : d.items) {
+                std::string constant = name;
+                constant[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(constant[0])));
+                s << "        " << constant << "Id = " << id << ",\n";
+            }
+            s << "    };\n"
+              << "    static constexpr ItemName ItemNames[] = {\n";
+            for (const auto& [name, id] : d.items)
+                s << "        {\"" << name << "\", " << id << "},\n";
+            s << "    };\n";
+        }
+        s << "};\n";
+    }
+    s << "\n} // namespace nordlint::res\n";
+    return s.str();
 }
 
 bool ParseModuleIdHeader(const std::string& text, std::uint32_t& developerId, std::uint32_t& addOnId,

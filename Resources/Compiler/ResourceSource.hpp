@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rescomp {
@@ -32,17 +33,29 @@ struct VersionInfo {
 // (the update dialog's link) is not written again here.
 using Settings = std::map<std::string, std::string>;
 
+// A dialog code names, with the items it names, for the ids header.
+struct NamedDialog {
+    std::int16_t id = 0;
+    std::string name;
+    std::vector<std::pair<std::string, std::int16_t>> items; // name, item number
+};
+
 struct ParsedSource {
     std::vector<BlobResource> resources; // in source order
     std::vector<std::string> inputs;     // files read besides the source, for the build's dependencies
     std::vector<ModuleIcon> moduleIcons; // the GICN resources again, for a Windows icon resource
     VersionInfo versionInfo;
+    std::vector<NamedDialog> namedDialogs; // the dialogs with a name, for the generated ids header
 };
 
 // `baseDir` is prepended to relative paths. On failure `error` reads "SOURCE:LINE: what".
 bool ParseResourceSource(const std::string& text, const std::string& sourceName, const std::string& baseDir,
                          const FileReader& read, ParsedSource& out, std::string& error,
                          const Settings& settings = {});
+
+// A C++ header that names each named dialog's resource id and items, so code and the simulated
+// host take the numbers from the resource source instead of writing them again.
+std::string ItemIdsHeader(const std::vector<NamedDialog>& dialogs, const std::string& sourceName);
 
 // The two module id numbers from the C++ header that defines them.
 bool ParseModuleIdHeader(const std::string& text, std::uint32_t& developerId, std::uint32_t& addOnId,

@@ -1,10 +1,7 @@
 // The four entry points the host calls: check, interface registration, start and release.
 #include "APIKit/ApiKit.hpp"
 #include "AddOnMain/Handlers.hpp"
-#include "AddOnMain/MenuCheck.hpp"
-#include "AddOnMain/NorthDisplay.hpp"
-#include "AddOnMain/PaletteMenu.hpp"
-#include "AddOnMain/ResourceModule.hpp"
+#include "AddOnMain/Wiring.hpp"
 #include "HostOps/HostOps.hpp"
 #include "North/NorthRecord.hpp"
 #include "Palette/PaletteControl.hpp"

@@ -1,14 +1,11 @@
 // The host's project and view notifications.
 #include "APIKit/Boundary.hpp"
 #include "AddOnMain/Handlers.hpp"
-#include "AddOnMain/MenuCheck.hpp"
-#include "AddOnMain/NorthDisplay.hpp"
+#include "AddOnMain/Wiring.hpp"
 #include "HostOps/HostOps.hpp"
 #include "North/NorthRecord.hpp"
 #include "North/ViewChoices.hpp"
 #include "Palette/PaletteControl.hpp"
-
-#include <cstring>
 
 namespace nordlint {
 namespace {
@@ -34,8 +31,7 @@ GS::UniString NameOf(const NavigatorItem& item) {
 }
 
 void SwitchWindow() {
-    WindowIdentity window;
-    std::memset(&window, 0, sizeof window);
+    auto window = hostops::Zeroed<WindowIdentity>();
     if (hostops::GetActiveWindow(window) != NoError)
         return;
     auto it = OpenedViews.find(MakeWindowKey(window));
@@ -80,8 +76,7 @@ void ViewOpened(const NlViewEvent* event) {
     if (event == nullptr || event->eventCode != NL_VIEW_EVENT_OPENED)
         return;
     GS::Guid guid(event->itemGuid);
-    NavigatorItem item;
-    std::memset(&item, 0, sizeof item);
+    auto item = hostops::Zeroed<NavigatorItem>();
     if (hostops::GetNavigatorItem(guid, NL_NAVIGATOR_VIEW_MAP, item) != NoError)
         return;
     OpenedView view{ViewKeyOf(guid), NameOf(item)};

@@ -1,9 +1,9 @@
 // The module's load and unload hooks: the add-on's resource module is opened when the library
 // is attached and released when it is detached. Only the module links these; everything else
-// reads the id through ResourceModule().
+// reads the id through ResourceModule() (Wiring.hpp).
 #pragma once
 
-#include "AddOnMain/ResourceModule.hpp"
+#include "AddOnMain/Wiring.hpp"
 
 namespace nordlint {
 

@@ -1,7 +1,7 @@
 // The menu commands and the host's palette messages.
 #include "APIKit/Boundary.hpp"
 #include "AddOnMain/Handlers.hpp"
-#include "AddOnMain/MenuCheck.hpp"
+#include "AddOnMain/Wiring.hpp"
 #include "North/NorthSwitch.hpp"
 #include "Palette/PaletteControl.hpp"
 
@@ -29,7 +29,7 @@ void MenuCommand(const NlMenuParams* params) {
     }
 }
 
-void PaletteControl(std::int32_t message, intptr_t param) {
+void HandlePaletteMessage(std::int32_t message, intptr_t param) {
     switch (message) {
     case NL_PALETTE_CLOSE:
         ClosePalette();
@@ -81,7 +81,7 @@ std::int32_t OnMenuCommand(const NlMenuParams* params) noexcept {
 }
 
 std::int32_t OnPaletteControl(std::int32_t, std::int32_t message, intptr_t param) noexcept {
-    return apikit::GuardedHandler([&] { PaletteControl(message, param); });
+    return apikit::GuardedHandler([&] { HandlePaletteMessage(message, param); });
 }
 
 } // namespace nordlint

@@ -1,19 +1,29 @@
 #include "HostOps/ReportMessage.hpp"
 
 #include "HostOps/HostOps.hpp"
+#include "HostOps/Utf8Text.hpp"
 
 namespace nordlint {
+namespace {
 
-void ReportMessage(const GS::UniString& text, bool alert) {
-    hostops::WriteReport(text, alert);
+constexpr const char* kPrefix = "tolvo. Nordlint: ";
+
+} // namespace
+
+ReportLine MakeReportLine(const GS::ByteString& textUtf8) {
+    return ReportLine{FromUtf8(GS::ByteString(kPrefix) + textUtf8)};
+}
+
+void ReportMessage(const ReportLine& line, bool alert) {
+    hostops::WriteReport(line.text, alert);
 }
 
 void ReportMessage(const GS::ByteString& textUtf8, bool alert) {
-    ReportMessage(GS::UniString(textUtf8.data(), textUtf8.size(), GS::CC_UTF8), alert);
+    ReportMessage(MakeReportLine(textUtf8), alert);
 }
 
 void ReportMessage(const char* textUtf8, bool alert) {
-    ReportMessage(GS::UniString(textUtf8, GS::CC_UTF8), alert);
+    ReportMessage(GS::ByteString(textUtf8 != nullptr ? textUtf8 : ""), alert);
 }
 
 } // namespace nordlint

@@ -1,17 +1,15 @@
-// Both per-project records share one stored form: data version 1, platform sign 0x5757, a text
-// followed by one NUL in a host memory handle.
+// The per-project records' one stored form (StoredDataVersion, StoredPlatformSign, a text followed
+// by one NUL) in a host memory handle.
 #pragma once
 
 #include "GS/MemoryHandle.hpp"
 #include "GS/UniString.hpp"
+#include "Resources/StoredData.hpp"
 
 #include <cstdint>
 #include <string_view>
 
 namespace nordlint {
-
-constexpr std::int32_t StoredDataVersion = 1;
-constexpr std::int32_t StoredPlatformSign = 0x5757;
 
 // What a read of an entry found.
 enum class EntryRead {

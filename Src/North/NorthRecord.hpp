@@ -3,6 +3,7 @@
 
 #include "GS/Allocator.hpp"
 #include "GS/UniString.hpp"
+#include "Resources/StoredData.hpp" // NorthRecordName
 
 #include <cstdint>
 #include <string_view>
@@ -16,8 +17,6 @@ struct NorthState {
     double convergence = 0.0;        // degrees subtracted to reach true north
     double cartographicNorth = 90.0; // degrees, host convention, [0, 360)
 };
-
-constexpr const char* NorthRecordName = "tolvo_Nordlint_Sever";
 
 // The stored line, "NLT2 1 <convergence> <cartographicNorth>" with 10 decimals and a decimal
 // point; empty when the numbers are too long for the 96-byte line.

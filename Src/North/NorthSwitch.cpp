@@ -9,35 +9,28 @@
 #include "North/NorthWriter.hpp"
 
 #include <cmath>
-#include <cstring>
 
 namespace nordlint {
 namespace {
 
-constexpr const char* kPrefix = "tolvo. Nordlint: ";
 constexpr const char* kLockedByView =
-    "tolvo. Nordlint: sever podle zobrazení nelze změnit (Umístění není k dispozici, v Teamworku je třeba ho "
+    "sever podle zobrazení nelze změnit (Umístění není k dispozici, v Teamworku je třeba ho "
     "rezervovat).";
-constexpr const char* kPlaceUnreadable = "tolvo. Nordlint: Umístění projektu se nepodařilo přečíst.";
+constexpr const char* kPlaceUnreadable = "Umístění projektu se nepodařilo přečíst.";
 constexpr const char* kRecordUnreadable =
-    "tolvo. Nordlint: záznam severu se nepodařilo přečíst, sever projektu zůstal beze změny.";
+    "záznam severu se nepodařilo přečíst, sever projektu zůstal beze změny.";
 constexpr const char* kNorthUnreadable = "Sever projektu se nepodařilo přečíst.";
-constexpr const char* kNorthNotChanged = "tolvo. Nordlint: sever projektu se nepodařilo změnit.";
-constexpr const char* kSunNotBack =
-    "tolvo. Nordlint: sever projektu se nepodařilo změnit, ale slunce 3D zobrazení se "
-    "nepodařilo vrátit do původní polohy. Zkontroluj ho.";
+constexpr const char* kNorthNotChanged = "sever projektu se nepodařilo změnit.";
+constexpr const char* kSunNotBack = "sever projektu se nepodařilo změnit, ale slunce 3D zobrazení se "
+                                    "nepodařilo vrátit do původní polohy. Zkontroluj ho.";
 
 bool ReadPlace(PlaceRecord& place) {
-    std::memset(&place, 0, sizeof place);
+    place = hostops::Zeroed<PlaceRecord>();
     return hostops::GetPlace(place) == NoError;
 }
 
-GS::UniString Text(const GS::ByteString& utf8) {
-    return GS::UniString(utf8.data(), utf8.size(), GS::CC_UTF8);
-}
-
 GS::ByteString NorthLine(const NorthPlan& plan, double previousNorth, const NorthState& previous) {
-    GS::ByteString line = kPrefix;
+    GS::ByteString line;
     if (plan.state.mode == NorthMode::True) {
         line += "skutečný sever " + FormatAngle(plan.newNorth) + " (kartografický " +
                 FormatAngle(plan.state.cartographicNorth) + " − meridiánová konvergence " +
@@ -55,8 +48,8 @@ GS::ByteString NorthLine(const NorthPlan& plan, double previousNorth, const Nort
 // The north stayed changed and the record could not follow it: the next switch would go the
 // wrong way, so the user is told where the north is and where it belongs.
 GS::ByteString StuckLine(double newNorth, double previousNorth) {
-    return GS::ByteString(kPrefix) +
-           "záznam severu se nepodařilo uložit a sever projektu se nepodařilo vrátit, zůstal na " +
+    return GS::ByteString(
+               "záznam severu se nepodařilo uložit a sever projektu se nepodařilo vrátit, zůstal na ") +
            FormatAngle(newNorth) + ". Nastav ho ručně zpět na " + FormatAngle(NormalizeAngle(previousNorth)) +
            " v Umístění projektu.";
 }
@@ -99,25 +92,25 @@ NorthPlan PlanNorthToggle(double currentNorth, const NorthState& recorded, doubl
 
 bool ApplyNorthPlan(const NorthPlan& plan, double previousNorth, const NorthState& previous, bool alert) {
     if (!plan.ok) {
-        ReportMessage(kPrefix + plan.error, alert);
+        ReportMessage(plan.error, alert);
         return false;
     }
     // A north that is not a number never compares as changed: the record would be written and
     // the change reported over a north that never moved.
     if (!std::isfinite(previousNorth)) {
-        ReportMessage(GS::ByteString(kPrefix) + kNorthUnreadable, alert);
+        ReportMessage(kNorthUnreadable, alert);
         return false;
     }
     // Between the host taking the new north and the record following it nothing may throw (out
     // of memory, say), or the two would be left out of step: every text and the record itself
     // are made before the north is touched.
     const PreparedNorthState record = PrepareNorthState(plan.state);
-    const GS::UniString done = Text(NorthLine(plan, previousNorth, previous));
-    const GS::UniString notChanged(kNorthNotChanged, GS::CC_UTF8);
-    const GS::UniString sunNotBack(kSunNotBack, GS::CC_UTF8);
-    const GS::UniString stuck = Text(StuckLine(plan.newNorth, previousNorth));
+    const ReportLine done = MakeReportLine(NorthLine(plan, previousNorth, previous));
+    const ReportLine notChanged = MakeReportLine(kNorthNotChanged);
+    const ReportLine sunNotBack = MakeReportLine(kSunNotBack);
+    const ReportLine stuck = MakeReportLine(StuckLine(plan.newNorth, previousNorth));
 
-    const bool turns = std::fabs(NormalizeAngle(plan.newNorth) - NormalizeAngle(previousNorth)) > 1e-9;
+    const bool turns = !SameAngle(plan.newNorth, previousNorth);
     SunBefore sun;
     if (turns && ChangeProjectNorth(plan.newNorth, sun) != NoError) {
         ReportMessage(notChanged, alert);
@@ -190,14 +183,14 @@ void SetCartographicNorth(double angle) {
     double currentNorth = ToDegrees(place.north);
     if (!std::isfinite(currentNorth)) {
         // No angle follows from a north that is not a number: nothing is set or recorded.
-        ReportMessage(GS::ByteString(kPrefix) + kNorthUnreadable, true);
+        ReportMessage(kNorthUnreadable, true);
         NotifyNorthChanged(NorthChange::Angle);
         return;
     }
     double currentCartographic = previous.mode == NorthMode::True
                                      ? NormalizeAngle(NormalizeAngle(currentNorth) + previous.convergence)
                                      : NormalizeAngle(currentNorth);
-    if (std::fabs(NormalizeAngle(angle) - currentCartographic) < 1e-9) {
+    if (SameAngle(angle, currentCartographic)) {
         // Nothing to change, but whoever shows the angle shows it as it is in force: 450 as 90.
         NotifyNorthChanged(NorthChange::Angle);
         return;

@@ -131,8 +131,8 @@ bool RealignSun(const Projection3D& before, bool haveSun, double sunA, double su
         return true;
 
     Projection3D target = before;
-    if (before.sunKind == 1) {
-        if (current.sunKind == 1)
+    if (before.sunKind == NL_SUN_KIND_FOLLOWS_SITE) {
+        if (current.sunKind == NL_SUN_KIND_FOLLOWS_SITE)
             return true; // the host keeps a site-following sun itself
         bool follows = false, inDegrees = false;
         if (haveSun) {

@@ -35,7 +35,7 @@ bool TryReadViewNorthTable(ViewNorthTable& table) {
 }
 
 void ReportViewTableUnreadable(bool alert) {
-    ReportMessage("tolvo. Nordlint: volby severu zobrazení se nepodařilo přečíst, volba se neuložila a sever "
+    ReportMessage("volby severu zobrazení se nepodařilo přečíst, volba se neuložila a sever "
                   "zůstal beze změny.",
                   alert);
 }
@@ -61,11 +61,13 @@ void ApplyViewNorthChoice() {
         ReportRecordUnreadable(false);
         return;
     }
-    const NorthMode mode = recorded.mode;
-    bool needed = (it->second == ViewNorthChoice::True && mode == NorthMode::Cartographic) ||
-                  (it->second == ViewNorthChoice::Cartographic && mode == NorthMode::True);
-    if (needed)
+    if (ChoiceAsksForSwitch(it->second, recorded.mode))
         ToggleNorth(false);
+}
+
+bool ChoiceAsksForSwitch(ViewNorthChoice choice, NorthMode inForce) {
+    return (choice == ViewNorthChoice::True && inForce == NorthMode::Cartographic) ||
+           (choice == ViewNorthChoice::Cartographic && inForce == NorthMode::True);
 }
 
 void ForgetViews() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "GS/UniString.hpp"
+#include "North/NorthRecord.hpp"
 #include "North/ViewNorthTable.hpp"
 
 namespace nordlint {
@@ -36,6 +37,9 @@ bool TryReadViewNorthTable(ViewNorthTable& table);
 void ReportViewTableUnreadable(bool alert);
 // An empty table removes the entry. Reports nothing; false when the host did not take it.
 bool WriteViewNorthTable(const ViewNorthTable& table);
+
+// A choice asks for a switch when it names the north that is not in force; Keep never does.
+bool ChoiceAsksForSwitch(ViewNorthChoice choice, NorthMode inForce);
 
 // Switches the north (non-interactively) when the current view's stored choice asks for the
 // other north than the record says is in force.

@@ -5,6 +5,7 @@
 #include "Abi/HostAbi.h"
 #include "GS/Allocator.hpp"
 #include "GS/Guid.hpp"
+#include "Resources/StoredData.hpp" // ViewNorthTableName
 
 #include <cstdint>
 
@@ -23,8 +24,6 @@ struct ByteWiseLess {
 
 // Holds Cartographic and True only; Keep is the absence of the key.
 using ViewNorthTable = GS::Map<ViewKey, ViewNorthChoice, ByteWiseLess>;
-
-constexpr const char* ViewNorthTableName = "tolvo_Nordlint_Zobrazeni";
 
 // False (table untouched) when the header line is not exactly "NLTV1". Otherwise the table is
 // replaced by the pairs read up to the first malformed one, and the result is true.

@@ -5,6 +5,7 @@
 #include "Geodesy/Degrees.hpp"
 #include "Geodesy/GridConvergence.hpp"
 #include "HostOps/HostOps.hpp"
+#include "HostOps/Utf8Text.hpp"
 #include "North/Angles.hpp"
 #include "North/NorthRecord.hpp"
 #include "North/NorthSwitch.hpp"
@@ -12,13 +13,15 @@
 #include "Palette/FlagScope.hpp"
 #include "Palette/PaletteControl.hpp"
 #include "Palette/PaletteIdentity.hpp"
-#include "Palette/ViewChoice.hpp"
+#include "Palette/ViewPopup.hpp"
 #include "Resources/AddOnVersion.hpp"
 
 #include <new>
 
 namespace nordlint {
 namespace {
+
+using Item = res::PaletteDialog; // the item ids
 
 constexpr std::int64_t kCommitDelayNs = 800'000'000; // a pause in typing longer than this commits
 constexpr std::int64_t kPollIntervalNs = 1'000'000'000;
@@ -46,14 +49,6 @@ constexpr const char* kExplanation =
     "nevrátí, přepněte znovu.\n\n"
     "Volbu V zobrazení si doplněk pamatuje pro každé zobrazení z Mapy pohledů a použije ji při jeho otevření "
     "i při přepnutí na jeho záložku. Sever neměnit nechá sever, jak je.";
-
-GS::UniString Text(const char* utf8) {
-    return GS::UniString(utf8, GS::CC_UTF8);
-}
-
-GS::UniString Text(const GS::ByteString& utf8) {
-    return GS::UniString(utf8.data(), utf8.size(), GS::CC_UTF8);
-}
 
 LocationKey MakeLocationKey(const PlaceRecord& place) {
     return LocationKey{LocationKey::Kind::Place, place.north, place.latitude, place.longitude};
@@ -86,7 +81,7 @@ GS::UniString ShownViewName(const GS::UniString& name) {
     const std::size_t kept = CharacterUnits(name, kViewNameShown - 1, characters);
     if (characters <= kViewNameShown)
         return name;
-    return name.GetPrefix(kept) + Text("…");
+    return name.GetPrefix(kept) + FromUtf8("…");
 }
 
 } // namespace
@@ -112,19 +107,19 @@ void NordlintPalette::operator delete(void* block) noexcept {
 
 NordlintPalette::NordlintPalette(GSResModule resources)
     : DG::Palette(resources, PaletteDialogId, resources, PaletteGuid()),
-      convergenceText(GetReference(), ConvergenceTextId), angleEdit(GetReference(), AngleEditId),
-      trueNorthCheck(GetReference(), TrueNorthCheckId), compass(GetReference(), CompassId),
-      viewLabel(GetReference(), ViewLabelId), viewChoicePopup(GetReference(), ViewChoicePopupId),
-      infoButton(GetReference(), InfoButtonId), logoIcon(GetReference(), LogoIconId),
-      versionText(GetReference(), VersionTextId), resources(resources) {
+      convergenceText(GetReference(), Item::ConvergenceTextId), angleEdit(GetReference(), Item::AngleEditId),
+      trueNorthCheck(GetReference(), Item::TrueNorthCheckId), compass(GetReference(), Item::CompassId),
+      viewLabel(GetReference(), Item::ViewLabelId), viewChoicePopup(GetReference(), Item::ViewChoicePopupId),
+      infoButton(GetReference(), Item::InfoButtonId), logoIcon(GetReference(), Item::LogoIconId),
+      versionText(GetReference(), Item::VersionTextId), resources(resources) {
     // Entry number = the choice + 1.
     for (const char* choice : kChoiceTexts) {
         viewChoicePopup.AppendItem();
-        viewChoicePopup.SetItemText(viewChoicePopup.GetItemCount(), Text(choice));
+        viewChoicePopup.SetItemText(viewChoicePopup.GetItemCount(), FromUtf8(choice));
     }
     SetMinClientSize(GetOriginalClientWidth(), GetOriginalClientHeight());
-    versionText.SetText(Text("Verze ") + Text(AddOnVersion) + Text(" (") + Text(AddOnVersionStage) +
-                        Text(")"));
+    versionText.SetText(FromUtf8("Verze ") + FromUtf8(AddOnVersion) + FromUtf8(" (") +
+                        FromUtf8(AddOnVersionStage) + FromUtf8(")"));
 
     Attach(static_cast<DG::PanelObserver&>(*this));
     viewChoicePopup.Attach(static_cast<DG::PopUpObserver&>(*this));
@@ -199,11 +194,11 @@ void NordlintPalette::Refresh() {
     UpdateTrueNorthLabel();
 
     if (!project)
-        convergenceText.SetText(Text(kNoProject));
+        convergenceText.SetText(FromUtf8(kNoProject));
     else if (!std::isfinite(convergence))
-        convergenceText.SetText(Text(kConvergenceOutside));
+        convergenceText.SetText(FromUtf8(kConvergenceOutside));
     else
-        convergenceText.SetText(Text(kConvergencePrefix) + Text(FormatAngle(convergence)));
+        convergenceText.SetText(FromUtf8(kConvergencePrefix) + FromUtf8(FormatAngle(convergence)));
 
     compass.Invalidate();
 
@@ -217,11 +212,11 @@ void NordlintPalette::Refresh() {
     {
         FlagScope writing(updating);
         if (!project || CurrentView.viewKey.empty()) {
-            viewLabel.SetText(Text(kNoView));
+            viewLabel.SetText(FromUtf8(kNoView));
             viewChoicePopup.SelectItem(1);
             viewChoicePopup.Disable();
         } else {
-            viewLabel.SetText(Text(kInView) + ShownViewName(CurrentView.viewName) + Text(":"));
+            viewLabel.SetText(FromUtf8(kInView) + ShownViewName(CurrentView.viewName) + FromUtf8(":"));
             const ViewNorthChoice choice = ChoiceForView(ReadViewNorthTable(), CurrentView.viewKey);
             viewChoicePopup.SelectItem(static_cast<short>(static_cast<int>(choice) + 1));
             viewChoicePopup.Enable();
@@ -232,11 +227,12 @@ void NordlintPalette::Refresh() {
 
 void NordlintPalette::UpdateTrueNorthLabel() {
     if (!std::isfinite(appliedConvergence)) {
-        trueNorthCheck.SetText(Text(kTrueNorth));
+        trueNorthCheck.SetText(FromUtf8(kTrueNorth));
         return;
     }
     const double trueAngle = NormalizeAngle(angleEdit.GetValue() - appliedConvergence);
-    trueNorthCheck.SetText(Text(kTrueNorth) + Text(" (") + Text(FormatAngle(trueAngle)) + Text(")"));
+    trueNorthCheck.SetText(FromUtf8(kTrueNorth) + FromUtf8(" (") + FromUtf8(FormatAngle(trueAngle)) +
+                           FromUtf8(")"));
 }
 
 void NordlintPalette::PutAway() noexcept {
@@ -324,7 +320,7 @@ void NordlintPalette::ButtonClicked(const DG::ButtonClickEvent& ev) {
 }
 
 void NordlintPalette::ShowExplanation() {
-    DG::InformationAlert(Text(kExplanationTitle), Text(kExplanation), Text(kExplanationButton),
+    DG::InformationAlert(FromUtf8(kExplanationTitle), FromUtf8(kExplanation), FromUtf8(kExplanationButton),
                          GS::UniString(), GS::UniString());
 }
 

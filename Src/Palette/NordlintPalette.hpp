@@ -8,6 +8,7 @@
 #include "GS/Allocator.hpp"
 #include "NewDisplay/NativeContext.hpp"
 #include "RS/RS.hpp"
+#include "ResourceIds/DialogItems.hpp"
 
 #include <cmath>
 #include <cstddef>
@@ -15,22 +16,12 @@
 
 namespace nordlint {
 
-constexpr GSResID PaletteDialogId = 32600;
+constexpr GSResID PaletteDialogId = res::PaletteDialog::ResourceId;
 constexpr GSResID LogoLightIconId = 10003; // dark lettering
 constexpr GSResID LogoDarkIconId = 10004;  // white lettering
 
-// Item ids of the dialog resource; 2 and 4 are static labels without a member.
-enum PaletteItem : short {
-    ConvergenceTextId = 1,
-    AngleEditId = 3,
-    TrueNorthCheckId = 5,
-    CompassId = 6,
-    ViewLabelId = 7,
-    ViewChoicePopupId = 8,
-    InfoButtonId = 9,
-    LogoIconId = 10,
-    VersionTextId = 11,
-};
+// The dialog's item ids (res::PaletteDialog::ConvergenceTextId and the others) come from the
+// resource source; its two static labels have no member and no name.
 
 // The three values that, changed elsewhere in the host, make the palette refresh: the project
 // north (radians, as the place settings hold it), latitude and longitude. Compared as numbers,

@@ -24,7 +24,7 @@ void TellShown(bool shown) {
 void ReportOpenFailure() noexcept {
     // Said once, without an alert. Out of memory even for the line: nothing can be said.
     try {
-        ReportMessage("tolvo. Nordlint: paletu se nepodařilo otevřít.", false);
+        ReportMessage("paletu se nepodařilo otevřít.", false);
     } catch (...) {
     }
 }

@@ -1,6 +1,7 @@
 #include "Update/SkippedVersion.hpp"
 
 #include "HostOps/HostOps.hpp"
+#include "Resources/StoredData.hpp"
 
 #include <cstdint>
 #include <cstdio>
@@ -8,8 +9,8 @@
 namespace tolvo::update {
 namespace {
 
-constexpr std::int32_t kRecordVersion = 1;
-constexpr std::uint32_t kRecordSize = 24;
+using nordlint::SkippedRecordSize;
+using nordlint::SkippedRecordVersion;
 
 } // namespace
 
@@ -17,20 +18,20 @@ GS::ByteString loadSkippedVersion() {
     std::int32_t version = 0;
     std::uint32_t size = 0;
     if (nordlint::hostops::GetPreferences(version, size, nullptr) != nordlint::NoError ||
-        version != kRecordVersion || size != kRecordSize)
+        version != SkippedRecordVersion || size != SkippedRecordSize)
         return {};
-    char record[kRecordSize] = {};
-    size = kRecordSize;
+    char record[SkippedRecordSize] = {};
+    size = SkippedRecordSize;
     if (nordlint::hostops::GetPreferences(version, size, record) != nordlint::NoError)
         return {};
-    record[kRecordSize - 1] = '\0';
+    record[SkippedRecordSize - 1] = '\0';
     return GS::ByteString(record);
 }
 
 void storeSkippedVersion(const GS::ByteString& version) {
-    char record[kRecordSize] = {};
+    char record[SkippedRecordSize] = {};
     std::snprintf(record, sizeof record, "%s", version.c_str());
-    nordlint::hostops::SetPreferences(kRecordVersion, kRecordSize, record);
+    nordlint::hostops::SetPreferences(SkippedRecordVersion, SkippedRecordSize, record);
 }
 
 } // namespace tolvo::update

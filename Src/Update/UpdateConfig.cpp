@@ -1,5 +1,7 @@
 #include "Update/UpdateConfig.hpp"
 
+#include "ResourceIds/DialogItems.hpp"
+#include "Resources/AddOnVersion.hpp"
 #include "Resources/ModuleId.hpp"
 #include "Update/SkippedVersion.hpp"
 #include "Update/UpdateCommand.hpp"
@@ -7,17 +9,15 @@
 
 namespace tolvo::update {
 
-constexpr std::int16_t kUpdateDialogResource = 32620;
-
 const UpdateConfig BuiltInUpdateConfig = {
     nordlint::settings::ManifestUrl,
     nordlint::settings::ProductPageUrl,
     nordlint::settings::LinkLabel,
     "tolvo. Nordlint",
-    "0.1",
+    nordlint::AddOnVersion,
     {NordlintDeveloperId, NordlintAddOnId},
     UpdateCommandCode,
-    kUpdateDialogResource,
+    nordlint::res::UpdateDialog::ResourceId,
     &loadSkippedVersion,
     &storeSkippedVersion,
 };

@@ -1,6 +1,8 @@
 #include "Update/UpdateDialog.hpp"
 
+#include "HostOps/Utf8Text.hpp"
 #include "NewDisplay/Color.hpp"
+#include "ResourceIds/DialogItems.hpp"
 #include "Update/UpdateChecker.hpp"
 #include "Win/WinApi.hpp"
 
@@ -11,13 +13,11 @@ namespace {
 
 std::atomic<GSResModule> dialogResources{InvalidResModule};
 
+using Item = nordlint::res::UpdateDialog; // the item ids
+
 constexpr DG::Font::Style kLinkStyle = 48;
 constexpr Gfx::Color kLinkOnDark(110, 170, 255, 255);
 constexpr Gfx::Color kLinkOnLight(0, 90, 200, 255);
-
-GS::UniString Utf8(const char* text) {
-    return GS::UniString(text != nullptr ? text : "", GS::CC_UTF8);
-}
 
 // The versions are ASCII digits and dots: taken byte for byte.
 GS::UniString Plain(const char* text) {
@@ -36,18 +36,20 @@ void setDialogResourceModule(GSResModule module) {
 
 Dialog::Dialog(const GS::ByteString& announcedVersion)
     : DG::ModalDialog(dialogResources.load(), Config().dialogResourceId, dialogResources.load()),
-      closeButton(GetReference(), CloseButtonId), pageLink(GetReference(), PageLinkId),
-      dontRemindButton(GetReference(), DontRemindButtonId), messageText(GetReference(), MessageTextId),
-      reinstallText(GetReference(), ReinstallTextId) {
+      closeButton(GetReference(), Item::CloseButtonId), pageLink(GetReference(), Item::PageLinkId),
+      dontRemindButton(GetReference(), Item::DontRemindButtonId),
+      messageText(GetReference(), Item::MessageTextId), reinstallText(GetReference(), Item::ReinstallTextId) {
     const UpdateConfig& config = Config();
-    messageText.SetText(Utf8("Je k dispozici nová verze ") +
+    messageText.SetText(nordlint::FromUtf8("Je k dispozici nová verze ") +
                         GS::UniString(announcedVersion.data(), announcedVersion.size(), GS::CC_Bytes) +
-                        Utf8(" doplňku ") + Utf8(config.productName) + Utf8(" (máte ") +
-                        Plain(config.currentVersion) + Utf8("). Stáhněte si ji na stránce:"));
-    pageLink.SetText(Utf8(config.linkLabel));
+                        nordlint::FromUtf8(" doplňku ") + nordlint::FromUtf8(config.productName) +
+                        nordlint::FromUtf8(" (máte ") + Plain(config.currentVersion) +
+                        nordlint::FromUtf8("). Stáhněte si ji na stránce:"));
+    pageLink.SetText(nordlint::FromUtf8(config.linkLabel));
     pageLink.SetFontStyle(kLinkStyle);
     pageLink.SetTextColor(DG::IsDarkMode() ? kLinkOnDark : kLinkOnLight);
-    reinstallText.SetText(Utf8("Doplněk přeinstalujte (nahraďte jeho soubor novým) a restartujte Archicad."));
+    reinstallText.SetText(
+        nordlint::FromUtf8("Doplněk přeinstalujte (nahraďte jeho soubor novým) a restartujte Archicad."));
     closeButton.Attach(*this);
     dontRemindButton.Attach(*this);
     pageLink.Attach(*this);

@@ -13,8 +13,6 @@ void setDialogResourceModule(GSResModule module);
 
 class Dialog : public DG::ModalDialog, public DG::ButtonItemObserver, public DG::StaticTextObserver {
 public:
-    enum : short { CloseButtonId = 1, PageLinkId, DontRemindButtonId, MessageTextId, ReinstallTextId };
-
     // Reads the checker's config for the resource, the product name, the running version and
     // the link label.
     explicit Dialog(const GS::ByteString& announcedVersion);

@@ -103,6 +103,11 @@ struct StartFailure {
     bool paletteRegistered, commandHandler;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const StartFailure& c, std::ostream* os) {
+    *os << c.label;
+}
+
 class StartUpFailure : public EntryPoints, public ::testing::WithParamInterface<StartFailure> {};
 
 TEST_P(StartUpFailure, ReturnsTheHostCodeAndKeepsWhatWasDone) {

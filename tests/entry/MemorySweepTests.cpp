@@ -12,6 +12,7 @@
 #include "North/NorthRecord.hpp"
 #include "North/NorthSwitch.hpp"
 #include "North/ViewChoices.hpp"
+#include "tests/support/AllocationFault.hpp"
 #include "tests/support/HostFixture.hpp"
 
 #include <cmath>
@@ -105,11 +106,7 @@ protected:
             SCOPED_TRACE("allocation " + std::to_string(n));
             FreshSession();
             path.arrange();
-            const std::uint64_t allocations = GS::MemoryControl::AllocationsOutsideHost();
-            GS::MemoryControl::SetAllocationFault(GS::MemoryControl::Fault::Nth, n);
-            path.act();
-            GS::MemoryControl::SetAllocationFault(GS::MemoryControl::Fault::Off);
-            const bool hit = GS::MemoryControl::AllocationsOutsideHost() - allocations >= n;
+            const bool hit = testing::WithAllocationFailing(n, path.act);
 
             const Outcome after = Now();
             EXPECT_TRUE(after == before || after == complete)

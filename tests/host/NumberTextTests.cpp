@@ -89,6 +89,16 @@ TEST(NumberText, WritesFixedDecimalsWithAPointAndNoNegativeZero) {
     EXPECT_EQ(FormatFixed(std::nan(""), 2), "nan");
 }
 
+// The bytes just outside each digit range are the ones an off-by-one would let in.
+TEST(NumberText, HexDigitsInEitherCaseAndNothingElse) {
+    EXPECT_EQ(HexValue('0'), 0);
+    EXPECT_EQ(HexValue('9'), 9);
+    EXPECT_EQ(HexValue('a'), 10);
+    EXPECT_EQ(HexValue('F'), 15);
+    for (char c : {'/', ':', '`', 'g', '@', 'G', ' ', '\0', '\xC3'})
+        EXPECT_EQ(HexValue(c), -1) << static_cast<int>(c);
+}
+
 TEST(NumberText, TheLocaleChangesNothing) {
     const char* const name = "cs_CZ.utf8";
     std::string previous = std::setlocale(LC_ALL, nullptr);

@@ -22,6 +22,11 @@ struct FaultCase {
     std::vector<bool> failingCalls; // of five calls in a row
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
 class Faults : public HostFixture, public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(Faults, FailExactlyTheCallsAskedFor) {
@@ -70,6 +75,11 @@ struct TableRow {
     std::uint32_t selector;
     bool needsProject;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const TableRow& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HostTable : public HostFixture, public ::testing::WithParamInterface<TableRow> {};
 
@@ -158,6 +168,11 @@ struct ThreadCase {
     std::uint32_t selector;
     bool served;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ThreadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class OtherThread : public HostFixture, public ::testing::WithParamInterface<ThreadCase> {
 protected:

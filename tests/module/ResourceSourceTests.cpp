@@ -139,6 +139,34 @@ TEST(ResourceSource, PapersAndSettingsComeFromWhereTheyAreWritten) {
     EXPECT_EQ(parsed.resources[1].bytes, rescomp::EncodeDialog(dialog));
 }
 
+// Only named items get a constant, under their own number; an unnamed dialog gets nothing.
+TEST(ResourceSource, NamedItemsKeepTheirNumbersInTheIdsHeader) {
+    const std::string text = "GSDG 7 palette 0 0 100 50 \"T\" name \"north\"\n"
+                             "  1 LeftText 0 0 10 10 name \"first\"\n"
+                             "  2 LeftText 0 10 10 10\n"
+                             "  3 CheckBox 0 20 10 10 name \"third\"\n"
+                             "GSDG 8 modal 0 0 100 50 \"U\"\n"
+                             "  1 LeftText 0 0 10 10\n";
+    ParsedSource parsed;
+    std::string error;
+    ASSERT_TRUE(rescomp::ParseResourceSource(text, "t.res.txt", "res", InMemory({}), parsed, error)) << error;
+    const std::string header = rescomp::ItemIdsHeader(parsed.namedDialogs, "t.res.txt");
+    EXPECT_NE(header.find("struct NorthDialog {\n"
+                          "    static constexpr short ResourceId = 7;\n"
+                          "    enum Item : short {\n"
+                          "        FirstId = 1,\n"
+                          "        ThirdId = 3,\n"
+                          "    };\n"
+                          "    static constexpr ItemName ItemNames[] = {\n"
+                          "        {\"first\", 1},\n"
+                          "        {\"third\", 3},\n"
+                          "    };\n"
+                          "};\n"),
+              std::string::npos)
+        << header;
+    EXPECT_EQ(header.find("= 8;"), std::string::npos) << header;
+}
+
 struct BadSource {
     const char* name;
     const char* text;
@@ -182,6 +210,8 @@ TEST_P(BadSources, AreRefusedAtTheirLine) {
 // A dialog that its items can follow, without and with help.
 #define DIALOG "GSDG 1 palette 0 0 100 50 \"T\"\n"
 #define HELPED "GSDG 1 palette 0 0 100 50 \"T\" help \"H\"\n"
+// One whose items code may name.
+#define NAMED "GSDG 1 palette 0 0 100 50 \"T\" name \"d\"\n"
 // A name and a description for the module file's papers.
 #define NAMES "STR# 1\n  1 \"n\"\n  2 \"d\"\n"
 
@@ -283,6 +313,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadSource{"AnchorTwice",
                   HELPED "  1 LeftText 0 0 10 10 anchor \"A\"\n  2 LeftText 0 20 10 10 anchor \"A\"\n",
                   "t.res.txt:3: item 2 has the anchor name of item 1"},
+        BadSource{"ItemNameWithoutADialogName", DIALOG "  1 LeftText 0 0 10 10 name \"a\"\n",
+                  "t.res.txt:2: item 1 has a name but the dialog has none"},
+        BadSource{"ItemNameTwice",
+                  NAMED "  1 LeftText 0 0 10 10 name \"a\"\n  2 LeftText 0 20 10 10 name \"a\"\n",
+                  "t.res.txt:3: item 2 has the name of item 1"},
+        BadSource{"ItemNameNotAnIdentifier", NAMED "  1 LeftText 0 0 10 10 name \"a-b\"\n",
+                  "t.res.txt:2: the item's name 'a-b' is not a letter followed by letters and digits"},
+        BadSource{"DialogNameNotAnIdentifier", "GSDG 1 palette 0 0 100 50 \"T\" name \"1d\"\n",
+                  "t.res.txt:1: the dialog's name '1d' is not a letter followed by letters and digits"},
+        BadSource{
+            "DialogNameTwice",
+            NAMED
+            "  1 LeftText 0 0 10 10\nGSDG 2 palette 0 0 100 50 \"T\" name \"d\"\n  1 LeftText 0 0 10 10\n",
+            "t.res.txt:3: GSDG 2 has the name of GSDG 1"},
         // icons
         BadSource{"IconResolutionUnknown", "ICON 5\n  100 \"a18.png\"\n",
                   "t.res.txt:2: '100' is not 96 or 192 dpi"},
@@ -310,5 +354,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 #undef DIALOG
 #undef HELPED
+#undef NAMED
 
 } // namespace

@@ -1,7 +1,7 @@
 // Every host call the two north operations make is made to fail in turn, and then each call
 // made after a failed record write together with that write; what is stored and what is said
 // must stay true to what happened.
-#include "AddOnMain/NorthDisplay.hpp"
+#include "AddOnMain/Wiring.hpp"
 #include "North/Angles.hpp"
 #include "North/NorthRecord.hpp"
 #include "North/NorthSwitch.hpp"

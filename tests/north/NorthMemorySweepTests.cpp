@@ -5,6 +5,7 @@
 #include "North/NorthRecord.hpp"
 #include "North/NorthSwitch.hpp"
 #include "North/ViewChoices.hpp"
+#include "tests/support/AllocationFault.hpp"
 #include "tests/support/HostFixture.hpp"
 
 #include <cmath>
@@ -64,17 +65,14 @@ TEST_P(MemorySweep, AnyRefusedAllocationLeavesNorthAndRecordAgreeing) {
         const auto recordBefore = Data(kRecord);
         const std::size_t blocks = GS::MemoryManager::OutstandingBlocks();
         const std::size_t handles = GS::OutstandingHandles();
-        const std::uint64_t allocations = GS::MemoryControl::AllocationsOutsideHost();
-
-        GS::MemoryControl::SetAllocationFault(GS::MemoryControl::Fault::Nth, n);
         bool threw = false;
-        try {
-            c.run();
-        } catch (...) {
-            threw = true; // as the entry points' boundary will catch it
-        }
-        GS::MemoryControl::SetAllocationFault(GS::MemoryControl::Fault::Off);
-        const bool reached = GS::MemoryControl::AllocationsOutsideHost() - allocations >= n;
+        const bool reached = testing::WithAllocationFailing(n, [&] {
+            try {
+                c.run();
+            } catch (...) {
+                threw = true; // as the entry points' boundary will catch it
+            }
+        });
 
         EXPECT_EQ(GS::MemoryManager::OutstandingBlocks(), blocks) << "a block leaked";
         EXPECT_EQ(GS::OutstandingHandles(), handles) << "a handle leaked";

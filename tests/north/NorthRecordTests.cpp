@@ -27,6 +27,11 @@ struct StoredCase {
     NorthState expected;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const StoredCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
 const NorthState kDefaults{NorthMode::Cartographic, 0.0, 90.0};
 
 std::string Nul(const char* text, int nuls = 1) {

@@ -1,4 +1,4 @@
-#include "AddOnMain/NorthDisplay.hpp"
+#include "AddOnMain/Wiring.hpp"
 #include "North/Angles.hpp"
 #include "North/DecimalText.hpp"
 #include "North/NorthChanged.hpp"
@@ -138,6 +138,11 @@ struct ToggleCase {
     const char* expectReport;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ToggleCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
 class ToggleTable : public Switching, public ::testing::WithParamInterface<ToggleCase> {};
 
 TEST_P(ToggleTable, SetsTheNorthTheRecordAndTheReportLine) {
@@ -227,6 +232,11 @@ struct SetCase {
     const char* expectRecord;
     const char* expectReport;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const SetCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class SetTable : public Switching, public ::testing::WithParamInterface<SetCase> {};
 

@@ -118,6 +118,11 @@ struct SunCase {
     bool inDegrees;   // the 3D record holds degrees
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const SunCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
 class ResetSunKind : public Writer, public ::testing::WithParamInterface<SunCase> {};
 
 TEST_P(ResetSunKind, RecomputesAFollowingSunAndRestoresAnOtherOne) {

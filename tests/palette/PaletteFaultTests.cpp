@@ -10,6 +10,7 @@
 #include "Palette/NordlintPalette.hpp"
 #include "Palette/PaletteControl.hpp"
 #include "tests/palette/PaletteFixture.hpp"
+#include "tests/support/AllocationFault.hpp"
 
 #include <functional>
 #include <string>
@@ -53,11 +54,7 @@ protected:
 
     // Menu 32501 with the n-th allocation of the add-on refused; true while the fault was reached.
     bool OpenWithFault(std::uint64_t n) {
-        const std::uint64_t allocations = GS::MemoryControl::AllocationsOutsideHost();
-        GS::MemoryControl::SetAllocationFault(GS::MemoryControl::Fault::Nth, n);
-        SelectPaletteMenu();
-        GS::MemoryControl::SetAllocationFault(GS::MemoryControl::Fault::Off);
-        return GS::MemoryControl::AllocationsOutsideHost() - allocations >= n;
+        return WithAllocationFailing(n, [this] { SelectPaletteMenu(); });
     }
 };
 
@@ -144,11 +141,8 @@ TEST_F(OpenFaults, ARefreshCutShortByMemoryIsFinishedByTheNextPoll) {
         ASSERT_EQ(Seen(), here);
 
         Project().place.longitude = 17.1;
-        const std::uint64_t allocations = GS::MemoryControl::AllocationsOutsideHost();
-        GS::MemoryControl::SetAllocationFault(GS::MemoryControl::Fault::Nth, n);
-        IdleFor(1000 * kMs); // one poll, whose refresh runs out of memory
-        GS::MemoryControl::SetAllocationFault(GS::MemoryControl::Fault::Off);
-        const bool hit = GS::MemoryControl::AllocationsOutsideHost() - allocations >= n;
+        // One poll, whose refresh runs out of memory.
+        const bool hit = WithAllocationFailing(n, [this] { IdleFor(1000 * kMs); });
         if (Seen() != moved)
             ++cut;
         EXPECT_FALSE(thePalette->updating);
@@ -197,11 +191,7 @@ TEST_F(OpenFaults, APersonsActionsOutOfMemoryLetNothingOutAndLeaveTheProjectSoun
             IdleTick(kIdleTickNs);
             a.before();
 
-            const std::uint64_t allocations = GS::MemoryControl::AllocationsOutsideHost();
-            GS::MemoryControl::SetAllocationFault(GS::MemoryControl::Fault::Nth, n);
-            a.act();
-            GS::MemoryControl::SetAllocationFault(GS::MemoryControl::Fault::Off);
-            const bool hit = GS::MemoryControl::AllocationsOutsideHost() - allocations >= n;
+            const bool hit = WithAllocationFailing(n, a.act);
             EXPECT_FALSE(thePalette->updating);
             EXPECT_FALSE(thePalette->dragging);
 

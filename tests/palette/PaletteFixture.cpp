@@ -1,6 +1,6 @@
 #include "tests/palette/PaletteFixture.hpp"
 
-#include "AddOnMain/ResourceModule.hpp"
+#include "AddOnMain/Wiring.hpp"
 #include "Control/MemoryControl.hpp"
 #include "North/ViewChoices.hpp"
 #include "Palette/PaletteControl.hpp"

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Control/Driver.hpp"
+#include "ResourceIds/DialogItems.hpp"
 #include "tests/support/HostFixture.hpp"
 
 #include <cstdint>
@@ -17,17 +18,19 @@ GSResModule TestResources();
 constexpr std::int64_t kMs = 1'000'000;
 constexpr std::int64_t kIdleTickNs = 100 * kMs; // the host's idle rate
 
-// Item ids of the palette, named as a person would point at them.
+// Item ids of the palette, named as a person would point at them; the numbers are the resource
+// source's.
+using PaletteItems = res::PaletteDialog;
 enum : short {
-    ConvergenceText = 1,
-    AngleEdit = 3,
-    TrueNorthCheck = 5,
-    Compass = 6,
-    ViewLabel = 7,
-    ViewChoicePopup = 8,
-    InfoButton = 9,
-    LogoIcon = 10,
-    VersionText = 11,
+    ConvergenceText = PaletteItems::ConvergenceTextId,
+    AngleEdit = PaletteItems::AngleEditId,
+    TrueNorthCheck = PaletteItems::TrueNorthCheckId,
+    Compass = PaletteItems::CompassId,
+    ViewLabel = PaletteItems::ViewLabelId,
+    ViewChoicePopup = PaletteItems::ViewChoicePopupId,
+    InfoButton = PaletteItems::InfoButtonId,
+    LogoIcon = PaletteItems::LogoIconId,
+    VersionText = PaletteItems::VersionTextId,
 };
 
 const std::string kOpenFailed = "tolvo. Nordlint: paletu se nepodařilo otevřít.";

@@ -4,7 +4,7 @@
 #include "North/NorthRecord.hpp"
 #include "Palette/NordlintPalette.hpp"
 #include "Palette/PaletteControl.hpp"
-#include "Palette/ViewChoice.hpp"
+#include "Palette/ViewPopup.hpp"
 #include "tests/palette/PaletteFixture.hpp"
 
 #include <functional>

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <chrono>
 #include <cstdint>
 #include <thread>
@@ -49,6 +51,11 @@ struct AdvanceCase {
     std::vector<std::int64_t> steps; // ms per Advance
     std::size_t wokenAtStep;         // index of the step after which the wait has ended
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const AdvanceCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AdvanceWakes : public SimulatedClock, public ::testing::WithParamInterface<AdvanceCase> {};
 

@@ -123,6 +123,11 @@ struct ThemeCase {
     Gfx::Color link;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ThemeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class UpdateDialogTheme : public UpdateDialog, public ::testing::WithParamInterface<ThemeCase> {};
 
 TEST_P(UpdateDialogTheme, AnnouncesBothVersionsWithTheLinkInTheThemesColour) {
@@ -156,6 +161,11 @@ struct CloseCase {
     Action action;
     std::string skipped;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const CloseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class UpdateDialogClose : public UpdateDialog, public ::testing::WithParamInterface<CloseCase> {};
 

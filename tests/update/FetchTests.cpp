@@ -43,6 +43,11 @@ struct FetchCase {
     std::size_t requests; // that reached the server
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const FetchCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Fetch : public ::testing::TestWithParam<FetchCase> {
 protected:
     void SetUp() override { server = StartManifestServer(); }

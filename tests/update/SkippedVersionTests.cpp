@@ -25,6 +25,11 @@ struct LoadCase {
     std::string skipped;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const LoadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class LoadSkipped : public nordlint::testing::HostFixture, public ::testing::WithParamInterface<LoadCase> {};
 
 TEST_P(LoadSkipped, CountsOnlyARecordOfVersionOneAndTwentyFourBytes) {
@@ -65,6 +70,11 @@ struct StoreCase {
     std::string version;
     std::string bytes; // the block's 24 bytes
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const StoreCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StoreSkipped : public nordlint::testing::HostFixture,
                      public ::testing::WithParamInterface<StoreCase> {};

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <climits>
 #include <string>
 #include <vector>
@@ -20,6 +22,11 @@ struct ManifestCase {
     std::string body;
     std::string version; // empty: none
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ManifestCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ExtractManifestVersion : public ::testing::TestWithParam<ManifestCase> {};
 
@@ -66,6 +73,11 @@ struct ParseCase {
     std::vector<std::int32_t> components; // empty: not a version
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ParseVersion : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseVersion, GivesTheComponentsOrNothing) {
@@ -97,6 +109,11 @@ struct NewerCase {
     const char* reference;
     bool newer;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const NewerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class IsNewerVersion : public ::testing::TestWithParam<NewerCase> {};
 

@@ -1,10 +1,11 @@
 #include "AddOnMain/Handlers.hpp"
-#include "AddOnMain/NorthDisplay.hpp"
+#include "AddOnMain/Wiring.hpp"
 #include "Control/MemoryControl.hpp"
 #include "HostOps/HostOps.hpp"
 #include "North/NorthRecord.hpp"
 #include "North/NorthSwitch.hpp"
 #include "North/ViewChoices.hpp"
+#include "tests/support/AllocationFault.hpp"
 #include "tests/support/HostFixture.hpp"
 
 #include <cstring>
@@ -39,6 +40,11 @@ struct StoredCase {
     std::int32_t version;
     std::map<std::string, int> expected;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const StoredCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class StoredTable : public ViewTableStore, public ::testing::WithParamInterface<StoredCase> {};
 
@@ -112,18 +118,17 @@ TEST_F(ViewTableStore, ARefusedAllocationStoresTheTableWholeOrNotAtAll) {
     for (;; ++n) {
         SCOPED_TRACE("allocation " + std::to_string(n));
         const std::size_t blocks = GS::MemoryManager::OutstandingBlocks();
-        const std::uint64_t allocations = GS::MemoryControl::AllocationsOutsideHost();
-        GS::MemoryControl::SetAllocationFault(GS::MemoryControl::Fault::Nth, n);
         bool stored = false;
-        try {
-            stored = WriteViewNorthTable(t);
-        } catch (...) {
-        }
-        GS::MemoryControl::SetAllocationFault(GS::MemoryControl::Fault::Off);
+        const bool reached = testing::WithAllocationFailing(n, [&] {
+            try {
+                stored = WriteViewNorthTable(t);
+            } catch (...) {
+            }
+        });
         EXPECT_EQ(GS::MemoryManager::OutstandingBlocks(), blocks);
         EXPECT_EQ(GS::OutstandingHandles(), handlesBefore);
         EXPECT_EQ(Data(kTable), stored ? Z("NLTV1\n" + kA + " 1\n" + kB + " 2\n") : Z("NLTV1\nA 1\n"));
-        if (GS::MemoryControl::AllocationsOutsideHost() - allocations < n) {
+        if (!reached) {
             EXPECT_TRUE(stored);
             break;
         }

@@ -1,4 +1,4 @@
-#include "Palette/ViewChoice.hpp"
+#include "Palette/ViewPopup.hpp"
 
 #include "North/NorthRecord.hpp"
 #include "North/NorthSwitch.hpp"
@@ -38,9 +38,7 @@ void SetViewChoice() {
         ReportRecordUnreadable(true);
         return;
     }
-    const bool needed = (choice == ViewNorthChoice::True && recorded.mode == NorthMode::Cartographic) ||
-                        (choice == ViewNorthChoice::Cartographic && recorded.mode == NorthMode::True);
-    if (needed)
+    if (ChoiceAsksForSwitch(choice, recorded.mode))
         ToggleNorth(true);
 }
 

@@ -1,0 +1,43 @@
+// The add-on's parts wired together: its resource module, the check marks of its two menu
+// commands, the palette's show and hide, and what shows the north after a switch.
+#pragma once
+
+#include "RS/RS.hpp"
+
+#include <cstdint>
+
+namespace nordlint {
+
+// The add-on's own resource module: the id every resource, dialog and icon lookup of the
+// add-on names. -1 (InvalidResModule) when there is none.
+//
+// In the module the library load hooks set it (LibraryHooks.cpp, linked only into the module).
+// Programs that run the add-on's code in-process have no load hooks; they open resources
+// themselves and hand the id over with SetResourceModule.
+GSResModule ResourceModule();
+void SetResourceModule(GSResModule module);
+
+// The menu commands and their check marks.
+constexpr std::int16_t TrueNorthMenuId = 32500;
+constexpr std::int16_t PaletteMenuId = 32501;
+
+// Reads the item's flags and writes them back with only the check mark changed; nothing is
+// written when the read fails.
+void SetMenuItemChecked(std::int16_t menuResId, bool checked, std::int32_t itemIndex);
+
+// Hands the palette the add-on's resource module and makes every show and hide of it set or
+// clear the check mark of "Nastavení severu (tolvo.)". No host call; start-up does it first.
+void ConnectPaletteMenu();
+void DisconnectPaletteMenu();
+
+// What shows the north to the user after the north switching is done: the check mark of
+// "Použít skutečný sever" follows the record, and a visible palette is refreshed. Makes the
+// north switching call back here; start-up does it first of all.
+void InstallNorthDisplay();
+void UninstallNorthDisplay();
+
+// The check mark from the record, read afresh, and a visible palette refreshed: what a project
+// event shows as well.
+void ShowRecordedNorth();
+
+} // namespace nordlint
