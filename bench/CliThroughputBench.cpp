@@ -11,6 +11,8 @@
 //
 // Exit status 1 when a program failed or the answers disagree, 0 otherwise.
 
+#include "tests/support/FindInPath.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -94,21 +96,6 @@ struct Timing {
 std::string Directory(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
-std::string FindInPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string_view rest = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
-    while (!rest.empty()) {
-        const std::size_t colon = rest.find(':');
-        const std::string dir(rest.substr(0, colon));
-        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-        const std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
-        if (::access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-    }
-    return std::string();
 }
 
 void AppendFixed(std::string& text, double value, int decimals) {
@@ -388,7 +375,7 @@ int main(int argc, char** argv) {
         options.host = Directory(selfPath) + "/nordlint-host";
     }
     if (options.cs2cs.empty()) {
-        options.cs2cs = FindInPath("cs2cs");
+        options.cs2cs = nordlint::testing::FindInPath("cs2cs");
     }
 
     const char* tmp = std::getenv("TMPDIR");

@@ -4,6 +4,8 @@
 #include "Geodesy/Datum.hpp"
 #include "Geodesy/Krovak.hpp"
 #include "Geodesy/KrovakBlock.hpp"
+#include "tests/support/FindInPath.hpp"
+#include "tests/support/ScratchDir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +83,7 @@ void PrintTo(const PeerCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class GeodesyPeerTable : public testing::TestWithParam<PeerCase> {};
+class GeodesyPeerTable : public ::testing::TestWithParam<PeerCase> {};
 
 TEST_P(GeodesyPeerTable, AgreesWithPeerWithinAMillimetre) {
     const PeerCase& c = GetParam();
@@ -102,61 +104,14 @@ TEST_P(GeodesyPeerTable, AgreesWithPeerWithinAMillimetre) {
     EXPECT_GT(std::hypot(asGiven.east - c.east, asGiven.north - c.north), 80.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sites, GeodesyPeerTable, testing::ValuesIn(kPeerCases),
-                         [](const testing::TestParamInfo<PeerCase>& info) { return info.param.name; });
-
-std::string FindInPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string_view rest = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
-    while (!rest.empty()) {
-        const std::size_t colon = rest.find(':');
-        const std::string dir(rest.substr(0, colon));
-        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-        const std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
-        if (::access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-    }
-    return std::string();
-}
-
-// A folder of its own for one test, removed with what is in it.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        const char* tmp = std::getenv("TMPDIR");
-        path = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/nordlint-peer-XXXXXX";
-        if (::mkdtemp(path.data()) == nullptr) {
-            path.clear();
-        }
-    }
-    ~ScratchFolder() {
-        for (const std::string& file : files) {
-            std::remove(file.c_str());
-        }
-        if (!path.empty()) {
-            ::rmdir(path.c_str());
-        }
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    bool Made() const { return !path.empty(); }
-    std::string File(const std::string& name) {
-        files.push_back(path + "/" + name);
-        return files.back();
-    }
-
-private:
-    std::string path;
-    std::vector<std::string> files;
-};
+INSTANTIATE_TEST_SUITE_P(Sites, GeodesyPeerTable, ::testing::ValuesIn(kPeerCases),
+                         [](const ::testing::TestParamInfo<PeerCase>& info) { return info.param.name; });
 
 // cs2cs FROM +to TO with `input` on standard input; its standard output, or nothing on failure.
 bool RunCs2cs(const std::string& cs2cs, const std::vector<std::string>& from,
-              const std::vector<std::string>& to, const std::string& input, ScratchFolder& folder,
-              std::string& output) {
-    const std::string inPath = folder.File("in.txt"), outPath = folder.File("out.txt");
+              const std::vector<std::string>& to, const std::string& input,
+              const nordlint::testing::ScratchDir& folder, std::string& output) {
+    const std::string inPath = (folder / "in.txt").string(), outPath = (folder / "out.txt").string();
     {
         std::ofstream in(inPath, std::ios::binary);
         in << input;
@@ -228,12 +183,11 @@ std::string Fixed(double value) {
 // S-JTSK, all within a millimetre of cs2cs. Ours goes through the block functions, as the batch
 // verbs do.
 TEST(GeodesyPeer, HundredThousandPointsAgreeWithCs2cs) {
-    const std::string cs2cs = FindInPath("cs2cs");
+    const std::string cs2cs = nordlint::testing::FindInPath("cs2cs");
     if (cs2cs.empty()) {
         GTEST_SKIP() << "cs2cs not installed (Debian: proj-bin); the table above still checks";
     }
-    ScratchFolder folder;
-    ASSERT_TRUE(folder.Made()) << std::strerror(errno);
+    const nordlint::testing::ScratchDir folder("nordlint-peer");
     constexpr std::size_t kPoints = 100000;
     std::mt19937_64 random(4827);
     std::uniform_real_distribution<double> latitude(47.5, 51.3), longitude(11.8, 22.8);
