@@ -1,4 +1,4 @@
-#include "Host/NumberText.hpp"
+#include "Host/System/NumberText.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Host/SimHost.hpp"
+#include "Host/Core/SimHost.hpp"
 
 #include "Control/ClockSimulation.hpp"
 #include "Control/HostNetwork.hpp"
@@ -6,8 +6,8 @@
 #include "GS/MemoryHandle.hpp"
 #include "GS/UniString.hpp"
 #include "Geodesy/Degrees.hpp"
-#include "Host/AddOnModule.hpp"
-#include "Host/SolarPosition.hpp"
+#include "Host/Core/AddOnModule.hpp"
+#include "Host/Core/SolarPosition.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Host/CommandQueue.hpp"
+#include "Host/Core/CommandQueue.hpp"
 
 #include "GS/MemoryHandle.hpp"
 

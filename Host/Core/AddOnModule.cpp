@@ -1,11 +1,11 @@
-#include "Host/AddOnModule.hpp"
+#include "Host/Core/AddOnModule.hpp"
 
 #include "Control/HostNetwork.hpp"
 #include "Control/MemoryControl.hpp"
 #include "GS/MemoryHandle.hpp"
 #include "GS/MemoryManager.hpp"
 #include "GS/UniString.hpp"
-#include "Host/FilePath.hpp"
+#include "Host/System/FilePath.hpp"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,13 +1,13 @@
 // nordlint-host: the simulated host application.
-#include "Host/AddOnModule.hpp"
-#include "Host/Demo.hpp"
-#include "Host/FilePath.hpp"
-#include "Host/GeodesyCli.hpp"
+#include "Host/Core/AddOnModule.hpp"
+#include "Host/App/Demo.hpp"
+#include "Host/System/FilePath.hpp"
+#include "Host/Tools/GeodesyCli.hpp"
 #if !defined(_WIN32)
-#include "Host/ManifestService.hpp"
+#include "Host/Manifest/Service.hpp"
 #endif
-#include "Host/Scenario.hpp"
-#include "Host/SimHost.hpp"
+#include "Host/Scenario/Runner.hpp"
+#include "Host/Core/SimHost.hpp"
 
 #include <algorithm>
 #include <clocale>

@@ -1,4 +1,4 @@
-#include "Host/ManifestServer.hpp"
+#include "Host/Manifest/Server.hpp"
 
 #include "Control/HostNetwork.hpp"
 

@@ -1,6 +1,6 @@
 #include "Demo.hpp"
 
-#include "Host/SafeFile.hpp"
+#include "Host/System/SafeFile.hpp"
 
 #include <filesystem>
 #include <system_error>

@@ -1,11 +1,11 @@
-#include "Host/Project.hpp"
+#include "Host/Core/Project.hpp"
 
 #include "Control/MemoryControl.hpp"
 #include "GS/UniString.hpp"
 #include "Geodesy/Degrees.hpp"
-#include "Host/FilePath.hpp"
-#include "Host/NumberText.hpp"
-#include "Host/SafeFile.hpp"
+#include "Host/System/FilePath.hpp"
+#include "Host/System/NumberText.hpp"
+#include "Host/System/SafeFile.hpp"
 
 #include <cstring>
 #include <filesystem>

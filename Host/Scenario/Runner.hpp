@@ -2,10 +2,10 @@
 #pragma once
 
 #include "DG/Dialogs.hpp"
-#include "Host/ManifestServer.hpp"
-#include "Host/ScenarioText.hpp"
-#include "Host/SimHost.hpp"
-#include "Host/UiDriver.hpp"
+#include "Host/Manifest/Server.hpp"
+#include "Host/Scenario/Words.hpp"
+#include "Host/Core/SimHost.hpp"
+#include "Host/Ui/UiDriver.hpp"
 
 #include <cstddef>
 #include <filesystem>

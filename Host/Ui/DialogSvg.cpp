@@ -1,9 +1,9 @@
-#include "Host/DialogSvg.hpp"
+#include "Host/Ui/DialogSvg.hpp"
 
 #include "Control/Driver.hpp"
 #include "Control/MemoryControl.hpp"
-#include "Host/FilePath.hpp"
-#include "Host/NumberText.hpp"
+#include "Host/System/FilePath.hpp"
+#include "Host/System/NumberText.hpp"
 #include "RS/RS.hpp"
 
 #include <algorithm>

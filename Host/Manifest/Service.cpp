@@ -1,8 +1,8 @@
-#include "Host/ManifestService.hpp"
+#include "Host/Manifest/Service.hpp"
 
-#include "Host/ManifestServer.hpp"
-#include "Host/ManifestWire.hpp"
-#include "Host/NumberText.hpp"
+#include "Host/Manifest/Server.hpp"
+#include "Host/Manifest/Wire.hpp"
+#include "Host/System/NumberText.hpp"
 #include "UpdateSettings/UpdateAddresses.hpp"
 
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "Host/UiDriver.hpp"
+#include "Host/Ui/UiDriver.hpp"
 
 #include "Control/ClockSimulation.hpp"
 #include "Control/MemoryControl.hpp"

@@ -5,7 +5,7 @@
 
 #include "Control/Driver.hpp"
 #include "DG/DG.hpp"
-#include "Host/SimHost.hpp"
+#include "Host/Core/SimHost.hpp"
 
 #include <cstdint>
 #include <functional>

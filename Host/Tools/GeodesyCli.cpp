@@ -1,10 +1,10 @@
-#include "Host/GeodesyCli.hpp"
+#include "Host/Tools/GeodesyCli.hpp"
 
 #include "Geodesy/Datum.hpp"
 #include "Geodesy/GridConvergence.hpp"
 #include "Geodesy/Krovak.hpp"
 #include "Geodesy/KrovakBlock.hpp"
-#include "Host/NumberText.hpp"
+#include "Host/System/NumberText.hpp"
 
 #include <algorithm>
 #include <cerrno>

@@ -3,9 +3,9 @@
 // control connection, named by NORDLINT_MANIFEST_SERVICE=127.0.0.1:PORT. What that server saw
 // and when it saw it is asked of it, so everything here means what it means in the native host.
 // Without the variable the server does not start and says why.
-#include "Host/ManifestServer.hpp"
-#include "Host/ManifestWire.hpp"
-#include "Host/NumberText.hpp"
+#include "Host/Manifest/Server.hpp"
+#include "Host/Manifest/Wire.hpp"
+#include "Host/System/NumberText.hpp"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN

@@ -4,10 +4,10 @@
 
 #include "Abi/HostAbi.h"
 #include "Control/MemoryControl.hpp"
-#include "Host/CommandQueue.hpp"
-#include "Host/HostErrors.hpp"
-#include "Host/PreferenceStore.hpp"
-#include "Host/Project.hpp"
+#include "Host/Core/CommandQueue.hpp"
+#include "Host/Core/HostErrors.hpp"
+#include "Host/Core/PreferenceStore.hpp"
+#include "Host/Core/Project.hpp"
 
 #include <atomic>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "Host/SafeFile.hpp"
+#include "Host/System/SafeFile.hpp"
 
-#include "Host/FilePath.hpp"
+#include "Host/System/FilePath.hpp"
 
 #include <cerrno>
 #include <cstdint>

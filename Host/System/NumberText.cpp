@@ -1,4 +1,4 @@
-#include "Host/NumberText.hpp"
+#include "Host/System/NumberText.hpp"
 
 #include <charconv>
 #include <cmath>

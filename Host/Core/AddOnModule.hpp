@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Abi/HostAbi.h"
-#include "Host/SimHost.hpp"
+#include "Host/Core/SimHost.hpp"
 #include "RS/RS.hpp"
 
 #include <cstddef>

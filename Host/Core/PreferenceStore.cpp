@@ -1,7 +1,7 @@
-#include "Host/PreferenceStore.hpp"
+#include "Host/Core/PreferenceStore.hpp"
 
-#include "Host/FilePath.hpp"
-#include "Host/SafeFile.hpp"
+#include "Host/System/FilePath.hpp"
+#include "Host/System/SafeFile.hpp"
 
 #include <cstring>
 #include <filesystem>
