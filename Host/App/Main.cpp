@@ -1,13 +1,14 @@
 // nordlint-host: the simulated host application.
-#include "Host/Core/AddOnModule.hpp"
 #include "Host/App/Demo.hpp"
+#include "Host/Core/AddOnModule.hpp"
 #include "Host/System/FilePath.hpp"
+#include "Host/System/Process.hpp"
 #include "Host/Tools/GeodesyCli.hpp"
 #if !defined(_WIN32)
 #include "Host/Manifest/Service.hpp"
 #endif
-#include "Host/Scenario/Runner.hpp"
 #include "Host/Core/SimHost.hpp"
+#include "Host/Scenario/Runner.hpp"
 
 #include <algorithm>
 #include <clocale>

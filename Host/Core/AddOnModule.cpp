@@ -6,125 +6,18 @@
 #include "GS/MemoryManager.hpp"
 #include "GS/UniString.hpp"
 #include "Host/System/FilePath.hpp"
+#include "Host/System/ModuleLibrary.hpp"
+#include "Host/System/NumberText.hpp"
+#include "Host/System/Process.hpp"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <sstream>
 
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#include <unistd.h>
-#endif
-
 namespace nordlint::host {
 namespace {
-
-// --- The operating system: loading a module, the program's own file, the user's folders ---
-
-#if defined(_WIN32)
-
-std::string SystemMessage(DWORD code) {
-    char* text = nullptr;
-    DWORD n = FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        code, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string message = n > 0 && text != nullptr ? std::string(text, n) : std::string();
-    LocalFree(text);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
-        message.pop_back();
-    return "error " + std::to_string(code) + (message.empty() ? "" : ": " + message);
-}
-
-// The module's own folder is searched for what it imports, not the host's.
-void* OpenLibrary(const std::filesystem::path& path, std::string& why) {
-    HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-    if (module == nullptr)
-        why = SystemMessage(GetLastError());
-    return module;
-}
-
-void* LibraryFunction(void* library, const char* name) {
-    // Through the one function pointer type that converts to every other without a warning.
-    return reinterpret_cast<void*>(
-        reinterpret_cast<void (*)()>(GetProcAddress(static_cast<HMODULE>(library), name)));
-}
-
-void CloseLibrary(void* library) {
-    FreeLibrary(static_cast<HMODULE>(library));
-}
-
-// A module's handle is its instance handle, the start of its image.
-void* InstanceHandleOf(void* library, void*) {
-    return library;
-}
-
-std::filesystem::path ProgramPath() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        DWORD n = GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
-        if (n == 0)
-            return std::filesystem::path();
-        if (n < path.size()) {
-            path.resize(n);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
-}
-
-// By its wide value: a folder such as %APPDATA% may hold letters the narrow code page lacks.
-std::filesystem::path EnvironmentPath(const wchar_t* name) {
-    const wchar_t* value = _wgetenv(name);
-    return value != nullptr ? std::filesystem::path(value) : std::filesystem::path();
-}
-
-#else
-
-void* OpenLibrary(const std::filesystem::path& path, std::string& why) {
-    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-        const char* text = dlerror();
-        why = text != nullptr ? text : "unknown reason";
-    }
-    return library;
-}
-
-void* LibraryFunction(void* library, const char* name) {
-    return dlsym(library, name);
-}
-
-void CloseLibrary(void* library) {
-    dlclose(library);
-}
-
-// The instance handle as the module's own load hook finds it: the image that holds `symbol`.
-void* InstanceHandleOf(void*, void* symbol) {
-    Dl_info info{};
-    return dladdr(symbol, &info) != 0 ? info.dli_fbase : nullptr;
-}
-
-std::filesystem::path ProgramPath() {
-    char self[4096];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    return n > 0 ? std::filesystem::path(std::string(self, static_cast<std::size_t>(n)))
-                 : std::filesystem::path();
-}
-
-std::filesystem::path EnvironmentPath(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? std::filesystem::path(value) : std::filesystem::path();
-}
-
-#endif
-
-// --- the rest is the same everywhere ---
 
 constexpr GSResID kModuleIdResource = 32500;
 
@@ -137,15 +30,7 @@ std::string Utf8Of(const std::uint16_t* text, std::size_t capacity) {
 }
 
 std::string CodeText(std::int32_t code) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%d (0x%08X)", code, static_cast<unsigned>(code));
-    return text;
-}
-
-std::string Hex8(std::uint32_t v) {
-    char text[9];
-    std::snprintf(text, sizeof text, "%08X", v);
-    return text;
+    return std::to_string(code) + " (0x" + FormatHex(static_cast<std::uint32_t>(code), 8) + ")";
 }
 
 } // namespace
@@ -162,28 +47,6 @@ std::filesystem::path AddOnModule::DefaultModulePath() {
     if (exe.empty())
         return "Nordlint.apx";
     return exe.parent_path() / "Nordlint.apx";
-}
-
-std::filesystem::path UserProfileFolder() {
-#if defined(_WIN32)
-    if (std::filesystem::path appData = EnvironmentPath(L"APPDATA"); !appData.empty())
-        return appData / "nordlint-host";
-    return ".nordlint-host";
-#else
-    if (std::filesystem::path config = EnvironmentPath("XDG_CONFIG_HOME"); !config.empty())
-        return config / "nordlint-host";
-    if (std::filesystem::path home = EnvironmentPath("HOME"); !home.empty())
-        return home / ".config" / "nordlint-host";
-    return ".nordlint-host";
-#endif
-}
-
-void PrepareStandardStreams() {
-#if defined(_WIN32)
-    // Input is read as the bytes it is: the verbs handle CR LF themselves, and a text-mode read
-    // would end at the first Ctrl-Z. Output stays text, CR LF as Windows programs write it.
-    _setmode(_fileno(stdin), _O_BINARY);
-#endif
 }
 
 // Loading, starting and stopping are the host's work; only the module's own code, run through
@@ -261,7 +124,7 @@ bool AddOnModule::Load(const std::filesystem::path& modulePath, SimHost& simHost
 
     host->SetModuleId(moduleId);
     // Preferences are kept per add-on, under its module id.
-    host->SetAddOnKey(Hex8(moduleId.developerId) + "-" + Hex8(moduleId.localId));
+    host->SetAddOnKey(FormatHex(moduleId.developerId, 8) + "-" + FormatHex(moduleId.localId, 8));
     lastError.clear();
     return true;
 }

@@ -1,7 +1,5 @@
 // The add-on module as the host sees it: loaded from a file, handed the host's table, driven
 // through its four entry points, and unloaded with a check that it gave back all host memory.
-// Its source file is also the host's one layer over the operating system (loading a module,
-// the program's own folder, the user's folders, the standard streams).
 #pragma once
 
 #include "Abi/HostAbi.h"
@@ -14,13 +12,6 @@
 #include <string>
 
 namespace nordlint::host {
-
-// Where the host keeps its per-user files unless told otherwise: %APPDATA%\nordlint-host on
-// Windows, elsewhere $XDG_CONFIG_HOME/nordlint-host or ~/.config/nordlint-host.
-std::filesystem::path UserProfileFolder();
-
-// Sets the standard streams up as the host's verbs expect them before anything is read.
-void PrepareStandardStreams();
 
 // The SimHost given to Load must outlive the loaded module.
 class AddOnModule {

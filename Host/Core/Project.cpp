@@ -4,6 +4,7 @@
 #include "GS/UniString.hpp"
 #include "Geodesy/Degrees.hpp"
 #include "Host/System/FilePath.hpp"
+#include "Host/System/HexText.hpp"
 #include "Host/System/NumberText.hpp"
 #include "Host/System/SafeFile.hpp"
 
@@ -60,28 +61,6 @@ namespace {
 constexpr char kHexDigits[] = "0123456789abcdef";
 constexpr const char* kUnitsPrefix = "u16:";
 
-std::string Hex(const std::string& bytes) {
-    std::string out;
-    for (unsigned char c : bytes) {
-        out.push_back(kHexDigits[c >> 4]);
-        out.push_back(kHexDigits[c & 15]);
-    }
-    return out;
-}
-
-bool Unhex(const std::string& hex, std::string& out) {
-    if (hex.size() % 2 != 0)
-        return false;
-    out.clear();
-    for (std::size_t i = 0; i < hex.size(); i += 2) {
-        int hi = HexValue(hex[i]), lo = HexValue(hex[i + 1]);
-        if (hi < 0 || lo < 0)
-            return false;
-        out.push_back(static_cast<char>(hi * 16 + lo));
-    }
-    return true;
-}
-
 // A name is written as itself when it is made of these only; they need no escaping and can
 // never be taken for the prefix of the code-unit form.
 bool PlainNameUnit(char16_t u) {
@@ -133,7 +112,7 @@ bool ParseNameWord(const std::string& word, std::u16string& name) {
 // UTF-8 have no UTF-16 name to stand for, so such a line is refused rather than guessed at.
 bool ParseUtf8HexName(const std::string& word, std::u16string& name) {
     std::string bytes;
-    if (!Unhex(word, bytes))
+    if (!BytesOfHex(word, bytes))
         return false;
     name = Utf8ToUtf16(bytes);
     return Utf16ToUtf8(name) == bytes;
@@ -146,19 +125,7 @@ std::string GuidText(const GS::Guid& g) {
 }
 
 std::string RawHex(const void* data, std::size_t n) {
-    return Hex(std::string(static_cast<const char*>(data), n));
-}
-
-// Hex of the bytes, or "-" for none, so that the word is never empty.
-std::string BytesWord(const std::string& bytes) {
-    return bytes.empty() ? "-" : Hex(bytes);
-}
-bool ParseBytesWord(const std::string& word, std::string& bytes) {
-    if (word == "-") {
-        bytes.clear();
-        return true;
-    }
-    return !word.empty() && Unhex(word, bytes);
+    return HexOf(std::string_view(static_cast<const char*>(data), n));
 }
 
 bool ParseInt32(const std::string& word, std::int32_t& value) {
@@ -245,7 +212,7 @@ bool ReadProjectText(const std::string& text, const std::string& name, Project& 
     };
     auto rawInto = [](const std::string& hex, void* target, std::size_t n) {
         std::string bytes;
-        if (!Unhex(hex, bytes) || bytes.size() != n)
+        if (!BytesOfHex(hex, bytes) || bytes.size() != n)
             return false;
         std::memcpy(target, bytes.data(), n);
         return true;
@@ -304,8 +271,8 @@ bool ReadProjectText(const std::string& text, const std::string& name, Project& 
                 return fail("add-on data '" + w[1] + "' is named twice");
         } else if (key == "view") {
             ViewMapItem v;
-            const bool nameOk =
-                w.size() == 5 && (version == 1 ? Unhex(w[4], v.nameUtf8) : ParseBytesWord(w[4], v.nameUtf8));
+            const bool nameOk = w.size() == 5 && (version == 1 ? BytesOfHex(w[4], v.nameUtf8)
+                                                               : ParseBytesWord(w[4], v.nameUtf8));
             if (!nameOk || !GS::Guid::Parse(w[1].c_str(), v.guid) || !ParseInt32(w[2], v.window.typeCode) ||
                 !GS::Guid::Parse(w[3].c_str(), v.window.database))
                 return fail("bad view line (GUID, window type, database GUID, name expected)");

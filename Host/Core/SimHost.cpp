@@ -6,8 +6,8 @@
 #include "GS/MemoryHandle.hpp"
 #include "GS/UniString.hpp"
 #include "Geodesy/Degrees.hpp"
-#include "Host/Core/AddOnModule.hpp"
 #include "Host/Core/SolarPosition.hpp"
+#include "Host/System/Process.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -66,7 +66,7 @@ const SimHost::Operation* SimHost::FindOperation(std::uint32_t selector) {
 SimHost::SimHost() : SimHost(Options{}) {}
 
 SimHost::SimHost(Options opts)
-    : options(std::move(opts)), mainThread(std::this_thread::get_id()),
+    : options(std::move(opts)),
       preferences(options.profileDir.empty() ? DefaultProfileDir() : options.profileDir, options.addOnKey) {
     if (options.profileDir.empty())
         options.profileDir = DefaultProfileDir();
@@ -125,29 +125,9 @@ std::int32_t SimHost::TableCall(void* token, std::uint32_t selector, void* recor
 
 std::int32_t SimHost::Dispatch(std::uint32_t selector, void* record) {
     const Operation* op = FindOperation(selector);
-    const bool onMainThread = std::this_thread::get_id() == mainThread.load();
-    std::int32_t servedFault = 0;
-    {
-        std::lock_guard<std::mutex> lock(callMutex);
-        ++callCounts[selector];
-        if (!onMainThread && (op == nullptr || !op->anyThread)) {
-            ++refusedCalls;
-            return ErrWrongThread;
-        }
-        auto it = faults.find(selector);
-        if (it != faults.end() && it->second.mode != FaultMode::Off) {
-            Fault& f = it->second;
-            ++f.seen;
-            bool fail = f.mode == FaultMode::Always || f.mode == FaultMode::Once ||
-                        (f.mode == FaultMode::Nth && f.seen == f.nth);
-            if (f.mode == FaultMode::Once)
-                f.mode = FaultMode::Off;
-            if (fail && !f.served)
-                return f.code;
-            if (fail)
-                servedFault = f.code;
-        }
-    }
+    const CallGate::Admission admission = gate.Admit(selector, op != nullptr && op->anyThread);
+    if (!admission.serve)
+        return admission.answer;
     std::int32_t result = NL_ERR_UNAVAILABLE;
     if (op != nullptr && op->needsProject && !project) {
         result = ErrNoProject;
@@ -156,37 +136,7 @@ std::int32_t SimHost::Dispatch(std::uint32_t selector, void* record) {
         GS::MemoryControl::HostScope hostMemory;
         result = (this->*op->serve)(record);
     }
-    return servedFault != 0 ? servedFault : result;
-}
-
-void SimHost::SetFault(std::uint32_t selector, FaultMode mode, std::int32_t code, std::uint64_t nth,
-                       bool served) {
-    std::lock_guard<std::mutex> lock(callMutex);
-    faults[selector] = Fault{mode, code, nth, 0, served};
-}
-
-void SimHost::ClearFaults() {
-    std::lock_guard<std::mutex> lock(callMutex);
-    faults.clear();
-}
-
-std::uint64_t SimHost::CallCount(std::uint32_t selector) const {
-    std::lock_guard<std::mutex> lock(callMutex);
-    auto it = callCounts.find(selector);
-    return it == callCounts.end() ? 0 : it->second;
-}
-
-std::uint64_t SimHost::TotalCalls() const {
-    std::lock_guard<std::mutex> lock(callMutex);
-    std::uint64_t n = 0;
-    for (const auto& [selector, count] : callCounts)
-        n += count;
-    return n;
-}
-
-std::uint64_t SimHost::RefusedCalls() const {
-    std::lock_guard<std::mutex> lock(callMutex);
-    return refusedCalls;
+    return admission.answer != 0 ? admission.answer : result;
 }
 
 std::int64_t SimHost::NowNs() const {

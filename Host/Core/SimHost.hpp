@@ -4,6 +4,7 @@
 
 #include "Abi/HostAbi.h"
 #include "Control/MemoryControl.hpp"
+#include "Host/Core/CallGate.hpp"
 #include "Host/Core/CommandQueue.hpp"
 #include "Host/Core/HostErrors.hpp"
 #include "Host/Core/PreferenceStore.hpp"
@@ -21,8 +22,6 @@
 #include <vector>
 
 namespace nordlint::host {
-
-enum class FaultMode { Off, Always, Once, Nth };
 
 // Where the real host may act one way or another; the add-on must cope with both.
 struct HostSwitches {
@@ -109,9 +108,9 @@ public:
 
     // Calls from any thread but this one are refused with ErrWrongThread and counted, except
     // posting a command. The thread that constructed the host, unless set otherwise.
-    void SetMainThread(std::thread::id id) { mainThread.store(id); }
-    std::thread::id MainThread() const { return mainThread.load(); }
-    std::uint64_t RefusedCalls() const;
+    void SetMainThread(std::thread::id id) { gate.SetMainThread(id); }
+    std::thread::id MainThread() const { return gate.MainThread(); }
+    std::uint64_t RefusedCalls() const { return gate.RefusedCalls(); }
 
     static std::filesystem::path DefaultProfileDir();
     void SetAddOnKey(const std::string& key);
@@ -149,10 +148,12 @@ public:
     // fault only sees the calls the host accepted from its main thread.
     // `served`: the host carries the call out and then still answers with the code.
     void SetFault(std::uint32_t selector, FaultMode mode, std::int32_t code = ErrInjected,
-                  std::uint64_t nth = 0, bool served = false);
-    void ClearFaults();
-    std::uint64_t CallCount(std::uint32_t selector) const;
-    std::uint64_t TotalCalls() const;
+                  std::uint64_t nth = 0, bool served = false) {
+        gate.SetFault(selector, mode, code, nth, served);
+    }
+    void ClearFaults() { gate.ClearFaults(); }
+    std::uint64_t CallCount(std::uint32_t selector) const { return gate.CallCount(selector); }
+    std::uint64_t TotalCalls() const { return gate.TotalCalls(); }
 
     // The clock the add-on reads too (nanoseconds, monotonic, only moved by Advance). Advance
     // returns when every wait it ended has returned.
@@ -200,13 +201,6 @@ public:
     std::int32_t Dispatch(std::uint32_t selector, void* record);
 
 private:
-    struct Fault {
-        FaultMode mode = FaultMode::Off;
-        std::int32_t code = 0;
-        std::uint64_t nth = 0;
-        std::uint64_t seen = 0;
-        bool served = false;
-    };
     // One row of the host's table: the selector, what it needs and the member that serves it.
     struct Operation {
         std::uint32_t selector;
@@ -252,17 +246,13 @@ private:
 
     Options options;
     NlHostTable table{};
-    std::atomic<std::thread::id> mainThread;
     std::optional<Project> project;
     std::vector<ReportLine> report;
     std::function<void(const ReportLine&)> reportSink;
     std::vector<std::string> opened;
     std::function<void(const std::string&)> openedSink;
 
-    mutable std::mutex callMutex; // counters and faults: a call may come from any thread
-    std::map<std::uint32_t, std::uint64_t> callCounts;
-    std::map<std::uint32_t, Fault> faults;
-    std::uint64_t refusedCalls = 0;
+    CallGate gate;
 
     std::map<std::int16_t, MenuEntry> menus;
     std::map<std::int32_t, PaletteEntry> palettes;

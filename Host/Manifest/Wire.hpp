@@ -4,6 +4,8 @@
 // empty text.
 #pragma once
 
+#include "Host/System/HexText.hpp"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -11,38 +13,17 @@
 namespace nordlint::host::wire {
 
 inline std::string Hex(const std::string& bytes) {
-    if (bytes.empty())
-        return "-";
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
+    return BytesWord(bytes);
 }
 
-// False for anything but "-" or an even number of hex digits.
+// Lower-case digits only, so that every text has one spelling on the wire.
 inline bool FromHex(const std::string& word, std::string& bytes) {
     bytes.clear();
-    if (word == "-")
-        return true;
-    if (word.empty() || word.size() % 2 != 0)
-        return false;
-    auto value = [](char c) {
-        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-    };
-    bytes.reserve(word.size() / 2);
-    for (std::size_t i = 0; i < word.size(); i += 2) {
-        const int high = value(word[i]), low = value(word[i + 1]);
-        if (high < 0 || low < 0)
-            return false;
-        bytes += static_cast<char>(high * 16 + low);
-    }
-    return true;
+    return word.find_first_of("ABCDEF") == std::string::npos && ParseBytesWord(word, bytes);
 }
 
+// Apart by single spaces, so an empty word is a word: the words of a request are never empty
+// texts ("-" stands for those), and a doubled space is an error the verb then reports.
 inline std::vector<std::string> Words(const std::string& line) {
     std::vector<std::string> words;
     std::size_t start = 0;

@@ -40,11 +40,6 @@ int RunGeodesyVerbOnDescriptors(const std::string& verb, const std::vector<std::
 // The number in `text`, exactly as ParseReal reads it, with a shortcut for the usual plain decimal.
 bool ReadDecimal(std::string_view text, double& value);
 
-// Writes `value` at `p` in fixed notation with `decimals` decimals and returns the end: the digits
-// std::to_chars gives, "nan" for NaN, and no "-0.000" for a value that rounds to zero. Needs room
-// for 400 characters.
-char* WriteFixed(char* p, double value, int decimals);
-
 enum class GeodesyVerb { Convergence, Krovak, KrovakInverse };
 
 // False for a name that is not a geodesy verb.

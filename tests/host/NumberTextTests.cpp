@@ -1,3 +1,4 @@
+#include "Host/System/HexText.hpp"
 #include "Host/System/NumberText.hpp"
 
 #include <gtest/gtest.h>
