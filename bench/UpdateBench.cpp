@@ -5,8 +5,8 @@
 // Prints the figures and exits with 1 when one misses its target.
 #include "Control/ClockSimulation.hpp"
 #include "Host/Core/AddOnModule.hpp"
-#include "Host/Manifest/Server.hpp"
 #include "Host/Core/SimHost.hpp"
+#include "Host/Manifest/Server.hpp"
 #include "UpdateSettings/UpdateAddresses.hpp"
 #include "tests/support/ScratchDir.hpp"
 

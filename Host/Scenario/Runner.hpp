@@ -2,9 +2,9 @@
 #pragma once
 
 #include "DG/Dialogs.hpp"
+#include "Host/Core/SimHost.hpp"
 #include "Host/Manifest/Server.hpp"
 #include "Host/Scenario/Words.hpp"
-#include "Host/Core/SimHost.hpp"
 #include "Host/Ui/UiDriver.hpp"
 
 #include <cstddef>

@@ -5,8 +5,8 @@
 
 #include "DG/DG.hpp"
 #include "Host/Core/AddOnModule.hpp"
-#include "Host/Scenario/Runner.hpp"
 #include "Host/Core/SimHost.hpp"
+#include "Host/Scenario/Runner.hpp"
 #include "Host/Ui/UiDriver.hpp"
 #include "tests/support/ScratchDir.hpp"
 
