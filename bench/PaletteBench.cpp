@@ -6,7 +6,7 @@
 #include "APIKit/ApiKit.hpp"
 #include "Control/Driver.hpp"
 #include "Geodesy/Degrees.hpp"
-#include "Host/SimHost.hpp"
+#include "Host/Core/SimHost.hpp"
 #include "North/ViewChoices.hpp"
 #include "Palette/NordlintPalette.hpp"
 #include "Palette/PaletteControl.hpp"

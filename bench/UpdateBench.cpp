@@ -4,9 +4,9 @@
 // simulated host; the 15-second wait passes on the host's clock, the network in real time.
 // Prints the figures and exits with 1 when one misses its target.
 #include "Control/ClockSimulation.hpp"
-#include "Host/AddOnModule.hpp"
-#include "Host/ManifestServer.hpp"
-#include "Host/SimHost.hpp"
+#include "Host/Core/AddOnModule.hpp"
+#include "Host/Core/SimHost.hpp"
+#include "Host/Manifest/Server.hpp"
 #include "UpdateSettings/UpdateAddresses.hpp"
 #include "tests/support/ScratchDir.hpp"
 

@@ -1,7 +1,7 @@
 // Reading and writing the per-view north table of a project through the simulated host, from
 // 100 to 10 000 views. The cost per view must not grow faster than log n.
 #include "APIKit/ApiKit.hpp"
-#include "Host/SimHost.hpp"
+#include "Host/Core/SimHost.hpp"
 #include "North/ViewChoices.hpp"
 #include "tests/support/ScratchDir.hpp"
 

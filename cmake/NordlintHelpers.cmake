@@ -66,29 +66,39 @@ function(nordlint_wine_test test)
   set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED wine_prefix ENVIRONMENT "${environment}")
 endfunction()
 
-# nordlint_folder_library(NAME lib FOLDER Src/North [EXCLUDE file.cpp ...] [DEPS lib ...])
+# nordlint_folder_library(NAME lib FOLDER Src/North [FULL_PATH] [EXCLUDE file.cpp ...] [DEPS lib ...])
 # One library per folder of the add-on, built from every .cpp in it (the glob is checked again
 # at each build, so a new file needs no edit here). Its headers are reachable only as
 # "<Folder>/Name.hpp" through a staging folder that holds a link to this one folder, so code sees
 # exactly the folders of the libraries it links: a layer that includes one it must not depend on
-# does not compile.
+# does not compile. FULL_PATH: reached as "Host/Core/Name.hpp" instead, for a folder of a folder.
 function(nordlint_folder_library)
-  cmake_parse_arguments(L "" "NAME;FOLDER" "EXCLUDE;DEPS" ${ARGN})
+  cmake_parse_arguments(L "FULL_PATH" "NAME;FOLDER" "EXCLUDE;DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${L_FOLDER}/*.cpp)
   foreach(excluded ${L_EXCLUDE})
     list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/${L_FOLDER}/${excluded})
   endforeach()
   add_library(${L_NAME} STATIC ${sources})
-  nordlint_stage_include(${L_NAME} ${L_FOLDER})
+  if(L_FULL_PATH)
+    nordlint_stage_include(${L_NAME} ${L_FOLDER} FULL_PATH)
+  else()
+    nordlint_stage_include(${L_NAME} ${L_FOLDER})
+  endif()
   target_link_libraries(${L_NAME} PUBLIC ${L_DEPS})
 endfunction()
 
-# nordlint_stage_include(target folder): the target and whoever links it include the folder's
-# headers as "<Folder>/Name.hpp", and nothing else of the tree through this path.
+# nordlint_stage_include(target folder [FULL_PATH]): the target and whoever links it include the
+# folder's headers as "<Folder>/Name.hpp" (with FULL_PATH as "<folder>/Name.hpp", the folder's whole
+# path from the source root), and nothing else of the tree through this path.
 function(nordlint_stage_include target folder)
-  get_filename_component(leaf ${folder} NAME)
+  if(ARGV2 STREQUAL "FULL_PATH")
+    set(leaf ${folder})
+  else()
+    get_filename_component(leaf ${folder} NAME)
+  endif()
   set(stage ${CMAKE_BINARY_DIR}/include/${target})
-  file(MAKE_DIRECTORY ${stage})
+  get_filename_component(parent ${stage}/${leaf} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
   if(NOT EXISTS ${stage}/${leaf})
     file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${stage}/${leaf} SYMBOLIC)
   endif()

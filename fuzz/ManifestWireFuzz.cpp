@@ -2,7 +2,7 @@
 // bytes: splitting a line into words never loses or adds a byte, a word decodes only when it is
 // "-" or pairs of lower-case hex digits (and then encodes back to itself), and every text goes
 // through the encoding unchanged and as one word that no space or line end can cut.
-#include "Host/ManifestWire.hpp"
+#include "Host/Manifest/Wire.hpp"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // must never crash; it accepts exactly a block whose head is "NLPF", a version and a byte count
 // no larger than the store keeps followed by exactly that many bytes; and what it accepts
 // writes back as the very same file.
-#include "Host/PreferenceStore.hpp"
+#include "Host/Core/PreferenceStore.hpp"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The project file reader over arbitrary bytes: it must never crash, must say which line it
 // refuses, and whatever it accepts must save to a file that loads again into a project that
 // saves to the very same bytes: opening and saving a project changes nothing.
-#include "Host/Project.hpp"
+#include "Host/Core/Project.hpp"
 
 #include <cstdint>
 #include <cstdio>

@@ -4,7 +4,7 @@
 // hands over more than the body cap; a body comes only with status 200, and it is a prefix of
 // what the response carried after its head.
 #include "Control/HostNetwork.hpp"
-#include "Host/ManifestServer.hpp"
+#include "Host/Manifest/Server.hpp"
 #include "Update/ManifestFetch.hpp"
 #include "Update/VersionText.hpp"
 #include "UpdateSettings/UpdateAddresses.hpp"

@@ -4,8 +4,8 @@
 // words; a number is accepted exactly when it fits the documented grammar, with the value the
 // C library's reading gives, and a value formatted with FormatFixed reads back within half of
 // its last digit.
-#include "Host/NumberText.hpp"
-#include "Host/ScenarioText.hpp"
+#include "Host/Scenario/Words.hpp"
+#include "Host/System/NumberText.hpp"
 
 #include <cerrno>
 #include <cfloat>

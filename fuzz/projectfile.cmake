@@ -1,2 +1,2 @@
 nordlint_add_fuzz_target(NAME projectfile SOURCE ${CMAKE_CURRENT_LIST_DIR}/ProjectFileFuzz.cpp
-  LIBS nordlint_hostsim)
+  LIBS nordlint_host_scenario)

@@ -1,2 +1,2 @@
 nordlint_add_fuzz_target(NAME scenariotext SOURCE ${CMAKE_CURRENT_LIST_DIR}/ScenarioTextFuzz.cpp
-  LIBS nordlint_hostsim)
+  LIBS nordlint_host_scenario)

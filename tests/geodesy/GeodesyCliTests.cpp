@@ -1,6 +1,6 @@
-#include "Host/GeodesyCli.hpp"
+#include "Host/Tools/GeodesyCli.hpp"
 
-#include "Host/NumberText.hpp"
+#include "Host/System/NumberText.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "tests/host/PictureStates.hpp"
 #include "tests/host/XmlCheck.hpp"
 
-#include "Host/DialogSvg.hpp"
-#include "Host/NumberText.hpp"
+#include "Host/System/NumberText.hpp"
+#include "Host/Ui/DialogSvg.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
-#include "Host/NumberText.hpp"
+#include "Host/System/HexText.hpp"
+#include "Host/System/NumberText.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "tests/host/PaletteHost.hpp"
 
 #include "Geodesy/Degrees.hpp"
-#include "Host/NumberText.hpp"
-#include "Host/ScenarioText.hpp"
+#include "Host/Scenario/Words.hpp"
+#include "Host/System/NumberText.hpp"
 
 #include <gtest/gtest.h>
 

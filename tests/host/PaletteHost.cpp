@@ -1,6 +1,6 @@
 #include "tests/host/PaletteHost.hpp"
 
-#include "Host/ScenarioText.hpp"
+#include "Host/Scenario/Words.hpp"
 #include "tests/module/ModulePaths.hpp"
 
 #include <stdexcept>

@@ -4,10 +4,10 @@
 #pragma once
 
 #include "DG/DG.hpp"
-#include "Host/AddOnModule.hpp"
-#include "Host/Scenario.hpp"
-#include "Host/SimHost.hpp"
-#include "Host/UiDriver.hpp"
+#include "Host/Core/AddOnModule.hpp"
+#include "Host/Core/SimHost.hpp"
+#include "Host/Scenario/Runner.hpp"
+#include "Host/Ui/UiDriver.hpp"
 #include "tests/support/ScratchDir.hpp"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Project files: add-on data keeps its names code unit for code unit, and a file with any
 // malformed line is refused whole, naming the line, with the open project left as it was.
-#include "Host/Project.hpp"
-#include "Host/SimHost.hpp"
+#include "Host/Core/Project.hpp"
+#include "Host/Core/SimHost.hpp"
 #include "tests/support/ScratchDir.hpp"
 
 #include <gtest/gtest.h>

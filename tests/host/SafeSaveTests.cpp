@@ -2,8 +2,8 @@
 // on a shared machine: a link planted where a predictable temporary name would be, and a write
 // that fails half-way. The old file stays whole, nothing the link points at is touched, and no
 // temporary file is left behind.
-#include "Host/PreferenceStore.hpp"
-#include "Host/Project.hpp"
+#include "Host/Core/PreferenceStore.hpp"
+#include "Host/Core/Project.hpp"
 #include "tests/support/ReadFile.hpp"
 #include "tests/support/ScratchDir.hpp"
 

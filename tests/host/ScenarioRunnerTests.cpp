@@ -1,4 +1,4 @@
-#include "Host/Scenario.hpp"
+#include "Host/Scenario/Runner.hpp"
 
 #include "Abi/HostAbi.h"
 #include "Control/MemoryControl.hpp"

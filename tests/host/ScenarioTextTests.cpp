@@ -1,4 +1,4 @@
-#include "Host/ScenarioText.hpp"
+#include "Host/Scenario/Words.hpp"
 
 #include <gtest/gtest.h>
 

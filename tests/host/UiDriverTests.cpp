@@ -5,7 +5,7 @@
 
 #include "Abi/HostAbi.h"
 #include "Control/Driver.hpp"
-#include "Host/ScenarioText.hpp"
+#include "Host/Scenario/Words.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // its image the way the host does.
 #pragma once
 
-#include "Host/AddOnModule.hpp"
-#include "Host/SimHost.hpp"
+#include "Host/Core/AddOnModule.hpp"
+#include "Host/Core/SimHost.hpp"
 #include "tests/module/ModulePaths.hpp"
 #include "tests/support/ScratchDir.hpp"
 

@@ -4,8 +4,8 @@
 
 #include "GS/MemoryHandle.hpp"
 #include "GS/MemoryManager.hpp"
-#include "Host/AddOnModule.hpp"
-#include "Host/SimHost.hpp"
+#include "Host/Core/AddOnModule.hpp"
+#include "Host/Core/SimHost.hpp"
 #include "Resources/ModuleId.hpp"
 #include "tests/support/ScratchDir.hpp"
 

@@ -1,4 +1,4 @@
-#include "Host/SolarPosition.hpp"
+#include "Host/Core/SolarPosition.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "GS/MemoryHandle.hpp"
 #include "GS/MemoryManager.hpp"
 #include "Geodesy/Degrees.hpp"
-#include "Host/SimHost.hpp"
+#include "Host/Core/SimHost.hpp"
 #include "tests/support/ScratchDir.hpp"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // again and again, a second run of the command, and unloading whatever the dialog's state.
 #include "Control/ClockSimulation.hpp"
 #include "Control/Driver.hpp"
-#include "Host/AddOnModule.hpp"
-#include "Host/DialogSvg.hpp"
-#include "Host/SimHost.hpp"
+#include "Host/Core/AddOnModule.hpp"
+#include "Host/Core/SimHost.hpp"
+#include "Host/Ui/DialogSvg.hpp"
 #include "tests/host/XmlCheck.hpp"
 #include "tests/support/ScratchDir.hpp"
 #include "tests/update/ManifestServerFixture.hpp"

@@ -1,7 +1,7 @@
 // The local HTTPS manifest server for the compiled-in manifest address, started for one test.
 #pragma once
 
-#include "Host/ManifestServer.hpp"
+#include "Host/Manifest/Server.hpp"
 #include "UpdateSettings/UpdateAddresses.hpp"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // native nordlint-host started with pipes, its control port spoken to line by line, and fetches
 // made as a client with a proxy setting makes them (a CONNECT tunnel, then TLS against the
 // authority the service wrote).
-#include "Host/ManifestWire.hpp"
+#include "Host/Manifest/Wire.hpp"
 #include "tests/support/ScratchDir.hpp"
 #include "tests/update/ManifestServerFixture.hpp"
 

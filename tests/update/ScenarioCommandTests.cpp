@@ -1,7 +1,7 @@
 // The scenario commands of the update check without an add-on: a malformed line stops the run
 // with its message and leaves the host as it was; the preference block is read by the record's
 // rules.
-#include "Host/Scenario.hpp"
+#include "Host/Scenario/Runner.hpp"
 #include "tests/support/ScratchDir.hpp"
 
 #include <gtest/gtest.h>
