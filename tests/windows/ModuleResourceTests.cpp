@@ -102,8 +102,8 @@ TEST_F(WindowsModule, HoldsEveryResourceOfTheSourceAsTheNativeBuildEmbedsIt) {
     EXPECT_FALSE(RSGetResourceBytes(rsformat::ModuleIconType, 10001, resources, ignored));
     EXPECT_FALSE(RSGetResourceBytes(rsformat::IconType, 1, resources, ignored));
 
-    RS::DialogTemplate palette;
-    ASSERT_TRUE(RSLoadDialogTemplate(resources, 32600, palette));
+    RS::DialogRecord palette;
+    ASSERT_TRUE(RSLoadDialogRecord(resources, 32600, palette));
     RS::IconImage sharp;
     ASSERT_TRUE(RSGetIconPNG(resources, 10001, 144, sharp));
     EXPECT_EQ(sharp.dpi, 192);
