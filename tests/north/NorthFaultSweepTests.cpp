@@ -65,8 +65,9 @@ struct Operation {
     UnreadPlace unreadPlace;
 };
 
+// The label alone: the pair sweep's cases are named after it.
 void PrintTo(const Operation& op, std::ostream* os) {
-    *os << op.label << " (" << Name(op.unreadPlace) << ")";
+    *os << op.label;
 }
 
 std::string SelectorName(std::uint32_t s) {
