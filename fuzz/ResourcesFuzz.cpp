@@ -7,7 +7,7 @@
 #include "RS/RS.hpp"
 #include "RS/ResourceBlob.hpp"
 #include "RS/ResourceFormat.hpp"
-#include "Resources/Compiler/BlobWriter.hpp"
+#include "rescomp/BlobWriter.hpp"
 
 #include <cstdint>
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include "tests/module/EmbeddedResources.hpp"
 
 #include "RS/RS.hpp"
-#include "Resources/Compiler/ResourceSource.hpp"
+#include "rescomp/ResourceSource.hpp"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include "tests/support/ReadFile.hpp"
 
 #include "RS/RS.hpp"
-#include "Resources/Compiler/BlobWriter.hpp"
-#include "Resources/Compiler/ResourceSource.hpp"
+#include "rescomp/BlobWriter.hpp"
+#include "rescomp/ResourceSource.hpp"
 
 #include <gtest/gtest.h>
 

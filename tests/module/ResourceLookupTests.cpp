@@ -1,7 +1,7 @@
 // The resource library over blobs in memory and over module images: what a lookup finds, what
 // it refuses without touching its result, which blobs it will not open, and that all of its
 // memory comes back.
-#include "Resources/Compiler/BlobWriter.hpp"
+#include "rescomp/BlobWriter.hpp"
 
 #include "Control/MemoryControl.hpp"
 #include "GS/MemoryManager.hpp"

@@ -3,7 +3,7 @@
 // image is an icon group named after its id and resolution and the module's own icon is group
 // 1, DllMain opens and releases the add-on's resources, and a module whose resources break
 // their layout is refused.
-#include "Resources/Compiler/ResourceSource.hpp"
+#include "rescomp/ResourceSource.hpp"
 #include "tests/module/BuildSettings.hpp"
 #include "tests/support/ReadFile.hpp"
 
