@@ -7,7 +7,7 @@
 #include "RS/RS.hpp"
 #include "RS/ResourceBlob.hpp"
 #include "RS/ResourceFormat.hpp"
-#include "Resources/Compiler/BlobWriter.hpp"
+#include "rescomp/BlobWriter.hpp"
 
 #include <cstdint>
 #include <cstdio>
@@ -40,8 +40,8 @@ void LookUpAll(GSResModule module, const rs::ResourceTable& table) {
             std::uint32_t developer = 0, local = 0;
             RSGetModuleId(key.id, module, developer, local);
         } else if (key.type == rsformat::DialogType) {
-            RS::DialogTemplate dialog;
-            if (!RSLoadDialogTemplate(module, key.id, dialog))
+            RS::DialogRecord dialog;
+            if (!RSLoadDialogRecord(module, key.id, dialog))
                 Fail("an accepted dialog does not load");
         } else if (key.type == rsformat::IconType) {
             for (std::int32_t dpi : {96, 192, 0}) {

@@ -171,40 +171,53 @@ DG::Driver::Result UiDriver::MouseExit(short item) {
     return Perform(MakeAction(Kind::MouseExit, item));
 }
 
+DG::Palette* UiDriver::IdleListener() const {
+    DG::Palette* palette = Palette();
+    if (palette == nullptr)
+        return nullptr;
+    const DG::Driver::DialogInfo info = DG::Driver::GetDialogInfo(*palette);
+    return info.visible && info.processing && info.idleEnabled ? palette : nullptr;
+}
+
+void UiDriver::SendIdle(DG::Palette& palette) {
+    SimHost::EventScope event(host);
+    DG::Driver::Result r = DG::Driver::Result::NotProcessing;
+    try {
+        r = DG::Driver::Idle(palette);
+    } catch (const std::exception& e) {
+        Note(std::string("the idle handler threw: ") + e.what());
+    } catch (...) {
+        Note("the idle handler threw");
+    }
+    if (r == DG::Driver::Result::Done)
+        ++idleTicks;
+}
+
 void UiDriver::Idle(std::int64_t ns) {
     if (ns <= 0)
         return;
     const std::int64_t end = host.NowNs() + ns;
     while (host.NowNs() < end) {
         const std::int64_t now = host.NowNs();
-        DG::Palette* palette = Palette();
-        bool listening = false;
-        if (palette != nullptr) {
-            const DG::Driver::DialogInfo info = DG::Driver::GetDialogInfo(*palette);
-            listening = info.visible && info.processing && info.idleEnabled;
-        }
-        if (!listening) {
+        DG::Palette* palette = IdleListener();
+        if (palette == nullptr) {
             // Nobody waits for idle events: the time passes in one step.
             AdvanceSettled(end - now);
             return;
         }
         const std::int64_t nextTick = (now / IdleTickNs + 1) * IdleTickNs;
         AdvanceSettled(std::min(nextTick, end) - now);
-        if (host.NowNs() == nextTick) {
-            SimHost::EventScope event(host);
-            DG::Driver::Result r = DG::Driver::Result::NotProcessing;
-            try {
-                r = DG::Driver::Idle(*palette);
-            } catch (const std::exception& e) {
-                Note(std::string("the idle handler threw: ") + e.what());
-            } catch (...) {
-                Note("the idle handler threw");
-            }
-            if (r == DG::Driver::Result::Done)
-                ++idleTicks;
-        }
+        if (host.NowNs() == nextTick)
+            SendIdle(*palette);
         host.RunPendingCommands();
     }
+}
+
+void UiDriver::IdleTickAfter(std::int64_t ns) {
+    AdvanceSettled(std::max<std::int64_t>(ns, 0));
+    if (DG::Palette* palette = IdleListener())
+        SendIdle(*palette);
+    host.RunPendingCommands();
 }
 
 void UiDriver::AdvanceSettled(std::int64_t ns) {

@@ -57,6 +57,9 @@ public:
     // each step a shown palette gets its idle event, paints what is pending and the host runs
     // the commands posted meanwhile. Without a palette the clock moves in one step.
     void Idle(std::int64_t ns);
+    // One idle event `ns` after now, off the host's rate (for a test that times a pause to the
+    // nanosecond): the clock moves as in Idle, then a shown palette gets its event.
+    void IdleTickAfter(std::int64_t ns);
     std::uint64_t IdleTicks() const { return idleTicks; } // delivered since construction
 
     // Paints the pending user items of every live dialog; how many were painted.
@@ -78,6 +81,9 @@ public:
 private:
     // One step of host time with the add-on's threads settled on both sides of it.
     void AdvanceSettled(std::int64_t ns);
+    // The palette when it is shown and waits for idle events; null otherwise.
+    DG::Palette* IdleListener() const;
+    void SendIdle(DG::Palette& palette);
     void Note(const std::string& text);
 
     SimHost& host;

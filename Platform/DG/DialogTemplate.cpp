@@ -34,8 +34,8 @@ ItemType TypeOf(RS::ItemKind kind) {
 // The resource library's reading of a dialog, as the dialog manager builds one: the range texts
 // are numbers already, the icon id becomes the item's icon when the panel is built.
 bool FromResources(GSResModule module, GSResID resId, DialogTemplate& out) {
-    RS::DialogTemplate resource;
-    if (!RSLoadDialogTemplate(module, resId, resource))
+    RS::DialogRecord resource;
+    if (!RSLoadDialogRecord(module, resId, resource))
         return false;
     try {
         DialogTemplate t;
@@ -45,7 +45,7 @@ bool FromResources(GSResModule module, GSResID resId, DialogTemplate& out) {
         t.name = resource.helpName;
         t.headerWords.assign(std::begin(resource.headerWords), std::end(resource.headerWords));
         t.items.reserve(resource.items.size());
-        for (const RS::DialogItem& from : resource.items) {
+        for (const RS::DialogItemRecord& from : resource.items) {
             ItemTemplate item;
             item.type = TypeOf(from.kind);
             item.rect = Rect{from.x, from.y, from.width, from.height};

@@ -22,7 +22,7 @@ bool ParseLimit(const char* text, std::size_t length, double& value) {
 }
 
 // Walks a GSDG payload; with `out` it also decodes it.
-bool ReadDialog(const unsigned char* p, std::size_t size, RS::DialogTemplate* out, std::uint16_t& itemCount) {
+bool ReadDialog(const unsigned char* p, std::size_t size, RS::DialogRecord* out, std::uint16_t& itemCount) {
     PayloadReader r(p, size);
     std::uint16_t kind = r.U16();
     std::uint16_t header0 = r.U16(), header1 = r.U16();
@@ -67,7 +67,7 @@ bool ReadDialog(const unsigned char* p, std::size_t size, RS::DialogTemplate* ou
             return false;
         if (out == nullptr)
             continue;
-        RS::DialogItem item;
+        RS::DialogItemRecord item;
         item.id = static_cast<std::int16_t>(i);
         item.kind = static_cast<RS::ItemKind>(itemKind);
         item.style = style;
@@ -89,7 +89,7 @@ bool ReadDialog(const unsigned char* p, std::size_t size, RS::DialogTemplate* ou
 }
 
 // Walks a DLGH payload; with `out` it also merges it into the decoded dialog.
-bool ReadDialogHelp(const unsigned char* p, std::size_t size, RS::DialogTemplate* out,
+bool ReadDialogHelp(const unsigned char* p, std::size_t size, RS::DialogRecord* out,
                     std::uint16_t& itemCount) {
     PayloadReader r(p, size);
     const char* name = nullptr;
@@ -124,7 +124,7 @@ bool CheckDialogHelp(const unsigned char* p, std::size_t size, std::uint16_t& it
 }
 
 void DecodeDialog(std::int16_t id, const GS::ByteString& dialog, const GS::ByteString* help,
-                  RS::DialogTemplate& out) {
+                  RS::DialogRecord& out) {
     std::uint16_t count = 0;
     out.id = id;
     ReadDialog(Data(dialog), dialog.size(), &out, count);

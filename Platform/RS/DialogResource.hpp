@@ -3,7 +3,7 @@
 #pragma once
 
 #include "GS/Allocator.hpp"
-#include "RS/DialogTemplate.hpp"
+#include "RS/DialogRecord.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +18,6 @@ bool CheckDialogHelp(const unsigned char* p, std::size_t size, std::uint16_t& it
 // Decodes a dialog and, when not null, its help, both accepted by their checks. May throw
 // std::bad_alloc; `out` is then partly written.
 void DecodeDialog(std::int16_t id, const GS::ByteString& dialog, const GS::ByteString* help,
-                  RS::DialogTemplate& out);
+                  RS::DialogRecord& out);
 
 } // namespace rs

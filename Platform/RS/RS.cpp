@@ -218,12 +218,12 @@ bool RSGetModuleId(GSResID resId, GSResModule module, std::uint32_t& developerId
                         });
 }
 
-bool RSLoadDialogTemplate(GSResModule module, GSResID dialogId, RS::DialogTemplate& out) {
+bool RSLoadDialogRecord(GSResModule module, GSResID dialogId, RS::DialogRecord& out) {
     try {
-        return WithResourceIn(rsformat::DialogType, dialogId, module, "RSLoadDialogTemplate", 0,
+        return WithResourceIn(rsformat::DialogType, dialogId, module, "RSLoadDialogRecord", 0,
                               [&](const GS::ByteString& dialog, const rs::ResourceTable& table) {
                                   auto help = table.find(rs::ResourceKey{rsformat::DialogHelpType, dialogId});
-                                  RS::DialogTemplate decoded;
+                                  RS::DialogRecord decoded;
                                   rs::DecodeDialog(dialogId, dialog,
                                                    help == table.end() ? nullptr : &help->second, decoded);
                                   out = std::move(decoded);

@@ -5,7 +5,7 @@
 #include "GS/Allocator.hpp"
 #include "GS/PlatformExport.hpp"
 #include "GS/UniString.hpp"
-#include "RS/DialogTemplate.hpp"
+#include "RS/DialogRecord.hpp"
 #include "RS/IconImage.hpp"
 #include "RS/ResourceFormat.hpp"
 
@@ -52,7 +52,7 @@ NL_PLATFORM_API GSResModule RSInitModuleFromBlob(const void* blob, std::size_t s
 
 // Dialog `dialogId` (its GSDG resource) with the anchors and tooltips of its help (the DLGH
 // resource of the same id) when it has one. False (out untouched) when there is no such dialog.
-NL_PLATFORM_API bool RSLoadDialogTemplate(GSResModule module, GSResID dialogId, RS::DialogTemplate& out);
+NL_PLATFORM_API bool RSLoadDialogRecord(GSResModule module, GSResID dialogId, RS::DialogRecord& out);
 
 // The image of icon `iconId` for a screen of `dpi`: the one drawn for the lowest resolution at
 // least `dpi`, else the sharpest there is. False (out untouched) when there is no such icon.

@@ -17,8 +17,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 
 extern "C" std::int32_t GetExportedFuncAddrs(std::uint32_t abiVersion, NlEntryTable* entries);
@@ -45,13 +45,25 @@ std::string Describe(const Outcome& o) {
            (o.record ? "\"" + o.record->substr(0, 33) + "\"" : "none");
 }
 
-struct SweepPath {
-    const char* name;
-    std::function<void()> arrange; // before the fault is armed
-    std::function<void()> act;     // what the host does
+// What a path works with: the host, the add-on's entry points and the sun-study view.
+struct Session {
+    host::SimHost& host;
+    const NlEntryTable& entries;
+    const host::ViewMapItem& sun;
+    void StartUp() const { ASSERT_EQ(entries.startUp(host.Token()), 0); }
 };
 
-class MemorySweep : public HostFixture {
+struct SweepPath {
+    const char* name;                // the case's name
+    void (*arrange)(const Session&); // before the fault is armed
+    void (*act)(const Session&);     // what the host does
+};
+
+void PrintTo(const SweepPath& path, std::ostream* os) {
+    *os << path.name;
+}
+
+class MemorySweep : public HostFixture, public ::testing::WithParamInterface<SweepPath> {
 protected:
     void SetUp() override {
         HostFixture::SetUp();
@@ -79,8 +91,6 @@ protected:
         ASSERT_EQ(entries.declareInterface(), 0);
     }
 
-    void StartUp() { ASSERT_EQ(entries.startUp(host->Token()), 0); }
-
     Outcome Now() {
         Outcome o;
         o.north = NorthDegrees();
@@ -88,85 +98,87 @@ protected:
         return o;
     }
 
-    // The sweep itself: one clean run gives the complete outcome, then every allocation fails in turn.
-    void Sweep(const SweepPath& path) {
-        SCOPED_TRACE(path.name);
-        FreshSession();
-        path.arrange();
-        const Outcome before = Now();
-        path.act();
-        const Outcome complete = Now();
-        entries.shutDown();
-        ForgetViews();
-        // What a session holds once it ended; a faulted run must end with the same.
-        const std::size_t blocks = GS::MemoryManager::OutstandingBlocks();
-        const std::size_t handles = GS::OutstandingHandles();
-
-        for (std::uint64_t n = 1;; ++n) {
-            SCOPED_TRACE("allocation " + std::to_string(n));
-            FreshSession();
-            path.arrange();
-            const bool hit = testing::WithAllocationFailing(n, path.act);
-
-            const Outcome after = Now();
-            EXPECT_TRUE(after == before || after == complete)
-                << "north and record disagree: " << Describe(after) << "; before " << Describe(before)
-                << ", complete " << Describe(complete);
-            if (after.record) {
-                // Whatever is stored must describe the north the host holds.
-                NorthState s;
-                ASSERT_TRUE(ParseNorthRecord(GS::ByteString(after.record->c_str()), s));
-                EXPECT_NEAR(NormalizeAngle(s.cartographicNorth - s.convergence), after.north, 1e-9);
-            }
-            entries.shutDown();
-            ForgetViews();
-            EXPECT_EQ(GS::MemoryManager::OutstandingBlocks(), blocks) << "a block was not returned";
-            EXPECT_EQ(GS::OutstandingHandles(), handles) << "a handle was not released";
-            if (!hit)
-                break;
-            ASSERT_LT(n, 10000u) << "the path never ran clean";
-        }
-    }
-
     NlEntryTable entries{};
     host::ViewMapItem sun;
 };
 
-TEST_F(MemorySweep, EveryHostStartedPathSurvivesEveryFailedAllocation) {
-    auto started = [this] { StartUp(); };
-    const SweepPath paths[] = {
-        {"start-up", [] {}, [this] { entries.startUp(host->Token()); }},
-        {"shut-down", started, [this] { entries.shutDown(); }},
-        {"toggle to true north", started, [this] { host->SelectMenu(32500); }},
-        {"toggle back",
-         [this] {
-             StartUp();
-             host->SelectMenu(32500);
-         },
-         [this] { host->SelectMenu(32500); }},
-        {"view opened with a stored choice", started, [this] { host->OpenViewFromMap(sun.guid); }},
-        {"tab switch back to that view",
-         [this] {
-             StartUp();
-             host->OpenViewFromMap(sun.guid);
-             host->SelectMenu(32500); // back to cartographic by hand
-             host->OpenWindow(host::WindowRef{7, GS::Guid()});
-         },
-         [this] { host->SwitchToWindow(sun.window); }},
-        {"project opened", started, [this] { host->FireProjectEvent(NL_EVENT_PROJECT_OPENED); }},
-        {"project closed",
-         [this] {
-             StartUp();
-             host->OpenViewFromMap(sun.guid);
-         },
-         [this] { host->FireProjectEvent(NL_EVENT_PROJECT_CLOSED); }},
-        // The palette's angle field and compass run this behind the same kind of guard.
-        {"cartographic angle set", started,
-         [] { apikit::GuardedHandler([] { SetCartographicNorth(100.0); }); }},
-    };
-    for (const SweepPath& path : paths)
-        Sweep(path);
+// One clean run gives the complete outcome, then every allocation fails in turn.
+TEST_P(MemorySweep, SurvivesEveryFailedAllocation) {
+    const SweepPath& path = GetParam();
+    const Session session{*host, entries, sun};
+    FreshSession();
+    path.arrange(session);
+    const Outcome before = Now();
+    path.act(session);
+    const Outcome complete = Now();
+    entries.shutDown();
+    ForgetViews();
+    // What a session holds once it ended; a faulted run must end with the same.
+    const std::size_t blocks = GS::MemoryManager::OutstandingBlocks();
+    const std::size_t handles = GS::OutstandingHandles();
+
+    for (std::uint64_t n = 1;; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n));
+        FreshSession();
+        path.arrange(session);
+        const bool hit = testing::WithAllocationFailing(n, [&] { path.act(session); });
+
+        const Outcome after = Now();
+        EXPECT_TRUE(after == before || after == complete)
+            << "north and record disagree: " << Describe(after) << "; before " << Describe(before)
+            << ", complete " << Describe(complete);
+        if (after.record) {
+            // Whatever is stored must describe the north the host holds.
+            NorthState s;
+            ASSERT_TRUE(ParseNorthRecord(GS::ByteString(after.record->c_str()), s));
+            EXPECT_NEAR(NormalizeAngle(s.cartographicNorth - s.convergence), after.north, 1e-9);
+        }
+        entries.shutDown();
+        ForgetViews();
+        EXPECT_EQ(GS::MemoryManager::OutstandingBlocks(), blocks) << "a block was not returned";
+        EXPECT_EQ(GS::OutstandingHandles(), handles) << "a handle was not released";
+        if (!hit)
+            break;
+        ASSERT_LT(n, 10000u) << "the path never ran clean";
+    }
 }
+
+const SweepPath kPaths[] = {
+    {"start_up", [](const Session&) {}, [](const Session& s) { s.entries.startUp(s.host.Token()); }},
+    {"shut_down", [](const Session& s) { s.StartUp(); }, [](const Session& s) { s.entries.shutDown(); }},
+    {"toggle_to_true_north", [](const Session& s) { s.StartUp(); },
+     [](const Session& s) { s.host.SelectMenu(32500); }},
+    {"toggle_back",
+     [](const Session& s) {
+         s.StartUp();
+         s.host.SelectMenu(32500);
+     },
+     [](const Session& s) { s.host.SelectMenu(32500); }},
+    {"view_opened_with_a_stored_choice", [](const Session& s) { s.StartUp(); },
+     [](const Session& s) { s.host.OpenViewFromMap(s.sun.guid); }},
+    {"tab_switch_back_to_that_view",
+     [](const Session& s) {
+         s.StartUp();
+         s.host.OpenViewFromMap(s.sun.guid);
+         s.host.SelectMenu(32500); // back to cartographic by hand
+         s.host.OpenWindow(host::WindowRef{7, GS::Guid()});
+     },
+     [](const Session& s) { s.host.SwitchToWindow(s.sun.window); }},
+    {"project_opened", [](const Session& s) { s.StartUp(); },
+     [](const Session& s) { s.host.FireProjectEvent(NL_EVENT_PROJECT_OPENED); }},
+    {"project_closed",
+     [](const Session& s) {
+         s.StartUp();
+         s.host.OpenViewFromMap(s.sun.guid);
+     },
+     [](const Session& s) { s.host.FireProjectEvent(NL_EVENT_PROJECT_CLOSED); }},
+    // The palette's angle field and compass run this behind the same kind of guard.
+    {"cartographic_angle_set", [](const Session& s) { s.StartUp(); },
+     [](const Session&) { apikit::GuardedHandler([] { SetCartographicNorth(100.0); }); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(HostStartedPaths, MemorySweep, ::testing::ValuesIn(kPaths),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace nordlint

@@ -80,7 +80,7 @@ TEST_F(PaletteMessages, OpenRaisesTheOnePaletteAndCloseDestroysIt) {
     ASSERT_NE(palette, nullptr);
     EXPECT_TRUE(MenuChecked(32501));
     const std::uint64_t front = DG::Driver::GetDialogInfo(*palette).frontOrder;
-    DG::Driver::SetDarkMode(true);
+    host->switches.darkTheme = true;
     Message(NL_PALETTE_OPEN);
     EXPECT_EQ(Palette(), palette) << "at most one";
     EXPECT_GT(DG::Driver::GetDialogInfo(*palette).frontOrder, front);
@@ -97,7 +97,7 @@ TEST_F(PaletteMessages, OpenRaisesTheOnePaletteAndCloseDestroysIt) {
 }
 
 TEST_F(PaletteMessages, ADockedPaletteIsLeftWhereTheHostDockedItAndItsMenuClosesIt) {
-    DG::Driver::SetPalettesDocked(true);
+    host->switches.dockedPalettes = true;
     OpenPalette();
     EXPECT_EQ(DG::Driver::GetDialogInfo(Shown()).keepInScreenCalls, 0u);
     ASSERT_EQ(DG::Driver::CloseBox(Shown()), DG::Driver::Result::Done);

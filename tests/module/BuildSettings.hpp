@@ -2,8 +2,8 @@
 // same to nordlint-rescomp), for tests that parse the source as the build does.
 #pragma once
 
-#include "Resources/Compiler/ResourceSource.hpp"
 #include "UpdateSettings/UpdateAddresses.hpp"
+#include "rescomp/ResourceSource.hpp"
 
 namespace nordlint::testing {
 

@@ -6,7 +6,7 @@
 #include "tests/module/EmbeddedResources.hpp"
 
 #include "RS/RS.hpp"
-#include "Resources/Compiler/ResourceSource.hpp"
+#include "rescomp/ResourceSource.hpp"
 
 #include <gtest/gtest.h>
 
@@ -164,8 +164,8 @@ class EmbeddedDialogs : public EmbeddedResources, public ::testing::WithParamInt
 
 TEST_P(EmbeddedDialogs, ComeOutAsTheAddOnsTextsGiveThem) {
     const ExpectedDialog& e = GetParam();
-    RS::DialogTemplate d;
-    ASSERT_TRUE(RSLoadDialogTemplate(module, e.id, d));
+    RS::DialogRecord d;
+    ASSERT_TRUE(RSLoadDialogRecord(module, e.id, d));
     EXPECT_EQ(d.id, e.id);
     EXPECT_EQ(d.kind, e.kind);
     EXPECT_EQ(d.headerWords[0], e.header0);
@@ -179,7 +179,7 @@ TEST_P(EmbeddedDialogs, ComeOutAsTheAddOnsTextsGiveThem) {
     ASSERT_EQ(d.items.size(), e.items.size());
     for (std::size_t i = 0; i < e.items.size(); ++i) {
         SCOPED_TRACE("item " + std::to_string(i + 1));
-        const RS::DialogItem& got = d.items[i];
+        const RS::DialogItemRecord& got = d.items[i];
         const ExpectedItem& want = e.items[i];
         EXPECT_EQ(got.id, static_cast<std::int16_t>(i + 1));
         EXPECT_EQ(got.kind, want.kind);
@@ -199,8 +199,8 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, EmbeddedDialogs, ::testing::Values(kPalette, k
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EmbeddedResources, TheAngleFieldTakesMinus360To720) {
-    RS::DialogTemplate d;
-    ASSERT_TRUE(RSLoadDialogTemplate(module, 32600, d));
+    RS::DialogRecord d;
+    ASSERT_TRUE(RSLoadDialogRecord(module, 32600, d));
     ASSERT_TRUE(d.items[2].hasRange);
     EXPECT_EQ(d.items[2].minValue, -360.0);
     EXPECT_EQ(d.items[2].maxValue, 720.0);
@@ -222,8 +222,8 @@ TEST(DialogSource, OptionsOnTheirOwnLinesAndDefaults) {
     GSResModule m = RSInitModuleFromBlob(blob.data(), blob.size());
     ASSERT_NE(m, InvalidResModule);
 
-    RS::DialogTemplate d;
-    ASSERT_TRUE(RSLoadDialogTemplate(m, 7, d));
+    RS::DialogRecord d;
+    ASSERT_TRUE(RSLoadDialogRecord(m, 7, d));
     EXPECT_EQ(d.kind, RS::DialogKind::Modal);
     EXPECT_EQ(d.x, -5);
     EXPECT_EQ(d.y, 3);

@@ -8,8 +8,8 @@
 #include "tests/support/ReadFile.hpp"
 
 #include "RS/RS.hpp"
-#include "Resources/Compiler/BlobWriter.hpp"
-#include "Resources/Compiler/ResourceSource.hpp"
+#include "rescomp/BlobWriter.hpp"
+#include "rescomp/ResourceSource.hpp"
 
 #include <gtest/gtest.h>
 
@@ -68,8 +68,8 @@ INSTANTIATE_TEST_SUITE_P(Icons, EmbeddedIcons,
 
 // The palette's icon items: the logo fills its item, the information icon fits in its button.
 TEST_F(EmbeddedResources, IconsFitTheItemsThatShowThem) {
-    RS::DialogTemplate d;
-    ASSERT_TRUE(RSLoadDialogTemplate(module, 32600, d));
+    RS::DialogRecord d;
+    ASSERT_TRUE(RSLoadDialogRecord(module, 32600, d));
     int shown = 0;
     for (const auto& item : d.items) {
         if (item.icon == 0)

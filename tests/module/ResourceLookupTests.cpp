@@ -1,7 +1,7 @@
 // The resource library over blobs in memory and over module images: what a lookup finds, what
 // it refuses without touching its result, which blobs it will not open, and that all of its
 // memory comes back.
-#include "Resources/Compiler/BlobWriter.hpp"
+#include "rescomp/BlobWriter.hpp"
 
 #include "Control/MemoryControl.hpp"
 #include "GS/MemoryManager.hpp"
@@ -118,8 +118,8 @@ TEST_F(ResourceLookup, FindsItemsModuleIdsAndRawBytes) {
 }
 
 TEST_F(ResourceLookup, FindsDialogsWithTheirHelpAndIcons) {
-    RS::DialogTemplate d;
-    ASSERT_TRUE(RSLoadDialogTemplate(module, 100, d));
+    RS::DialogRecord d;
+    ASSERT_TRUE(RSLoadDialogRecord(module, 100, d));
     EXPECT_EQ(d.title, U("Okno"));
     EXPECT_EQ(d.helpName, U("DLG_Sample"));
     ASSERT_EQ(d.items.size(), 1u);
@@ -134,7 +134,7 @@ TEST_F(ResourceLookup, FindsDialogsWithTheirHelpAndIcons) {
 
 struct MissingPicture {
     const char* name;
-    std::function<bool(GSResModule, RS::DialogTemplate&, RS::IconImage&)> lookUp;
+    std::function<bool(GSResModule, RS::DialogRecord&, RS::IconImage&)> lookUp;
 };
 
 void PrintTo(const MissingPicture& c, std::ostream* os) {
@@ -144,7 +144,7 @@ void PrintTo(const MissingPicture& c, std::ostream* os) {
 class MissingPictures : public ResourceLookup, public ::testing::WithParamInterface<MissingPicture> {};
 
 TEST_P(MissingPictures, FailAndLeaveTheResultAlone) {
-    RS::DialogTemplate d;
+    RS::DialogRecord d;
     d.title = U("untouched");
     d.items.resize(3);
     RS::IconImage image;
@@ -158,16 +158,16 @@ TEST_P(MissingPictures, FailAndLeaveTheResultAlone) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MissingPictures,
     ::testing::Values(
-        MissingPicture{"NoSuchDialog", [](GSResModule m, RS::DialogTemplate& d,
-                                          RS::IconImage&) { return RSLoadDialogTemplate(m, 5, d); }},
-        MissingPicture{"DialogIdOfAString", [](GSResModule m, RS::DialogTemplate& d,
-                                               RS::IconImage&) { return RSLoadDialogTemplate(m, 101, d); }},
-        MissingPicture{"NoSuchIcon", [](GSResModule m, RS::DialogTemplate&,
+        MissingPicture{"NoSuchDialog", [](GSResModule m, RS::DialogRecord& d,
+                                          RS::IconImage&) { return RSLoadDialogRecord(m, 5, d); }},
+        MissingPicture{"DialogIdOfAString", [](GSResModule m, RS::DialogRecord& d,
+                                               RS::IconImage&) { return RSLoadDialogRecord(m, 101, d); }},
+        MissingPicture{"NoSuchIcon", [](GSResModule m, RS::DialogRecord&,
                                         RS::IconImage& i) { return RSGetIconPNG(m, 7, 96, i); }},
-        MissingPicture{"NoResolution", [](GSResModule m, RS::DialogTemplate&,
+        MissingPicture{"NoResolution", [](GSResModule m, RS::DialogRecord&,
                                           RS::IconImage& i) { return RSGetIconPNG(m, 100, 0, i); }},
         MissingPicture{"IconAsTheModuleIcon",
-                       [](GSResModule m, RS::DialogTemplate&, RS::IconImage& i) {
+                       [](GSResModule m, RS::DialogRecord&, RS::IconImage& i) {
                            return RSGetModuleIconPNG(m, 100, 18, i);
                        }}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -180,10 +180,10 @@ TEST_F(ResourceLookup, DialogLookupSurvivesEveryAllocationFailure) {
     for (std::uint64_t n = 1; !loaded && n < 1000; ++n) {
         Counters start;
         {
-            RS::DialogTemplate d;
+            RS::DialogRecord d;
             d.title = U("untouched");
             GS::MemoryControl::FailAllocationAfter(n);
-            loaded = RSLoadDialogTemplate(module, 100, d);
+            loaded = RSLoadDialogRecord(module, 100, d);
             GS::MemoryControl::FailAllocationAfter(0);
             if (loaded)
                 EXPECT_EQ(d.items.size(), 1u);
@@ -246,9 +246,9 @@ TEST_P(GoneModules, FindNothing) {
         GS::UniString text = U("untouched");
         GS::ByteString bytes("untouched");
         std::uint32_t developer = 1, addOn = 2;
-        RS::DialogTemplate dialog;
+        RS::DialogRecord dialog;
         RS::IconImage icon;
-        EXPECT_FALSE(RSLoadDialogTemplate(module, 100, dialog));
+        EXPECT_FALSE(RSLoadDialogRecord(module, 100, dialog));
         EXPECT_FALSE(RSGetIconPNG(module, 100, 96, icon));
         EXPECT_FALSE(RSGetIndString_ParamAdapter(&text, 100, 1, module, 0, __FILE__, __LINE__));
         EXPECT_FALSE(RSGetResourceBytes(kOpaque, 100, module, bytes));

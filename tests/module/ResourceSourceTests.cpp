@@ -1,7 +1,7 @@
 // The resource source as the resource compiler reads it: the add-on's own resources come out
 // exactly as written, and every malformed line is refused with its line number.
-#include "Resources/Compiler/BlobWriter.hpp"
-#include "Resources/Compiler/ResourceSource.hpp"
+#include "rescomp/BlobWriter.hpp"
+#include "rescomp/ResourceSource.hpp"
 #include "tests/module/BuildSettings.hpp"
 #include "tests/module/ModulePaths.hpp"
 #include "tests/module/PngFiles.hpp"

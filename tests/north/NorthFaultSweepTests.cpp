@@ -45,6 +45,16 @@ const std::uint32_t kSelectors[] = {NL_SEL_CAN_CHANGE_PLACE,
                                     NL_SEL_SET_MENU_FLAGS,
                                     NL_SEL_REPORT};
 
+// What an operation does when the host cannot give it the place (its first place read fails).
+enum class UnreadPlace {
+    Alerts, // tells the user so, with an alert
+    Silent, // an angle edit with no place to apply it to does nothing and says nothing
+};
+
+const char* Name(UnreadPlace u) {
+    return u == UnreadPlace::Alerts ? "unread_place_alerts" : "unread_place_silent";
+}
+
 struct Operation {
     const char* label;
     bool startsTrue; // true north recorded before the operation
@@ -52,8 +62,10 @@ struct Operation {
     std::function<void()> run;
     double goalNorth;       // where a successful run leaves the north
     const char* goalRecord; // and the record (null: none)
+    UnreadPlace unreadPlace;
 };
 
+// The label alone: the pair sweep's cases are named after it.
 void PrintTo(const Operation& op, std::ostream* os) {
     *os << op.label;
 }
@@ -195,11 +207,23 @@ TEST_P(FaultSweep, EveryFailingCallLeavesTheRecordAndTheMessageTrue) {
             host->SetFault(selector, host::FaultMode::Nth, host::ErrInjected, nth);
             op.run();
             host->ClearFaults();
-            // A refused change asked for by the user, and an angle edit without a place, are silent.
-            const bool silenceAllowed =
-                (selector == NL_SEL_CAN_CHANGE_PLACE && op.interactive) ||
-                (selector == NL_SEL_GET_PLACE && nth == 1 && std::string(op.label).rfind("set", 0) == 0);
+            // A refused change asked for by the user is silent; a place that cannot be read is
+            // as the operation's case says.
+            const bool placeUnread = selector == NL_SEL_GET_PLACE && nth == 1;
+            const bool silenceAllowed = (selector == NL_SEL_CAN_CHANGE_PLACE && op.interactive) ||
+                                        (placeUnread && op.unreadPlace == UnreadPlace::Silent);
             ExpectTrueToWhatHappened(op, selector == NL_SEL_REPORT, silenceAllowed);
+            if (placeUnread) {
+                const host::ReportLine* last = ReportCount() > reportsBefore ? LastReport() : nullptr;
+                if (op.unreadPlace == UnreadPlace::Silent) {
+                    if (last != nullptr)
+                        ADD_FAILURE() << "said: " << last->text;
+                } else {
+                    ASSERT_NE(last, nullptr);
+                    EXPECT_EQ(last->text, kUnreadable);
+                    EXPECT_TRUE(last->alert);
+                }
+            }
         }
     }
     EXPECT_GT(sweeps, 10u);
@@ -255,16 +279,19 @@ TEST_P(PairSweep, AFailedRecordWriteAndAnyFailureAfterItStayTrue) {
 }
 
 const Operation kOperations[] = {
-    {"toggle_to_true", false, true, [] { ToggleNorth(true); }, 82.1794, "NLT2 1 7.8206000000 90.0000000000"},
+    {"toggle_to_true", false, true, [] { ToggleNorth(true); }, 82.1794, "NLT2 1 7.8206000000 90.0000000000",
+     UnreadPlace::Alerts},
     {"toggle_to_true_by_view", false, false, [] { ToggleNorth(false); }, 82.1794,
-     "NLT2 1 7.8206000000 90.0000000000"},
-    {"toggle_back", true, true, [] { ToggleNorth(true); }, 90.0, nullptr},
+     "NLT2 1 7.8206000000 90.0000000000", UnreadPlace::Alerts},
+    {"toggle_back", true, true, [] { ToggleNorth(true); }, 90.0, nullptr, UnreadPlace::Alerts},
     {"set_angle_true", true, true, [] { SetCartographicNorth(100.0); }, 92.1794,
-     "NLT2 1 7.8206000000 100.0000000000"},
-    {"set_angle_cartographic", false, true, [] { SetCartographicNorth(100.0); }, 100.0, nullptr}};
+     "NLT2 1 7.8206000000 100.0000000000", UnreadPlace::Silent},
+    {"set_angle_cartographic", false, true, [] { SetCartographicNorth(100.0); }, 100.0, nullptr,
+     UnreadPlace::Silent}};
 
-INSTANTIATE_TEST_SUITE_P(Operations, FaultSweep, ::testing::ValuesIn(kOperations),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Operations, FaultSweep, ::testing::ValuesIn(kOperations), [](const auto& info) {
+    return std::string(info.param.label) + "_" + Name(info.param.unreadPlace);
+});
 
 // In cartographic north nothing is stored, so a failing removal already counts as done for the
 // angle edit; the pairs are swept for the operations that store or remove a true-north record.

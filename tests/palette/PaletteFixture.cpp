@@ -6,7 +6,6 @@
 #include "Palette/PaletteControl.hpp"
 #include "Palette/PaletteIdentity.hpp"
 
-#include <algorithm>
 #include <stdexcept>
 
 #if defined(_WIN32)
@@ -39,7 +38,7 @@ GSResModule TestResources() {
 
 void PaletteFixture::SetUp() {
     HostFixture::SetUp();
-    DG::Driver::Reset();
+    ui = std::make_unique<host::UiDriver>(*host); // the dialog manager starts afresh with it
     ASSERT_NE(TestResources(), InvalidResModule) << "the test program carries no resources";
     SetResourceModule(TestResources());
     SetPlace(50.0755, 14.4378, 90.0);
@@ -55,7 +54,7 @@ void PaletteFixture::TearDown() {
     ForgetViews();
     paletteHiddenByHost = false;
     SetResourceModule(InvalidResModule);
-    DG::Driver::Reset();
+    ui.reset(); // and so does the dialog manager again
     HostFixture::TearDown();
 }
 
@@ -120,20 +119,6 @@ void PaletteFixture::MouseUp(short x, short y, bool* processed) {
 
 void PaletteFixture::MouseExit() {
     ASSERT_EQ(DG::Driver::MouseExit(Shown(), Compass), DG::Driver::Result::Done);
-}
-
-void PaletteFixture::IdleTick(std::int64_t ns) {
-    host->Advance(ns);
-    if (DG::Palette* p = Palette(); p != nullptr && p->IsVisible()) {
-        DG::Driver::Idle(*p);
-        if ((p = Palette()) != nullptr)
-            DG::Driver::PaintPending(*p);
-    }
-}
-
-void PaletteFixture::IdleFor(std::int64_t ns) {
-    for (std::int64_t passed = 0; passed < ns; passed += kIdleTickNs)
-        IdleTick(std::min(kIdleTickNs, ns - passed));
 }
 
 DG::Driver::ItemInfo PaletteFixture::PaintCompass() {

@@ -4,10 +4,12 @@
 #pragma once
 
 #include "Control/Driver.hpp"
+#include "Host/UiDriver.hpp"
 #include "ResourceIds/DialogItems.hpp"
 #include "tests/support/HostFixture.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace nordlint::testing {
@@ -16,7 +18,7 @@ namespace nordlint::testing {
 GSResModule TestResources();
 
 constexpr std::int64_t kMs = 1'000'000;
-constexpr std::int64_t kIdleTickNs = 100 * kMs; // the host's idle rate
+constexpr std::int64_t kIdleTickNs = host::UiDriver::IdleTickNs; // the host's idle rate
 
 // Item ids of the palette, named as a person would point at them; the numbers are the resource
 // source's.
@@ -64,11 +66,12 @@ protected:
     void MouseMove(short x, short y);
     void MouseUp(short x, short y, bool* processed = nullptr);
     void MouseExit();
-    // Time passes: idle ticks at the host's rate while the palette is shown, and the host paints
-    // what was invalidated.
-    void IdleFor(std::int64_t ns);
-    // One tick `ns` after the last.
-    void IdleTick(std::int64_t ns);
+    // Time passes as the host's UI driver lets it pass for the scenarios' `idle`: idle ticks at
+    // the host's rate while the palette is shown, then the host paints what was invalidated and
+    // runs the commands posted meanwhile.
+    void IdleFor(std::int64_t ns) { ui->Idle(ns); }
+    // One tick `ns` from now, off the host's rate.
+    void IdleTick(std::int64_t ns) { ui->IdleTickAfter(ns); }
     // The compass as the host paints it now.
     DG::Driver::ItemInfo PaintCompass();
 
@@ -78,6 +81,9 @@ protected:
     std::size_t ReportsSince(std::size_t from) const { return ReportCount() - from; }
 
     bool started = false;
+    // The person at the screen for time passing; it also brings the host's dark and docked
+    // switches to the dialog manager with each of the host's events.
+    std::unique_ptr<host::UiDriver> ui;
 };
 
 } // namespace nordlint::testing

@@ -467,12 +467,12 @@ TEST_F(PaletteTest, WithoutACurrentViewThePopupCanNeitherBeUsedNorStoreAnything)
 TEST_F(PaletteTest, TheLogoFollowsTheThemeAtTheNextRefresh) {
     OpenPalette();
     EXPECT_EQ(Item(LogoIcon).icon, 10003);
-    DG::Driver::SetDarkMode(true);
+    host->switches.darkTheme = true;
     EXPECT_EQ(Item(LogoIcon).icon, 10003) << "until the next refresh";
     host->FireProjectEvent(NL_EVENT_PROJECT_OPENED);
     EXPECT_EQ(Item(LogoIcon).icon, 10004);
     EXPECT_EQ(Item(LogoIcon).iconModule, TestResources());
-    DG::Driver::SetDarkMode(false);
+    host->switches.darkTheme = false;
     host->FireProjectEvent(NL_EVENT_PROJECT_OPENED);
     EXPECT_EQ(Item(LogoIcon).icon, 10003);
 }

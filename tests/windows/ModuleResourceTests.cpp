@@ -3,7 +3,7 @@
 // image is an icon group named after its id and resolution and the module's own icon is group
 // 1, DllMain opens and releases the add-on's resources, and a module whose resources break
 // their layout is refused.
-#include "Resources/Compiler/ResourceSource.hpp"
+#include "rescomp/ResourceSource.hpp"
 #include "tests/module/BuildSettings.hpp"
 #include "tests/support/ReadFile.hpp"
 
@@ -102,8 +102,8 @@ TEST_F(WindowsModule, HoldsEveryResourceOfTheSourceAsTheNativeBuildEmbedsIt) {
     EXPECT_FALSE(RSGetResourceBytes(rsformat::ModuleIconType, 10001, resources, ignored));
     EXPECT_FALSE(RSGetResourceBytes(rsformat::IconType, 1, resources, ignored));
 
-    RS::DialogTemplate palette;
-    ASSERT_TRUE(RSLoadDialogTemplate(resources, 32600, palette));
+    RS::DialogRecord palette;
+    ASSERT_TRUE(RSLoadDialogRecord(resources, 32600, palette));
     RS::IconImage sharp;
     ASSERT_TRUE(RSGetIconPNG(resources, 10001, 144, sharp));
     EXPECT_EQ(sharp.dpi, 192);

@@ -1,4 +1,4 @@
-#include "Resources/Compiler/PngInfo.hpp"
+#include "rescomp/PngInfo.hpp"
 
 #include <array>
 

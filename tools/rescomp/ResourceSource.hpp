@@ -1,7 +1,7 @@
 // Reading the resource source (Nordlint.res.txt; its format is described at its top).
 #pragma once
 
-#include "Resources/Compiler/BlobWriter.hpp"
+#include "rescomp/BlobWriter.hpp"
 
 #include <cstdint>
 #include <functional>

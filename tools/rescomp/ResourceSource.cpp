@@ -1,7 +1,7 @@
-#include "Resources/Compiler/ResourceSource.hpp"
+#include "rescomp/ResourceSource.hpp"
 
 #include "RS/ResourceFormat.hpp"
-#include "Resources/Compiler/PngInfo.hpp"
+#include "rescomp/PngInfo.hpp"
 
 #include <cctype>
 #include <charconv>

@@ -3,8 +3,8 @@
 // for Windows an .rc script for windres: each resource of our own types under its type name,
 // the icons as icon groups whose .ico files are written beside the script, and the module's
 // version resource. Or the C++ header of the named dialogs' ids, which code includes.
-#include "Resources/Compiler/BlobWriter.hpp"
-#include "Resources/Compiler/ResourceSource.hpp"
+#include "rescomp/BlobWriter.hpp"
+#include "rescomp/ResourceSource.hpp"
 
 #include "RS/ResourceFormat.hpp"
 

@@ -1,4 +1,4 @@
-#include "Resources/Compiler/BlobWriter.hpp"
+#include "rescomp/BlobWriter.hpp"
 
 #include "RS/ResourceFormat.hpp"
 
