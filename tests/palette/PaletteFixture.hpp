@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Control/Driver.hpp"
-#include "Host/UiDriver.hpp"
+#include "Host/Ui/UiDriver.hpp"
 #include "ResourceIds/DialogItems.hpp"
 #include "tests/support/HostFixture.hpp"
 
