@@ -1,6 +1,12 @@
 #include "Host/Scenario/Words.hpp"
 
 namespace nordlint::host {
+namespace {
+
+constexpr words::Dialect kScenarioWords{"nrt0\\\"", "unterminated quoted word",
+                                        "a quoted word must be followed by a space", true, true};
+
+} // namespace
 
 std::vector<std::string> SplitScenarioLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -27,74 +33,7 @@ bool SplitScenarioLine(const std::string& line, std::vector<ScenarioWord>& words
         error = "a NUL byte at column " + std::to_string(nul + 1) + " (write \\0 inside a quoted word)";
         return false;
     }
-    std::size_t i = 0, n = line.size();
-    while (i < n) {
-        while (i < n && (line[i] == ' ' || line[i] == '\t'))
-            ++i;
-        if (i >= n || line[i] == '#')
-            return true;
-        ScenarioWord word;
-        if (line[i] == '"') {
-            word.quoted = true;
-            ++i;
-            bool closed = false;
-            while (i < n) {
-                char c = line[i++];
-                if (c == '"') {
-                    closed = true;
-                    break;
-                }
-                if (c != '\\') {
-                    word.text.push_back(c);
-                    continue;
-                }
-                if (i >= n)
-                    break;
-                char e = line[i++];
-                switch (e) {
-                case 'n':
-                    word.text.push_back('\n');
-                    break;
-                case 'r':
-                    word.text.push_back('\r');
-                    break;
-                case 't':
-                    word.text.push_back('\t');
-                    break;
-                case '0':
-                    word.text.push_back('\0');
-                    break;
-                case '\\':
-                    word.text.push_back('\\');
-                    break;
-                case '"':
-                    word.text.push_back('"');
-                    break;
-                default:
-                    error = std::string("unknown escape \\") + e;
-                    return false;
-                }
-            }
-            if (!closed) {
-                error = "unterminated quoted word";
-                return false;
-            }
-            if (i < n && line[i] != ' ' && line[i] != '\t') {
-                error = "a quoted word must be followed by a space";
-                return false;
-            }
-        } else {
-            while (i < n && line[i] != ' ' && line[i] != '\t') {
-                if (line[i] == '"') {
-                    error = "a quote inside a word";
-                    return false;
-                }
-                word.text.push_back(line[i++]);
-            }
-        }
-        words.push_back(std::move(word));
-    }
-    return true;
+    return nordlint::words::SplitQuotedWords(line, kScenarioWords, words, error);
 }
 
 std::string QuoteBytes(const std::string& bytes) {

@@ -1,19 +1,15 @@
 // Splitting a scenario text into lines and a line into words.
 #pragma once
 
+#include "words/QuotedWords.hpp"
+
 #include <string>
 #include <vector>
 
 namespace nordlint::host {
 
-struct ScenarioWord {
-    std::string text;
-    // Written in double quotes: always text, never a keyword or a number, so "none" is not none.
-    bool quoted = false;
-
-    bool operator==(const ScenarioWord& o) const { return text == o.text && quoted == o.quoted; }
-    bool operator!=(const ScenarioWord& o) const { return !(*this == o); }
-};
+// Written in double quotes: always text, never a keyword or a number, so "none" is not none.
+using ScenarioWord = words::Word;
 
 // LF, CRLF and a lone CR each end a line, so a file from any system counts its lines alike.
 std::vector<std::string> SplitScenarioLines(const std::string& text);

@@ -2,6 +2,7 @@
 
 #include "RS/ResourceFormat.hpp"
 #include "rescomp/PngInfo.hpp"
+#include "words/QuotedWords.hpp"
 
 #include <cctype>
 #include <charconv>
@@ -12,10 +13,7 @@
 namespace rescomp {
 namespace {
 
-struct Word {
-    std::string text;
-    bool quoted = false;
-};
+using Word = nordlint::words::Word;
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no control
 // characters (they have escapes).
@@ -54,64 +52,14 @@ bool IsCleanUtf8(const std::string& s) {
     return true;
 }
 
+// The resource source's strings take fewer escapes than the scenario language: no CR and no NUL
+// in a resource text.
+constexpr nordlint::words::Dialect kSourceWords{"\"\\nt", "unterminated string",
+                                                "a string must be followed by a space or the end of the line",
+                                                false, false};
+
 bool SplitWords(const std::string& line, std::vector<Word>& words, std::string& error) {
-    std::size_t i = 0;
-    while (i < line.size()) {
-        if (line[i] == ' ' || line[i] == '\t') {
-            ++i;
-            continue;
-        }
-        Word w;
-        if (line[i] == '"') {
-            w.quoted = true;
-            ++i;
-            bool closed = false;
-            while (i < line.size()) {
-                char c = line[i++];
-                if (c == '"') {
-                    closed = true;
-                    break;
-                }
-                if (c != '\\') {
-                    w.text.push_back(c);
-                    continue;
-                }
-                if (i == line.size())
-                    break;
-                char e = line[i++];
-                switch (e) {
-                case '"':
-                    w.text.push_back('"');
-                    break;
-                case '\\':
-                    w.text.push_back('\\');
-                    break;
-                case 'n':
-                    w.text.push_back('\n');
-                    break;
-                case 't':
-                    w.text.push_back('\t');
-                    break;
-                default:
-                    error = std::string("unknown escape \\") + e;
-                    return false;
-                }
-            }
-            if (!closed) {
-                error = "unterminated string";
-                return false;
-            }
-            if (i < line.size() && line[i] != ' ' && line[i] != '\t') {
-                error = "a string must be followed by a space or the end of the line";
-                return false;
-            }
-        } else {
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t')
-                w.text.push_back(line[i++]);
-        }
-        words.push_back(std::move(w));
-    }
-    return true;
+    return nordlint::words::SplitQuotedWords(line, kSourceWords, words, error);
 }
 
 bool ParseNumber(const std::string& s, long long low, long long high, long long& value) {
