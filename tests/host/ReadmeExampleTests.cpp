@@ -1,14 +1,17 @@
-// Every scenario example of the README, played exactly as it is written there, in a fresh host
-// with the built add-on started: a reader who copies one into a file gets a run that holds every
-// expectation and in which no line is refused. A block of the README is a scenario example when
-// its first command is one of the runner's own (the rest are shell commands).
+// Every scenario example of the README and of the pages under docs/, played exactly as it is
+// written there, in a fresh host with the built add-on started: a reader who copies one into a
+// file gets a run that holds every expectation and in which no line is refused. A block is a
+// scenario example when its first command is one of the runner's own (the rest are shell
+// commands); it is named by the heading it stands under.
 #include "tests/host/PaletteHost.hpp"
 #include "tests/support/ReadFile.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -64,30 +67,45 @@ std::string TestName(const std::string& heading) {
     return name;
 }
 
+// The README first, then the pages under docs/ in the order of their names.
+std::vector<std::filesystem::path> DocumentFiles() {
+    const std::filesystem::path root(NORDLINT_SOURCE_DIR);
+    std::vector<std::filesystem::path> pages;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(root / "docs", ec))
+        if (entry.path().extension() == ".md")
+            pages.push_back(entry.path());
+    std::sort(pages.begin(), pages.end());
+    pages.insert(pages.begin(), root / "README.md");
+    return pages;
+}
+
 std::vector<Example> ReadmeExamples() {
-    std::string readme;
-    if (!nordlint::testing::ReadDisk(std::string(NORDLINT_SOURCE_DIR) + "/README.md", readme))
-        return {};
     const std::set<std::string> commands = CommandNames();
     std::vector<Example> examples;
-    std::istringstream in(readme);
-    std::string line, heading = "Top", block;
-    bool inBlock = false;
-    while (std::getline(in, line)) {
-        if (line.rfind("```", 0) == 0) {
-            if (inBlock && commands.count(FirstWord(block)) != 0) {
-                std::string name = TestName(heading);
-                for (const Example& e : examples)
-                    if (e.name == name)
-                        name += "Again";
-                examples.push_back({name, block});
+    for (const std::filesystem::path& file : DocumentFiles()) {
+        std::string text;
+        if (!nordlint::testing::ReadDisk(file.string(), text))
+            return {};
+        std::istringstream in(text);
+        std::string line, heading = "Top", block;
+        bool inBlock = false;
+        while (std::getline(in, line)) {
+            if (line.rfind("```", 0) == 0) {
+                if (inBlock && commands.count(FirstWord(block)) != 0) {
+                    std::string name = TestName(heading);
+                    for (const Example& e : examples)
+                        if (e.name == name)
+                            name += "Again";
+                    examples.push_back({name, block});
+                }
+                inBlock = !inBlock;
+                block.clear();
+            } else if (inBlock) {
+                block += line + "\n";
+            } else if (line.rfind("#", 0) == 0) {
+                heading = line.substr(line.find_first_not_of('#'));
             }
-            inBlock = !inBlock;
-            block.clear();
-        } else if (inBlock) {
-            block += line + "\n";
-        } else if (line.rfind("#", 0) == 0) {
-            heading = line.substr(line.find_first_not_of('#'));
         }
     }
     return examples;
@@ -111,7 +129,7 @@ TEST_P(ReadmeExample, PlaysAsWritten) {
 INSTANTIATE_TEST_SUITE_P(Readme, ReadmeExample, ::testing::ValuesIn(ReadmeExamples()),
                          [](const auto& info) { return info.param.name; });
 
-// The examples above are found at all: a README without any, or one the reader above misreads,
+// The examples above are found at all: pages without any, or ones the reader above misreads,
 // would leave nothing to play.
 TEST(ReadmeExamples, AreFound) {
     const std::vector<Example> examples = ReadmeExamples();
