@@ -2,38 +2,11 @@
 
 #include "Control/ClockSimulation.hpp"
 #include "Control/MemoryControl.hpp"
-#include "ResourceIds/DialogItems.hpp"
 
 #include <algorithm>
 #include <exception>
 
 namespace nordlint::host {
-
-const std::vector<PaletteItemName>& PaletteItemNames() {
-    static const std::vector<PaletteItemName> names = [] {
-        std::vector<PaletteItemName> all;
-        for (const res::ItemName& n : res::PaletteDialog::ItemNames)
-            all.push_back({n.name, n.id});
-        return all;
-    }();
-    return names;
-}
-
-bool FindPaletteItem(std::string_view name, short& id) {
-    for (const PaletteItemName& n : PaletteItemNames())
-        if (name == n.name) {
-            id = n.id;
-            return true;
-        }
-    return false;
-}
-
-std::string PaletteItemLabel(short id) {
-    for (const PaletteItemName& n : PaletteItemNames())
-        if (n.id == id)
-            return n.name;
-    return "item " + std::to_string(id);
-}
 
 UiDriver::UiDriver(SimHost& h) : host(h) {
     DG::Driver::Reset();

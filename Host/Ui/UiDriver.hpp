@@ -10,19 +10,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace nordlint::host {
-
-// The palette's items by the names its code gives them; items 2 and 4 are plain labels.
-struct PaletteItemName {
-    const char* name;
-    short id;
-};
-const std::vector<PaletteItemName>& PaletteItemNames();
-bool FindPaletteItem(std::string_view name, short& id);
-std::string PaletteItemLabel(short id); // its name, or "item N" for a label without one
 
 class UiDriver final : public UiHook {
 public:
