@@ -60,13 +60,7 @@ std::string Decimal(long long value) {
 }
 
 std::string Hex(unsigned long long value, std::size_t width) {
-    char b[24];
-    std::to_chars_result r = std::to_chars(b, b + sizeof b, value, 16);
-    std::string digits(b, r.ptr);
-    for (char& c : digits)
-        if (c >= 'a' && c <= 'f')
-            c = static_cast<char>(c - 'a' + 'A');
-    return "0x" + (digits.size() < width ? std::string(width - digits.size(), '0') : std::string()) + digits;
+    return "0x" + FormatHex(value, width);
 }
 
 std::string IntegerRange(long long min, long long max) {
