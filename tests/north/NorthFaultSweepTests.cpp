@@ -198,6 +198,7 @@ TEST_P(FaultSweep, EveryFailingCallLeavesTheRecordAndTheMessageTrue) {
     ASSERT_NEAR(NorthDegrees(), op.goalNorth, 1e-9) << "the clean run must succeed";
     const std::vector<std::uint32_t> clean = callLog;
 
+    SCOPED_TRACE(Name(op.unreadPlace));
     std::size_t sweeps = 0;
     for (std::uint32_t selector : kSelectors) {
         const auto calls = static_cast<std::uint64_t>(std::count(clean.begin(), clean.end(), selector));
@@ -289,9 +290,9 @@ const Operation kOperations[] = {
     {"set_angle_cartographic", false, true, [] { SetCartographicNorth(100.0); }, 100.0, nullptr,
      UnreadPlace::Silent}};
 
-INSTANTIATE_TEST_SUITE_P(Operations, FaultSweep, ::testing::ValuesIn(kOperations), [](const auto& info) {
-    return std::string(info.param.label) + "_" + Name(info.param.unreadPlace);
-});
+// Named by the label alone, as they always were: what a case expects is in its row and its trace.
+INSTANTIATE_TEST_SUITE_P(Operations, FaultSweep, ::testing::ValuesIn(kOperations),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // In cartographic north nothing is stored, so a failing removal already counts as done for the
 // angle edit; the pairs are swept for the operations that store or remove a true-north record.
