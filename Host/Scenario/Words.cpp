@@ -1,5 +1,7 @@
 #include "Host/Scenario/Words.hpp"
 
+#include "Host/System/QuotedText.hpp"
+
 namespace nordlint::host {
 namespace {
 
@@ -37,39 +39,7 @@ bool SplitScenarioLine(const std::string& line, std::vector<ScenarioWord>& words
 }
 
 std::string QuoteBytes(const std::string& bytes) {
-    static const char kHexDigits[] = "0123456789ABCDEF";
-    std::string out = "\"";
-    for (unsigned char c : bytes) {
-        switch (c) {
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\0':
-            out += "\\0";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '"':
-            out += "\\\"";
-            break;
-        default:
-            if (c < 0x20 || c == 0x7F) {
-                out += "\\x";
-                out.push_back(kHexDigits[c >> 4]);
-                out.push_back(kHexDigits[c & 0xF]);
-            } else {
-                out.push_back(static_cast<char>(c));
-            }
-        }
-    }
-    return out + "\"";
+    return QuotedBytes(bytes, Utf8Bytes::AsIs);
 }
 
 } // namespace nordlint::host

@@ -5,6 +5,7 @@
 #include "Geodesy/Krovak.hpp"
 #include "Geodesy/KrovakBlock.hpp"
 #include "Host/System/NumberText.hpp"
+#include "Host/System/QuotedText.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -50,80 +51,14 @@ bool IsBlank(char ch) {
     return ch == ' ' || static_cast<unsigned char>(ch - '\t') < 4;
 }
 
-// Length of the well-formed UTF-8 sequence at the start of `s` that is no control character, or 0.
-std::size_t PrintableUtf8Length(std::string_view s) {
-    const auto byte = [&s](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    unsigned char secondMin = 0x80, secondMax = 0xBF;
-    if (lead >= 0x20 && lead < 0x7F) {
-        return 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        if (lead == 0xC2) {
-            secondMin = 0xA0; // U+0080 to U+009F are controls
-        }
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        secondMin = lead == 0xE0 ? 0xA0 : 0x80; // no overlong forms
-        secondMax = lead == 0xED ? 0x9F : 0xBF; // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        secondMin = lead == 0xF0 ? 0x90 : 0x80;
-        secondMax = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (s.size() < length || byte(1) < secondMin || byte(1) > secondMax) {
-        return 0;
-    }
-    for (std::size_t i = 2; i < length; ++i) {
-        if (byte(i) < 0x80 || byte(i) > 0xBF) {
-            return 0;
-        }
-    }
-    return length;
-}
-
 // Input bytes as a message may show them: in double quotes, printable text as it is, control
 // bytes and broken UTF-8 as escapes, and no more than the first kShownBytes of `bytes`, of which
 // there were `totalBytes` in all.
 std::string QuoteInput(std::string_view bytes, std::size_t totalBytes) {
-    std::string quoted = "\"";
-    std::size_t i = 0;
-    while (i < bytes.size() && i < kShownBytes) {
-        const char ch = bytes[i];
-        const std::size_t length = PrintableUtf8Length(bytes.substr(i));
-        if (length > 0 && i + length > kShownBytes) {
-            break; // no character cut in half
-        }
-        if (ch == '"' || ch == '\\') {
-            quoted += '\\';
-            quoted += ch;
-        } else if (length > 0) {
-            quoted.append(bytes.data() + i, length);
-            i += length;
-            continue;
-        } else if (ch == '\0') {
-            quoted += "\\0";
-        } else if (ch == '\t') {
-            quoted += "\\t";
-        } else if (ch == '\r') {
-            quoted += "\\r";
-        } else if (ch == '\n') {
-            quoted += "\\n";
-        } else {
-            static const char kHex[] = "0123456789ABCDEF";
-            const unsigned char byte = static_cast<unsigned char>(ch);
-            quoted += "\\x";
-            quoted += kHex[byte >> 4];
-            quoted += kHex[byte & 0xF];
-        }
-        ++i;
-    }
-    quoted += '"';
-    if (i < totalBytes) {
-        quoted += " (the first " + std::to_string(i) + " of " + std::to_string(totalBytes) + " bytes)";
+    std::size_t shown = 0;
+    std::string quoted = QuotedBytes(bytes, Utf8Bytes::Checked, kShownBytes, &shown);
+    if (shown < totalBytes) {
+        quoted += " (the first " + std::to_string(shown) + " of " + std::to_string(totalBytes) + " bytes)";
     }
     return quoted;
 }
