@@ -10,8 +10,8 @@ namespace GS {
 
 class NL_PLATFORM_API MemoryControl {
 public:
-    // Test hook: the n-th allocation from now (1 = the next one) returns null; 0 turns it off.
-    static void FailAllocationAfter(std::uint64_t n);
+    // The n-th handle allocation from now (1 = the next one) fails; 0 turns it off.
+    static void FailHandleAllocationAfter(std::uint64_t n);
 
     // The simulated host's lever on the add-on's memory: from now on refuse the add-on's
     // allocations once, always, or only the n-th (1 = the next one). Allocations made while a

@@ -1,8 +1,8 @@
 #include "GS/MemoryHandle.hpp"
 
-#include "GS/MemoryManager.hpp"
-
+#include "Control/MemoryControl.hpp"
 #include "GS/FailCountdown.hpp"
+#include "GS/MemoryManager.hpp"
 
 #include <atomic>
 #include <cstring>
@@ -69,7 +69,7 @@ namespace GS {
 std::size_t OutstandingHandles() {
     return liveHandles.load();
 }
-void FailHandleAllocationAfter(std::uint64_t n) {
+void MemoryControl::FailHandleAllocationAfter(std::uint64_t n) {
     failure.Arm(n);
 }
 } // namespace GS

@@ -19,6 +19,4 @@ NL_PLATFORM_API void BMKillHandle(GSHandle handle);
 namespace GS {
 // How many handles are alive; for tests that prove nothing leaked.
 NL_PLATFORM_API std::size_t OutstandingHandles();
-// Test hook: the n-th handle allocation from now (1 = the next one) fails; 0 turns it off.
-NL_PLATFORM_API void FailHandleAllocationAfter(std::uint64_t n);
 } // namespace GS

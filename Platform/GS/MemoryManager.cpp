@@ -15,8 +15,6 @@ constexpr std::size_t kHeader = alignof(std::max_align_t) > 16 ? alignof(std::ma
 
 std::atomic<std::size_t> blocks{0};
 std::atomic<std::size_t> bytes{0};
-FailCountdown failure;
-
 // The add-on-only fault: a countdown for once and n-th, a flag for always.
 FailCountdown addOnFailure;
 std::atomic<bool> addOnAlwaysFails{false};
@@ -35,7 +33,7 @@ bool AddOnAllocationRefused() {
 } // namespace
 
 void* MemoryManager::Allocate(std::size_t size) {
-    if (failure.Hit() || AddOnAllocationRefused() || size > static_cast<std::size_t>(-1) - kHeader)
+    if (AddOnAllocationRefused() || size > static_cast<std::size_t>(-1) - kHeader)
         return nullptr;
     void* raw = std::malloc(size + kHeader);
     if (raw == nullptr)
@@ -62,10 +60,6 @@ std::size_t MemoryManager::OutstandingBlocks() {
 std::size_t MemoryManager::OutstandingBytes() {
     return bytes.load();
 }
-void MemoryControl::FailAllocationAfter(std::uint64_t n) {
-    failure.Arm(n);
-}
-
 void MemoryControl::SetAllocationFault(Fault mode, std::uint64_t nth) {
     addOnAlwaysFails.store(mode == Fault::Always);
     addOnFailure.Arm(mode == Fault::Once ? 1 : mode == Fault::Nth ? nth : 0);

@@ -2,6 +2,7 @@
 // it refuses without touching its result, which blobs it will not open, and that all of its
 // memory comes back.
 #include "rescomp/BlobWriter.hpp"
+#include "tests/support/AllocationFault.hpp"
 
 #include "Control/MemoryControl.hpp"
 #include "GS/MemoryManager.hpp"
@@ -182,9 +183,7 @@ TEST_F(ResourceLookup, DialogLookupSurvivesEveryAllocationFailure) {
         {
             RS::DialogRecord d;
             d.title = U("untouched");
-            GS::MemoryControl::FailAllocationAfter(n);
-            loaded = RSLoadDialogRecord(module, 100, d);
-            GS::MemoryControl::FailAllocationAfter(0);
+            nordlint::testing::WithAllocationFailing(n, [&] { loaded = RSLoadDialogRecord(module, 100, d); });
             if (loaded)
                 EXPECT_EQ(d.items.size(), 1u);
             else {
@@ -414,9 +413,8 @@ TEST(ResourceModules, OpeningSurvivesEveryAllocationFailure) {
     bool opened = false;
     int failures = 0;
     for (std::uint64_t n = 1; !opened && n < 1000; ++n) {
-        GS::MemoryControl::FailAllocationAfter(n);
-        GSResModule module = Open(blob);
-        GS::MemoryControl::FailAllocationAfter(0);
+        GSResModule module = InvalidResModule;
+        nordlint::testing::WithAllocationFailing(n, [&] { module = Open(blob); });
         opened = module != InvalidResModule;
         if (opened)
             RSRemoveModuleImageCache(module);

@@ -138,9 +138,9 @@ TEST_F(NorthRecordWrite, FailuresKeepTheStoredRecord) {
     WriteNorthState({NorthMode::Cartographic, 0.0, 90.0});
     EXPECT_EQ(Data(kName), before);
 
-    GS::FailHandleAllocationAfter(1);
+    GS::MemoryControl::FailHandleAllocationAfter(1);
     WriteNorthState({NorthMode::True, 5.0, 100.0});
-    GS::FailHandleAllocationAfter(0);
+    GS::MemoryControl::FailHandleAllocationAfter(0);
     EXPECT_EQ(Data(kName), before);
 
     host->SetFault(NL_SEL_GET_ADDON_DATA, host::FaultMode::Once);

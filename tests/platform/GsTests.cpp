@@ -3,6 +3,8 @@
 #include "GS/MemoryManager.hpp"
 #include "GS/UniString.hpp"
 
+#include "Control/MemoryControl.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -123,7 +125,7 @@ TEST(Memory, HandlesAreClearedSizedAndCanFailOnRequest) {
     BMKillHandle(h);
 
     EXPECT_EQ(BMAllocateHandle(-1, 0, 0), nullptr);
-    GS::FailHandleAllocationAfter(2);
+    GS::MemoryControl::FailHandleAllocationAfter(2);
     GSHandle first = BMAllocateHandle(4, 0, 0);
     EXPECT_NE(first, nullptr);
     EXPECT_EQ(BMAllocateHandle(4, 0, 0), nullptr);

@@ -93,9 +93,9 @@ TEST_F(ViewTableStore, AFailedWriteKeepsWhatWasStored) {
     t[GS::ByteString("B")] = ViewNorthChoice::True;
     host->SetFault(NL_SEL_SET_ADDON_DATA, host::FaultMode::Once);
     EXPECT_FALSE(WriteViewNorthTable(t));
-    GS::FailHandleAllocationAfter(1);
+    GS::MemoryControl::FailHandleAllocationAfter(1);
     EXPECT_FALSE(WriteViewNorthTable(t));
-    GS::FailHandleAllocationAfter(0);
+    GS::MemoryControl::FailHandleAllocationAfter(0);
     EXPECT_EQ(Data(kTable), Z("NLTV1\nA 1\n"));
 }
 
