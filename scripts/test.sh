@@ -28,15 +28,50 @@ format_stage() {
 }
 stage format format_stage
 
+# BUILD_PRIORITY: the builds' nice level while the Windows tests run beside them (see below).
+BUILD_PRIORITY=0
 preset_stage() {
   echo "== $1"
   cmake --preset "$1" >/dev/null
-  cmake --build --preset "$1"
+  nice -n "$BUILD_PRIORITY" cmake --build --preset "$1"
   ctest --preset "$1"
 }
-for preset in release sanitize; do
-  stage "$preset" preset_stage "$preset"
-done
+stage release preset_stage release
+
+# The Windows build needs the cross compiler and wine's 64-bit loader, which Debian keeps in
+# wine's library folder. Its resource compiler and the native host its tests compare with are
+# the Release build's.
+windows_tools_present() {
+  command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || return 1
+  [ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null 2>&1
+}
+
+windows_build_stage() {
+  echo "== windows"
+  cmake --preset windows >/dev/null
+  cmake --build --preset windows
+  bash scripts/package.sh
+}
+
+# The Windows tests spend most of their time waiting on wine (one test at a time where they share
+# the prefix's certificate store), so they run beside the stages below, which build and test at a
+# lower priority meanwhile, and their output is shown when they are done. They run in a session
+# of their own, ended with the test command.
+windows_tests=""
+windows_log=build/windows/test-command.log
+if windows_tools_present; then
+  stage windows-build windows_build_stage
+  echo "== windows tests: started, beside the stages below; their output follows at the end"
+  setsid bash -c 'TIMEFORMAT="-- windows-tests took %1R s (CPU %1U s user + %1S s sys)"
+    time ctest --preset windows' >"$windows_log" 2>&1 </dev/null &
+  windows_tests=$!
+  trap '[ -z "$windows_tests" ] || kill -- "-$windows_tests" 2>/dev/null || true' EXIT
+  BUILD_PRIORITY=10
+else
+  echo "== windows: skipped (mingw-w64 or wine64 is not installed; scripts/setup.sh installs them)"
+fi
+
+stage sanitize preset_stage sanitize
 
 # ThreadSanitizer has something to say only where more than one thread runs: the groups labelled
 # "threads" (the update worker, the clock and thread seams, the host's command queue and its
@@ -44,7 +79,7 @@ done
 tsan_stage() {
   echo "== tsan"
   cmake --preset tsan >/dev/null
-  cmake --build --preset tsan --target platform_tests host_tests update_tests update_module_tests Nordlint nordlint-host
+  nice -n "$BUILD_PRIORITY" cmake --build --preset tsan --target platform_tests host_tests update_tests update_module_tests Nordlint nordlint-host
   ctest --preset tsan -L threads
 }
 stage tsan tsan_stage
@@ -100,22 +135,11 @@ run_fuzzers() {
 
 stage fuzz run_fuzzers
 
-# The Windows build needs the cross compiler and wine's 64-bit loader, which Debian keeps in
-# wine's library folder. Its resource compiler is the native one the Release build made above.
-windows_tools_present() {
-  command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || return 1
-  [ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null 2>&1
-}
-
-windows_stage() {
-  echo "== windows"
-  cmake --preset windows >/dev/null
-  cmake --build --preset windows
-  bash scripts/package.sh
-  ctest --preset windows
-}
-if windows_tools_present; then
-  stage windows windows_stage
-else
-  echo "== windows: skipped (mingw-w64 or wine64 is not installed; scripts/setup.sh installs them)"
+if [ -n "$windows_tests" ]; then
+  status=0
+  wait "$windows_tests" || status=$?
+  windows_tests=""
+  echo "== windows tests"
+  cat "$windows_log"
+  [ "$status" = 0 ] || exit "$status"
 fi
