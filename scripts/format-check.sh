@@ -28,11 +28,23 @@ if [ "${#files[@]}" -eq 0 ]; then
   exit 1
 fi
 
-offenders=()
+present=()
 for f in "${files[@]}"; do
-  [ -f "$f" ] || continue # deleted but not yet committed
-  "$tool" --style=file --dry-run -Werror "$f" >/dev/null 2>&1 || offenders+=("$f")
+  [ -f "$f" ] && present+=("$f") # not when deleted but not yet committed
 done
+# The tool judges many files a run (its start costs more than a file), a few runs at a time; only
+# when a run finds a difference is each file judged alone, to name the ones that differ.
+offenders=()
+if ! printf '%s\0' "${present[@]}" | xargs -0 -n 40 -P "$(nproc 2>/dev/null || echo 2)" \
+  "$tool" --style=file --dry-run -Werror >/dev/null 2>&1; then
+  for f in "${present[@]}"; do
+    "$tool" --style=file --dry-run -Werror "$f" >/dev/null 2>&1 || offenders+=("$f")
+  done
+  if [ "${#offenders[@]}" -eq 0 ]; then
+    echo "format-check: $tool failed on the files together, though on none alone" >&2
+    exit 1
+  fi
+fi
 
 if [ "${#offenders[@]}" -gt 0 ]; then
   echo "format-check: ${#offenders[@]} of ${#files[@]} files differ from $tool:"

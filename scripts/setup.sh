@@ -4,9 +4,10 @@ set -euo pipefail
 # libcurl (OpenSSL flavour) carries the WinINet stand-in, libssl the host's HTTPS manifest server;
 # ca-certificates is the system trust store that every fetch is checked against.
 # FreeType and Liberation Sans measure the texts of the dialogs' pictures in the host's font.
+# clang and its sanitizer and libFuzzer runtimes build the sanitize build and its fuzzers.
 required=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev pkg-config locales clang-format zlib1g-dev
-  libcurl4-openssl-dev libssl-dev ca-certificates libfreetype-dev fonts-liberation)
-optional=(libproj-dev proj-bin clang libclang-rt-14-dev ccache lld) # PROJ: the benchmarks compare against it; clang: the fuzzers; ccache, lld: faster builds
+  libcurl4-openssl-dev libssl-dev ca-certificates libfreetype-dev fonts-liberation clang libclang-rt-14-dev)
+optional=(libproj-dev proj-bin ccache lld) # PROJ: the benchmarks compare against it; ccache, lld: faster builds
 # The Windows module: the cross compiler, wine to run its tests, openssl and osslsigncode to sign
 # it. The native build needs none of them; the test command runs the Windows part when they are here.
 windows=(g++-mingw-w64-x86-64-posix wine64 openssl osslsigncode)

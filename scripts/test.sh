@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Checks the format, then builds and runs every test: the native Release build, the same under
-# ASan + UBSan, the threaded groups under ThreadSanitizer (the update worker, the clock and thread
-# seams, the command queue), where clang's libFuzzer works the fuzz build with each fuzzer run for a
-# bounded time from its seed corpus, and where mingw-w64 and wine are installed the Windows
-# build, its tests under wine and its package.
+# ASan + UBSan (clang), the threaded groups under ThreadSanitizer (the update worker, the clock and
+# thread seams, the command queue), each fuzzer of the sanitize build for a bounded time from its
+# seed corpus, and where mingw-w64 and wine are installed the Windows build, its tests under wine
+# and its package.
 #   NORDLINT_SKIP_FORMAT_CHECK=1   skip the format check
 #   NORDLINT_FUZZ_SECONDS=N        how long each fuzzer runs (default 20)
 set -euo pipefail
@@ -28,15 +28,50 @@ format_stage() {
 }
 stage format format_stage
 
+# BUILD_PRIORITY: the builds' nice level while the Windows tests run beside them (see below).
+BUILD_PRIORITY=0
 preset_stage() {
   echo "== $1"
   cmake --preset "$1" >/dev/null
-  cmake --build --preset "$1"
+  nice -n "$BUILD_PRIORITY" cmake --build --preset "$1"
   ctest --preset "$1"
 }
-for preset in release sanitize; do
-  stage "$preset" preset_stage "$preset"
-done
+stage release preset_stage release
+
+# The Windows build needs the cross compiler and wine's 64-bit loader, which Debian keeps in
+# wine's library folder. Its resource compiler and the native host its tests compare with are
+# the Release build's.
+windows_tools_present() {
+  command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || return 1
+  [ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null 2>&1
+}
+
+windows_build_stage() {
+  echo "== windows"
+  cmake --preset windows >/dev/null
+  cmake --build --preset windows
+  bash scripts/package.sh
+}
+
+# The Windows tests spend most of their time waiting on wine (one test at a time where they share
+# the prefix's certificate store), so they run beside the stages below, which build and test at a
+# lower priority meanwhile, and their output is shown when they are done. They run in a session
+# of their own, ended with the test command.
+windows_tests=""
+windows_log=build/windows/test-command.log
+if windows_tools_present; then
+  stage windows-build windows_build_stage
+  echo "== windows tests: started, beside the stages below; their output follows at the end"
+  setsid bash -c 'TIMEFORMAT="-- windows-tests took %1R s (CPU %1U s user + %1S s sys)"
+    time ctest --preset windows' >"$windows_log" 2>&1 </dev/null &
+  windows_tests=$!
+  trap '[ -z "$windows_tests" ] || kill -- "-$windows_tests" 2>/dev/null || true' EXIT
+  BUILD_PRIORITY=10
+else
+  echo "== windows: skipped (mingw-w64 or wine64 is not installed; scripts/setup.sh installs them)"
+fi
+
+stage sanitize preset_stage sanitize
 
 # ThreadSanitizer has something to say only where more than one thread runs: the groups labelled
 # "threads" (the update worker, the clock and thread seams, the host's command queue and its
@@ -44,35 +79,15 @@ done
 tsan_stage() {
   echo "== tsan"
   cmake --preset tsan >/dev/null
-  cmake --build --preset tsan --target platform_tests host_tests update_tests update_module_tests Nordlint nordlint-host
+  nice -n "$BUILD_PRIORITY" cmake --build --preset tsan --target platform_tests host_tests update_tests update_module_tests Nordlint nordlint-host
   ctest --preset tsan -L threads
 }
 stage tsan tsan_stage
 
-# True when clang++ builds and runs a trivial fuzzer with the runtimes the fuzz preset uses.
-libfuzzer_usable() {
-  command -v clang++ >/dev/null 2>&1 || return 1
-  local dir ok=1
-  dir=$(mktemp -d)
-  printf '%s\n' '#include <cstddef>' '#include <cstdint>' \
-    'extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t*, std::size_t) { return 0; }' >"$dir/probe.cpp"
-  if clang++ -fsanitize=fuzzer,address,undefined "$dir/probe.cpp" -o "$dir/probe" >/dev/null 2>&1 &&
-    "$dir/probe" -runs=1 >/dev/null 2>&1; then
-    ok=0
-  fi
-  rm -rf "$dir"
-  return $ok
-}
-
+# The fuzzers are programs of the sanitize build (built above with it): its code is instrumented
+# for libFuzzer as well, so nothing is compiled again for them.
 run_fuzzers() {
   echo "== fuzz"
-  cmake --preset fuzz >/dev/null
-  # Only the fuzzers: every other program of the preset is already built and tested above.
-  local targets=()
-  for corpus in fuzz/corpus/*/; do
-    targets+=("fuzz_$(basename "$corpus")")
-  done
-  cmake --build --preset fuzz --target "${targets[@]}"
   local seconds=${NORDLINT_FUZZ_SECONDS:-20} scratch corpus name fuzzer
   # A few at a time, each on a core of its own (every fuzzer keeps its full time), so that more
   # fuzzers do not make the step longer in proportion; half the cores, since other runs share the
@@ -86,7 +101,7 @@ run_fuzzers() {
   local names=()
   for corpus in fuzz/corpus/*/; do
     name=$(basename "$corpus")
-    fuzzer=build/fuzz/bin/fuzz_$name
+    fuzzer=build/sanitize/bin/fuzz_$name
     if [ ! -x "$fuzzer" ]; then
       echo "fuzz: $corpus has no fuzzer $fuzzer" >&2
       exit 1
@@ -97,7 +112,7 @@ run_fuzzers() {
   echo "-- ${#names[@]} fuzzers for ${seconds} s each, $jobs at a time"
   # Each fuzzer writes its log and, when it fails, a mark; xargs runs them $jobs at a time.
   printf '%s\n' "${names[@]}" | xargs -P "$jobs" -I{} sh -c '
-    if ! "build/fuzz/bin/fuzz_$1" -max_total_time="$2" -print_final_stats=1 -artifact_prefix="$3/$1/" \
+    if ! "build/sanitize/bin/fuzz_$1" -max_total_time="$2" -print_final_stats=1 -artifact_prefix="$3/$1/" \
       "$3/$1/inputs" "fuzz/corpus/$1/" >"$3/$1/log" 2>&1; then
       touch "$3/$1/failed"
     fi' fuzz-one {} "$seconds" "$scratch"
@@ -118,28 +133,13 @@ run_fuzzers() {
   rm -rf "$scratch"
 }
 
-if libfuzzer_usable; then
-  stage fuzz run_fuzzers
-else
-  echo "== fuzz: skipped (clang++ with its libFuzzer runtime is not usable here)"
-fi
+stage fuzz run_fuzzers
 
-# The Windows build needs the cross compiler and wine's 64-bit loader, which Debian keeps in
-# wine's library folder. Its resource compiler is the native one the Release build made above.
-windows_tools_present() {
-  command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || return 1
-  [ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null 2>&1
-}
-
-windows_stage() {
-  echo "== windows"
-  cmake --preset windows >/dev/null
-  cmake --build --preset windows
-  bash scripts/package.sh
-  ctest --preset windows
-}
-if windows_tools_present; then
-  stage windows windows_stage
-else
-  echo "== windows: skipped (mingw-w64 or wine64 is not installed; scripts/setup.sh installs them)"
+if [ -n "$windows_tests" ]; then
+  status=0
+  wait "$windows_tests" || status=$?
+  windows_tests=""
+  echo "== windows tests"
+  cat "$windows_log"
+  [ "$status" = 0 ] || exit "$status"
 fi
