@@ -54,9 +54,9 @@ windows_build_stage() {
 }
 
 # The Windows tests spend most of their time waiting on wine (one test at a time where they share
-# the prefix's certificate store), so they run beside the stages below, which build and test at a
-# lower priority meanwhile, and their output is shown when they are done. They run in a session
-# of their own, ended with the test command.
+# the prefix's certificate store), so they run beside the stages below, whose builds take a lower
+# priority meanwhile; their output is shown when they are done. They run in a session of their
+# own, which ends with the test command.
 windows_tests=""
 windows_log=build/windows/test-command.log
 if windows_tools_present; then
@@ -135,6 +135,7 @@ run_fuzzers() {
 
 stage fuzz run_fuzzers
 
+# The Windows tests' output and time, once they are done; their status is the command's.
 if [ -n "$windows_tests" ]; then
   status=0
   wait "$windows_tests" || status=$?
