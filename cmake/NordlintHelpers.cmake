@@ -66,19 +66,24 @@ function(nordlint_wine_test test)
   set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED wine_prefix ENVIRONMENT "${environment}")
 endfunction()
 
-# nordlint_folder_library(NAME lib FOLDER Src/North [FULL_PATH] [EXCLUDE file.cpp ...] [DEPS lib ...])
+# nordlint_folder_library(NAME lib FOLDER Src/North [FULL_PATH] [UNITY] [EXCLUDE file.cpp ...] [DEPS lib ...])
 # One library per folder of the add-on, built from every .cpp in it (the glob is checked again
 # at each build, so a new file needs no edit here). Its headers are reachable only as
 # "<Folder>/Name.hpp" through a staging folder that holds a link to this one folder, so code sees
 # exactly the folders of the libraries it links: a layer that includes one it must not depend on
 # does not compile. FULL_PATH: reached as "Host/Core/Name.hpp" instead, for a folder of a folder.
+# UNITY: its sources are compiled as one unit (the simulated host's folders: many small files over
+# the same headers, built again by every preset).
 function(nordlint_folder_library)
-  cmake_parse_arguments(L "FULL_PATH" "NAME;FOLDER" "EXCLUDE;DEPS" ${ARGN})
+  cmake_parse_arguments(L "FULL_PATH;UNITY" "NAME;FOLDER" "EXCLUDE;DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${L_FOLDER}/*.cpp)
   foreach(excluded ${L_EXCLUDE})
     list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/${L_FOLDER}/${excluded})
   endforeach()
   add_library(${L_NAME} STATIC ${sources})
+  if(L_UNITY)
+    set_target_properties(${L_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+  endif()
   if(L_FULL_PATH)
     nordlint_stage_include(${L_NAME} ${L_FOLDER} FULL_PATH)
   else()
