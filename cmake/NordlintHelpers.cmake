@@ -27,15 +27,21 @@ set(NORDLINT_TEST_CODE_OPTIONS -O0 -Winvalid-pch CACHE STRING
   "Compile options for the test programs' own sources (after the build type's)")
 option(NORDLINT_TEST_UNITY "Compile each test program's own sources as one unit" ON)
 function(nordlint_test_code target)
+  set(options ${NORDLINT_TEST_CODE_OPTIONS})
+  if(NORDLINT_FUZZ)
+    # libFuzzer's coverage counts only in what the fuzzers run: the test programs (the product
+    # sources compiled into them too) go without it; their sanitizers stay.
+    list(APPEND options -fno-sanitize=fuzzer-no-link)
+  endif()
   if(NOT TARGET nordlint_test_pch)
     # The header's one holder: an empty program built like every test program.
     file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/nordlint_test_pch.cpp CONTENT "")
     add_executable(nordlint_test_pch EXCLUDE_FROM_ALL ${CMAKE_BINARY_DIR}/nordlint_test_pch.cpp)
     target_link_libraries(nordlint_test_pch PRIVATE GTest::gtest GTest::gtest_main)
-    target_compile_options(nordlint_test_pch PRIVATE ${NORDLINT_TEST_CODE_OPTIONS})
+    target_compile_options(nordlint_test_pch PRIVATE ${options})
     target_precompile_headers(nordlint_test_pch PRIVATE <gtest/gtest.h>)
   endif()
-  target_compile_options(${target} PRIVATE ${NORDLINT_TEST_CODE_OPTIONS})
+  target_compile_options(${target} PRIVATE ${options})
   target_precompile_headers(${target} REUSE_FROM nordlint_test_pch)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ${NORDLINT_TEST_UNITY})
   # The product's sources get their build type's optimisation back (a source with options of its
