@@ -39,6 +39,23 @@ nordlint::host::ManifestServer& Server() {
     return *server;
 }
 
+// Where the body starts when the head's framing leaves no doubt: lines end in LF, a CR only just
+// before one (a bare LF is taken as a line end, as HTTP readers may), and the first empty line ends
+// the head. npos when the head does not end, or a stray CR makes where it ends a reader's choice.
+std::size_t BodyStart(const std::string& response) {
+    for (std::size_t line = 0;;) {
+        const std::size_t lf = response.find('\n', line);
+        if (lf == std::string::npos)
+            return std::string::npos;
+        const std::size_t end = lf > line && response[lf - 1] == '\r' ? lf - 1 : lf;
+        if (response.find('\r', line) < end)
+            return std::string::npos;
+        if (end == line && line > 0)
+            return lf + 1;
+        line = lf + 1;
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -52,12 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (fetched) {
         // Plain bodies only: a body the server framed (chunks, a compression) may differ from
         // its bytes on the wire, so only the unframed case is compared.
-        const std::size_t head = response.find("\r\n\r\n");
-        const bool plain = head != std::string::npos && response.find("ransfer-") == std::string::npos &&
+        const std::size_t start = BodyStart(response);
+        const bool plain = start != std::string::npos && response.find("ransfer-") == std::string::npos &&
                            response.find("ncoding") == std::string::npos;
-        if (plain && response.find("HTTP/1.1 200") == 0 &&
-            response.find("\r\n\r\nHTTP/") == std::string::npos)
-            Check(response.compare(head + 4, body.size(), body.data(), body.size()) == 0,
+        if (plain && response.find("HTTP/1.1 200") == 0 && response.find("\nHTTP/") == std::string::npos)
+            Check(response.compare(start, body.size(), body.data(), body.size()) == 0,
                   "the body is not what the server sent");
         tolvo::update::extractManifestVersion(body);
     }
