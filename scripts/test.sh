@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Checks the format, then builds and runs every test: the native Release build, the same under
-# ASan + UBSan (clang), the threaded groups under ThreadSanitizer (the update worker, the clock and
-# thread seams, the command queue), each fuzzer of the sanitize build for a bounded time from its
-# seed corpus, and where mingw-w64 and wine are installed the Windows build, its tests under wine
-# and its package.
+# ASan + UBSan (clang), the geodesy's vector path under gcc's ASan + UBSan, the threaded groups
+# under ThreadSanitizer (the update worker, the clock and thread seams, the command queue), each
+# fuzzer of the sanitize build for a bounded time from its seed corpus, and where mingw-w64 and
+# wine are installed the Windows build, its tests under wine and its package.
 #   NORDLINT_SKIP_FORMAT_CHECK=1   skip the format check
 #   NORDLINT_FUZZ_SECONDS=N        how long each fuzzer runs (default 20)
 set -euo pipefail
@@ -72,6 +72,19 @@ else
 fi
 
 stage sanitize preset_stage sanitize
+
+# The geodesy's block functions take glibc's vector maths only when gcc builds them, so the sanitize
+# build (clang) runs them one point at a time; their tests run once more under gcc's ASan + UBSan.
+vector_sanitize_stage() {
+  echo "== sanitize-gcc (the geodesy's vector path)"
+  cmake --preset sanitize-gcc >/dev/null
+  if ! grep -q '^NORDLINT_HAVE_LIBMVEC:INTERNAL=1' build/sanitize-gcc/CMakeCache.txt; then
+    echo "-- no vector maths library here: the block functions run one point at a time in every build"
+  fi
+  nice -n "$BUILD_PRIORITY" cmake --build --preset sanitize-gcc --target geodesy_tests geodesy_peer_tests
+  ctest --preset sanitize-gcc -L vector
+}
+stage sanitize-gcc vector_sanitize_stage
 
 # ThreadSanitizer has something to say only where more than one thread runs: the groups labelled
 # "threads" (the update worker, the clock and thread seams, the host's command queue and its

@@ -52,10 +52,12 @@ NORDLINT_GEODESY_INLINE void ProjectPoint(const krovak::Constants& c, double lat
     const krovak::GridPointBySeries g = krovak::ToGridBySeries(c, u, v);
     east = g.east;
     north = g.north;
-    // NaN fails every comparison, so it lands on the one-point way as well.
-    scalar = !((std::abs(lat) <= kFastLatitude) &
-               (std::abs(ToRadians(lon) - c.lambda0) <= krovak::kLongitudeBySine) &
-               (std::abs(g.seriesArgument) <= krovak::kExpOfSmallLimit));
+    // NaN fails every comparison, so it lands on the one-point way as well. The tests are joined
+    // by '&', with no branch between them, as the loop's lanes need.
+    const bool latitudeFits = std::abs(lat) <= kFastLatitude;
+    const bool longitudeFits = std::abs(ToRadians(lon) - c.lambda0) <= krovak::kLongitudeBySine;
+    const bool seriesFits = std::abs(g.seriesArgument) <= krovak::kExpOfSmallLimit;
+    scalar = !(latitudeFits & longitudeFits & seriesFits);
 }
 
 NORDLINT_GEODESY_INLINE void UnprojectPoint(const krovak::Constants& c, double east, double north,
