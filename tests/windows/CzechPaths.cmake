@@ -67,10 +67,19 @@ if(PROFILE STREQUAL "appdata")
   set(prefix_made ON)
 endif()
 
-execute_process(COMMAND ${wine} ${PROBE} OUTPUT_VARIABLE code_page RESULT_VARIABLE rc)
+execute_process(COMMAND ${wine} ${PROBE} OUTPUT_VARIABLE code_page ERROR_VARIABLE err RESULT_VARIABLE rc)
 string(STRIP "${code_page}" code_page)
+if(code_page STREQUAL "" AND PROFILE STREQUAL "appdata")
+  # Once, under two test runs' load, wine ran nothing in the prefix just made (no output at all);
+  # that is the prefix's start, not a code page, so the probe gets one more try, said in the log.
+  string(STRIP "${err}" err)
+  message(STATUS "the code page probe printed nothing (it ended with ${rc}; its stderr: ${err}); once more")
+  execute_process(COMMAND ${wine} ${PROBE} OUTPUT_VARIABLE code_page ERROR_VARIABLE err RESULT_VARIABLE rc)
+  string(STRIP "${code_page}" code_page)
+endif()
 if(NOT code_page STREQUAL CODE_PAGE)
-  fail("the test's locale gave Windows programs code page '${code_page}', not ${CODE_PAGE}")
+  string(STRIP "${err}" err)
+  fail("the test's locale gave Windows programs code page '${code_page}', not ${CODE_PAGE} (the probe ended with ${rc}; its stderr: ${err})")
 endif()
 
 function(run_side side)
