@@ -30,12 +30,11 @@
 #include <unistd.h>
 
 namespace nordlint::host {
-namespace {
 
-constexpr const char* kOtherHostName = "elsewhere.example";
-constexpr std::size_t kLongestRequest = 16 * 1024;
-constexpr int kSocketTimeoutSeconds = 10; // a client that stops talking cannot hold the server
-
+// OpenSSL's objects as owners. In a named namespace: ManifestServer::Impl holds them, and a type
+// with linkage should not hold one from an anonymous namespace (gcc says so when this file is
+// compiled as part of its folder's one unit).
+namespace tls {
 struct KeyFree {
     void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
 };
@@ -48,6 +47,17 @@ struct ContextFree {
 using Key = std::unique_ptr<EVP_PKEY, KeyFree>;
 using Cert = std::unique_ptr<X509, CertFree>;
 using Context = std::unique_ptr<SSL_CTX, ContextFree>;
+} // namespace tls
+
+using tls::Cert;
+using tls::Context;
+using tls::Key;
+
+namespace {
+
+constexpr const char* kOtherHostName = "elsewhere.example";
+constexpr std::size_t kLongestRequest = 16 * 1024;
+constexpr int kSocketTimeoutSeconds = 10; // a client that stops talking cannot hold the server
 
 bool AddExtension(X509* cert, X509* issuer, int nid, const char* value) {
     X509V3_CTX ctx;
