@@ -7,10 +7,10 @@
 #include "Host/System/HexText.hpp"
 #include "Host/System/NumberText.hpp"
 #include "Host/System/SafeFile.hpp"
+#include "Host/System/WholeFile.hpp"
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <locale>
 #include <set>
 #include <sstream>
@@ -183,18 +183,18 @@ bool SaveProjectFile(const Project& p, const std::filesystem::path& path, std::s
 }
 
 bool LoadProjectFile(const std::filesystem::path& path, Project& project, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::string text;
+    switch (ReadWholeFile(path, text)) {
+    case WholeFile::NotOpened:
         error = "cannot open " + TextOfPath(path);
         return false;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) {
+    case WholeFile::NotRead:
         error = "cannot read " + TextOfPath(path);
         return false;
+    case WholeFile::Read:
+        break;
     }
-    return ReadProjectText(text.str(), TextOfPath(path), project, error);
+    return ReadProjectText(text, TextOfPath(path), project, error);
 }
 
 bool ReadProjectText(const std::string& text, const std::string& name, Project& project, std::string& error) {

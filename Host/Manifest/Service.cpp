@@ -3,12 +3,12 @@
 #include "Host/Manifest/Server.hpp"
 #include "Host/Manifest/Wire.hpp"
 #include "Host/System/NumberText.hpp"
+#include "Host/System/WholeFile.hpp"
 #include "UpdateSettings/UpdateAddresses.hpp"
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include <arpa/inet.h>
@@ -153,16 +153,6 @@ private:
 
 } // namespace
 
-namespace {
-
-bool ReadWhole(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return in.good() || in.eof();
-}
-
-} // namespace
-
 int RunManifestService(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const bool issuer = args.size() == 3 && args[0] == "--issuer";
     if (!issuer && (args.size() != 1 || args[0].empty() || args[0].rfind("--", 0) == 0)) {
@@ -173,7 +163,8 @@ int RunManifestService(const std::vector<std::string>& args, std::ostream& out, 
     std::string error;
     if (issuer) {
         std::string key, certificate;
-        if (!ReadWhole(args[1], key) || !ReadWhole(args[2], certificate)) {
+        if (ReadWholeFile(args[1], key) != WholeFile::Read ||
+            ReadWholeFile(args[2], certificate) != WholeFile::Read) {
             err << "nordlint-host: cannot read the authority " << args[1] << " " << args[2] << "\n";
             return 1;
         }

@@ -7,10 +7,9 @@
 #include "Host/Scenario/StandardCommands.hpp"
 #include "Host/Scenario/Values.hpp"
 #include "Host/System/FilePath.hpp"
+#include "Host/System/WholeFile.hpp"
 
-#include <fstream>
 #include <ostream>
-#include <sstream>
 
 namespace nordlint::host {
 
@@ -118,14 +117,12 @@ UiDriver& ScenarioRunner::Ui() {
 }
 
 int ScenarioRunner::RunFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (ReadWholeFile(path, text) == WholeFile::NotOpened) {
         run->err << TextOfPath(path) << ": cannot open\n";
         return 2;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return RunText(text.str(), TextOfPath(path));
+    return RunText(text, TextOfPath(path));
 }
 
 int ScenarioRunner::RunText(const std::string& text, const std::string& sourceName) {

@@ -640,29 +640,50 @@ void GeodesyBatch::Flush() {
     answerBytes = 0;
 }
 
-int RunGeodesyVerb(const std::string& verbName, const std::vector<std::string>& args, std::istream& in,
-                   std::ostream& out, std::ostream& err) {
+namespace {
+
+// What both entry points do before they read any input: the verb, its options, and with the point
+// given as arguments its answer line (not yet written). `status` is the exit status when the run
+// ends there, kReadInput when the points come as lines of input.
+constexpr int kReadInput = -1;
+struct VerbStart {
+    int status = kReadInput;
+    GeodesyOptions options;
+    std::string answer;
+};
+
+VerbStart StartVerb(const std::string& verbName, const std::vector<std::string>& args, std::ostream& err) {
+    VerbStart start;
     GeodesyVerb verb;
     if (!FindGeodesyVerb(verbName, verb)) {
         ReportUnknownVerb(verbName, err);
-        return kUsageError;
+        start.status = kUsageError;
+        return start;
     }
-    GeodesyOptions options;
     std::vector<std::string> numbers;
-    if (!ReadGeodesyOptions(verbName, verb, args, options, numbers, err)) {
-        return kUsageError;
+    if (!ReadGeodesyOptions(verbName, verb, args, start.options, numbers, err)) {
+        start.status = kUsageError;
+    } else if (!numbers.empty()) {
+        start.status = AnswerArguments(verbName, start.options, numbers, start.answer, err);
     }
-    if (!numbers.empty()) {
-        std::string answer;
-        const int status = AnswerArguments(verbName, options, numbers, answer, err);
-        if (status == 0 && !out.write(answer.data(), static_cast<std::streamsize>(answer.size()))) {
-            err << verbName + ": cannot write the answer\n";
-            return kIoError;
-        }
-        return status;
+    return start;
+}
+
+} // namespace
+
+int RunGeodesyVerb(const std::string& verbName, const std::vector<std::string>& args, std::istream& in,
+                   std::ostream& out, std::ostream& err) {
+    const VerbStart start = StartVerb(verbName, args, err);
+    if (!start.answer.empty() &&
+        !out.write(start.answer.data(), static_cast<std::streamsize>(start.answer.size()))) {
+        err << verbName + ": cannot write the answer\n";
+        return kIoError;
+    }
+    if (start.status != kReadInput) {
+        return start.status;
     }
     GeodesyBatch batch(
-        options,
+        start.options,
         [&](const char* data, std::size_t size) {
             if (out.write(data, static_cast<std::streamsize>(size))) {
                 return true;
@@ -688,27 +709,16 @@ int RunGeodesyVerb(const std::string& verbName, const std::vector<std::string>& 
 
 int RunGeodesyVerbOnDescriptors(const std::string& verbName, const std::vector<std::string>& args, int inFd,
                                 int outFd, std::ostream& err) {
-    GeodesyVerb verb;
-    if (!FindGeodesyVerb(verbName, verb)) {
-        ReportUnknownVerb(verbName, err);
-        return kUsageError;
+    const VerbStart start = StartVerb(verbName, args, err);
+    if (!start.answer.empty() && !WriteAll(outFd, start.answer.data(), start.answer.size())) {
+        err << verbName + ": cannot write the answer: " + std::strerror(errno) + '\n';
+        return kIoError;
     }
-    GeodesyOptions options;
-    std::vector<std::string> numbers;
-    if (!ReadGeodesyOptions(verbName, verb, args, options, numbers, err)) {
-        return kUsageError;
-    }
-    if (!numbers.empty()) {
-        std::string answer;
-        const int status = AnswerArguments(verbName, options, numbers, answer, err);
-        if (status == 0 && !WriteAll(outFd, answer.data(), answer.size())) {
-            err << verbName + ": cannot write the answer: " + std::strerror(errno) + '\n';
-            return kIoError;
-        }
-        return status;
+    if (start.status != kReadInput) {
+        return start.status;
     }
     GeodesyBatch batch(
-        options,
+        start.options,
         [&](const char* data, std::size_t size) {
             if (WriteAll(outFd, data, size)) {
                 return true;
