@@ -24,10 +24,16 @@ constexpr std::uint64_t kPaletteFlags = 1015;
 } // namespace
 
 std::int32_t ReportAddOnInfo(apikit::EnvironmentInfo& environment) {
-    RSGetIndString_ParamAdapter(&environment.name, kAddOnInfoStrings, 1, ResourceModule(), 0, "Src/AddOnMain",
-                                __LINE__);
-    RSGetIndString_ParamAdapter(&environment.description, kAddOnInfoStrings, 2, ResourceModule(), 0,
-                                "Src/AddOnMain", __LINE__);
+    // Without its resources the add-on would run nameless, with no palette and no update dialog:
+    // it refuses here, at the host's first look at it, as an add-on that failed inside.
+    const GSResModule resources = NeededResourceModule();
+    if (resources == InvalidResModule)
+        return NL_ERR_ADDON_FAILED;
+    if (!RSGetIndString_ParamAdapter(&environment.name, kAddOnInfoStrings, 1, resources, 0, "Src/AddOnMain",
+                                     __LINE__) ||
+        !RSGetIndString_ParamAdapter(&environment.description, kAddOnInfoStrings, 2, resources, 0,
+                                     "Src/AddOnMain", __LINE__))
+        return NL_ERR_ADDON_FAILED;
     return NL_ADDON_KIND_NORMAL;
 }
 

@@ -12,6 +12,7 @@ namespace {
 
 // Atomic: set while the loader runs the module's constructor, read later from any thread.
 std::atomic<GSResModule> resourceModule{InvalidResModule};
+void* moduleInstance = nullptr; // the host's main thread and the load hooks only
 
 void PaletteShown(bool shown) {
     SetMenuItemChecked(PaletteMenuId, shown, 1);
@@ -34,6 +35,16 @@ GSResModule ResourceModule() {
 
 void SetResourceModule(GSResModule module) {
     resourceModule.store(module, std::memory_order_release);
+}
+
+void SetModuleInstance(void* instanceHandle) {
+    moduleInstance = instanceHandle;
+}
+
+GSResModule NeededResourceModule() {
+    if (ResourceModule() == InvalidResModule && moduleInstance != nullptr)
+        SetResourceModule(RSInitModuleImageCache(moduleInstance));
+    return ResourceModule();
 }
 
 // --- the menus' check marks ---

@@ -17,6 +17,13 @@ namespace nordlint {
 GSResModule ResourceModule();
 void SetResourceModule(GSResModule module);
 
+// The module's instance handle, kept by the load hooks, so that a resource module the load
+// could not open (out of memory, say) is opened at the first need of it instead.
+void SetModuleInstance(void* instanceHandle);
+// The resource module, opened now when the load could not open it. InvalidResModule when it
+// still cannot be had: the add-on then has no name, no palette and no update dialog.
+GSResModule NeededResourceModule();
+
 // The menu commands and their check marks.
 constexpr std::int16_t TrueNorthMenuId = 32500;
 constexpr std::int16_t PaletteMenuId = 32501;
