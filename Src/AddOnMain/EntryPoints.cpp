@@ -49,6 +49,7 @@ std::int32_t StartUp() {
     // No host call: the check marks and the palette follow every switch and every showing of
     // the palette from here on.
     ForgetUnrecordedNorthState();
+    ForgetTrueNorthMark();
     InstallNorthDisplay();
     ConnectPaletteMenu();
     // A failing registration is handed back as it is; what was done before stays done.
@@ -71,7 +72,7 @@ std::int32_t StartUp() {
     hostops::KeepLoaded(true);
     hostops::CatchProjectEvents(ProjectEventMask, OnProjectEvent);
     hostops::CatchViewEvents(NL_VIEW_EVENT_OPENED, NL_NAVIGATOR_VIEW_MAP, OnViewEvent);
-    SetMenuItemChecked(TrueNorthMenuId, ReadNorthState().mode == NorthMode::True, 1);
+    ShowTrueNorthMark();
     // Last, so that nothing above runs beside the worker.
     tolvo::update::startUpdateCheck();
     return NoError;
@@ -87,5 +88,6 @@ std::int32_t ShutDown() {
     DisconnectPaletteMenu();
     UninstallNorthDisplay();
     ForgetUnrecordedNorthState();
+    ForgetTrueNorthMark();
     return NoError;
 }

@@ -14,6 +14,10 @@ namespace {
 std::atomic<GSResModule> resourceModule{InvalidResModule};
 void* moduleInstance = nullptr; // the host's main thread and the load hooks only
 
+// The check mark of "Použít skutečný sever" may differ from the record: the last setting of it
+// failed (its flags could not be read or written, or the record behind it could not be read).
+bool trueNorthMarkUnsure = false; // the host's main thread only
+
 void PaletteShown(bool shown) {
     SetMenuItemChecked(PaletteMenuId, shown, 1);
 }
@@ -49,18 +53,57 @@ GSResModule NeededResourceModule() {
 
 // --- the menus' check marks ---
 
-void SetMenuItemChecked(std::int16_t menuResId, bool checked, std::int32_t itemIndex) {
+bool SetMenuItemChecked(std::int16_t menuResId, bool checked, std::int32_t itemIndex) {
     std::uint32_t flags = 0;
     if (hostops::GetMenuItemFlags(menuResId, itemIndex, flags) != NoError)
-        return;
+        return false;
     flags = checked ? (flags | MenuItemChecked) : (flags & ~MenuItemChecked);
-    hostops::SetMenuItemFlags(menuResId, itemIndex, flags);
+    return hostops::SetMenuItemFlags(menuResId, itemIndex, flags) == NoError;
+}
+
+void ShowTrueNorthMark() {
+    NorthState state;
+    const bool read = TryReadNorthState(state); // the defaults when it fails
+    trueNorthMarkUnsure = !SetMenuItemChecked(TrueNorthMenuId, state.mode == NorthMode::True, 1) || !read;
+}
+
+void ClearTrueNorthMark() {
+    trueNorthMarkUnsure = !SetMenuItemChecked(TrueNorthMenuId, false, 1);
+}
+
+void PutTrueNorthMarkRight() {
+    if (!trueNorthMarkUnsure)
+        return;
+    NorthState state;
+    std::uint32_t flags = 0;
+    if (!TryReadNorthState(state) || hostops::GetMenuItemFlags(TrueNorthMenuId, 1, flags) != NoError)
+        return;
+    const bool checked = state.mode == NorthMode::True;
+    if (((flags & MenuItemChecked) != 0) != checked &&
+        hostops::SetMenuItemFlags(TrueNorthMenuId, 1, flags ^ MenuItemChecked) != NoError)
+        return;
+    trueNorthMarkUnsure = false;
+}
+
+void ForgetTrueNorthMark() {
+    trueNorthMarkUnsure = false;
+}
+
+// --- what the host could not take before ---
+
+void CatchUpWithHost() noexcept {
+    StoreUnrecordedNorthState();
+    try {
+        PutTrueNorthMarkRight();
+    } catch (...) {
+        // Out of memory for the record's name: the mark is put right at the next chance.
+    }
 }
 
 // --- the palette ---
 
 void ConnectPaletteMenu() {
-    ConnectPalette(ResourceModule(), PaletteShown);
+    ConnectPalette(ResourceModule(), PaletteShown, CatchUpWithHost);
 }
 
 void DisconnectPaletteMenu() {
@@ -70,7 +113,7 @@ void DisconnectPaletteMenu() {
 // --- the north as shown ---
 
 void ShowRecordedNorth() {
-    SetMenuItemChecked(TrueNorthMenuId, ReadNorthState().mode == NorthMode::True, 1);
+    ShowTrueNorthMark();
     RefreshPaletteIfVisible();
 }
 

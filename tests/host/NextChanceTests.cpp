@@ -1,0 +1,107 @@
+// What a failing host call left undone is done at the next host call into the add-on where it
+// may write: a north state the host could not store reaches the project, and the check mark of
+// "Použít skutečný sever" a failed call left wrong is put right, silently, whichever call that is.
+#include "tests/host/PaletteHost.hpp"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <tuple>
+
+namespace nordlint::host::testing {
+namespace {
+
+// A host call into the add-on, made once the faults have cleared.
+struct Chance {
+    const char* name;
+    bool paletteOpen; // the palette is open before the fault, and stays open
+    const char* lines;
+};
+
+void PrintTo(const Chance& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const Chance kChances[] = {
+    {"project_about_to_be_saved", false, "project save s.nlproj\n"},
+    // A view without a stored choice: opening it reads no record.
+    {"view_opened_from_the_view_map", false,
+     "view add 5E0A1C00-0000-4000-8000-000000000001 \"Půdorys\" "
+     "window=1:D0000000-0000-4000-8000-000000000001\n"
+     "view open 5E0A1C00-0000-4000-8000-000000000001\n"},
+    {"window_brought_to_the_front", false, "window open 1:D0000000-0000-4000-8000-000000000009\n"},
+    {"palette_opened", false, "menu 32501\n"},
+    {"palette_closed_by_its_menu", true, "menu 32501\n"},
+    {"palette_polls", true, "idle 1s\n"},
+};
+
+std::string Named(const char* name) {
+    return name;
+}
+
+class NextChance : public PaletteHostTest {
+protected:
+    // The scene, then the palette when the chance wants it open.
+    void Arrange(const Chance& chance, const std::string& fault) {
+        ASSERT_EQ(Run(std::string(kPrague) + (chance.paletteOpen ? "menu 32501\n" : "") + fault), 0)
+            << out.str() << err.str();
+    }
+    // The chance itself: silent, and what it mends checked by `expect` lines.
+    void Take(const Chance& chance, const std::string& expect) {
+        EXPECT_EQ(Run(chance.lines + expect), 0) << out.str() << err.str();
+        EXPECT_EQ(out.str().find("report"), std::string::npos) << "silent: " << out.str();
+    }
+};
+
+// The north turned and neither its record nor the north before it could be written: the add-on
+// keeps the state; the first chance after the faults stores it.
+class KeptNorthState : public NextChance, public ::testing::WithParamInterface<Chance> {};
+
+TEST_P(KeptNorthState, ReachesTheProjectAtTheNextChance) {
+    Arrange(GetParam(), "host geo-moves-north off\nfail SADT always\nfail CPLA nth=2\nmenu 32500\n"
+                        "fail SADT off\nfail CPLA off\n"
+                        "expect north 82.1794\nexpect data tolvo_Nordlint_Sever none\n");
+    Take(GetParam(), "expect data tolvo_Nordlint_Sever \"NLT2 1 7.8206000000 90.0000000000\"\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Chances, KeptNorthState, ::testing::ValuesIn(kChances),
+                         [](const auto& info) { return Named(info.param.name); });
+
+// One failed call leaves the check mark unchecked over a true-north record.
+struct MarkFault {
+    const char* name;
+    const char* lines;
+};
+
+void PrintTo(const MarkFault& f, std::ostream* os) {
+    *os << f.name;
+}
+
+const MarkFault kMarkFaults[] = {
+    {"flags_unreadable_at_the_switch", "fail GMIF always\nmenu 32500\nfail GMIF off\n"},
+    {"flags_unwritable_at_the_switch", "fail SMIF always\nmenu 32500\nfail SMIF off\n"},
+    {"record_unreadable_at_the_opening",
+     "menu 32500\nproject save t.nlproj\nfail GADT always\nproject open t.nlproj\nfail GADT off\n"},
+};
+
+class TrueNorthMark : public NextChance,
+                      public ::testing::WithParamInterface<std::tuple<MarkFault, Chance>> {};
+
+TEST_P(TrueNorthMark, IsPutRightAtTheNextChance) {
+    const auto& [fault, chance] = GetParam();
+    Arrange(chance, std::string(fault.lines) +
+                        "expect data tolvo_Nordlint_Sever \"NLT2 1 7.8206000000 90.0000000000\"\n"
+                        "expect menu 32500 unchecked\n");
+    Take(chance, "expect menu 32500 checked\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Chances, TrueNorthMark,
+                         ::testing::Combine(::testing::ValuesIn(kMarkFaults), ::testing::ValuesIn(kChances)),
+                         [](const auto& info) {
+                             return Named(std::get<0>(info.param).name) + "_then_" +
+                                    std::get<1>(info.param).name;
+                         });
+
+} // namespace
+} // namespace nordlint::host::testing
