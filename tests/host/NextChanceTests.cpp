@@ -3,8 +3,13 @@
 // "Použít skutečný sever" a failed call left wrong is put right, silently, whichever call that is.
 #include "tests/host/PaletteHost.hpp"
 
+#include "Abi/HostAbi.h"
+#include "Resources/StoredData.hpp"
+
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -102,6 +107,72 @@ INSTANTIATE_TEST_SUITE_P(Chances, TrueNorthMark,
                              return Named(std::get<0>(info.param).name) + "_then_" +
                                     std::get<1>(info.param).name;
                          });
+
+// Every call of a switch by the menu made to fail in turn, once or all through the switch, then
+// the next chance: the check mark then says what the record says, whatever the failure left.
+class EverySingleFault : public NextChance, public ::testing::WithParamInterface<Chance> {
+protected:
+    // A project in Prague, cartographic north, with the palette as the chance wants it.
+    void Fresh(const Chance& chance) {
+        ASSERT_EQ(Run(kPrague), 0) << err.str();
+        const bool open = Palette() != nullptr && Palette()->IsVisible();
+        if (open != chance.paletteOpen) {
+            ASSERT_EQ(Run("menu 32501\n"), 0) << err.str();
+        }
+    }
+    bool Marked() { return (host->Menus()[32500].itemFlags & NL_MENU_FLAG_CHECKED) != 0; }
+    bool TrueNorthRecorded() {
+        return host->CurrentProject().addOnData.count(Utf8ToUtf16(NorthRecordName)) != 0;
+    }
+};
+
+std::string FourCharacters(std::uint32_t selector) {
+    return {char(selector >> 24), char(selector >> 16), char(selector >> 8), char(selector)};
+}
+
+TEST_P(EverySingleFault, OfASwitchLeavesTheMarkWithTheRecordAfterTheNextChance) {
+    const Chance& chance = GetParam();
+    const std::uint32_t selectors[] = {NL_SEL_CAN_CHANGE_PLACE,
+                                       NL_SEL_GET_PLACE,
+                                       NL_SEL_SET_PLACE,
+                                       NL_SEL_GET_GEO,
+                                       NL_SEL_SET_GEO,
+                                       NL_SEL_CALC_SUN,
+                                       NL_SEL_GET_3D,
+                                       NL_SEL_SET_3D,
+                                       NL_SEL_GET_ADDON_DATA,
+                                       NL_SEL_SET_ADDON_DATA,
+                                       NL_SEL_GET_MENU_FLAGS,
+                                       NL_SEL_SET_MENU_FLAGS,
+                                       NL_SEL_REPORT};
+    // A clean switch tells how often it makes each call.
+    Fresh(chance);
+    std::map<std::uint32_t, std::uint64_t> calls;
+    for (std::uint32_t s : selectors)
+        calls[s] = host->CallCount(s);
+    ASSERT_EQ(Run("menu 32500\nexpect menu 32500 checked\n"), 0) << out.str();
+    for (std::uint32_t s : selectors)
+        calls[s] = host->CallCount(s) - calls[s];
+
+    // Each call failing once, and failing all through the switch, cleared before the chance.
+    int faults = 0;
+    for (std::uint32_t s : selectors) {
+        for (std::uint64_t nth = 1; nth <= calls[s] + 1; ++nth, ++faults) {
+            const std::string name = FourCharacters(s);
+            const std::string mode = nth <= calls[s] ? "nth=" + std::to_string(nth) : std::string("always");
+            SCOPED_TRACE(name + " " + mode);
+            Fresh(chance);
+            ASSERT_EQ(
+                Run("fail " + name + " " + mode + "\nmenu 32500\nfail " + name + " off\n" + chance.lines), 0)
+                << out.str() << err.str();
+            EXPECT_EQ(Marked(), TrueNorthRecorded());
+        }
+    }
+    EXPECT_GT(faults, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chances, EverySingleFault, ::testing::ValuesIn(kChances),
+                         [](const auto& info) { return Named(info.param.name); });
 
 } // namespace
 } // namespace nordlint::host::testing
