@@ -14,9 +14,14 @@ namespace {
 std::atomic<GSResModule> resourceModule{InvalidResModule};
 void* moduleInstance = nullptr; // the host's main thread and the load hooks only
 
-// The check mark of "Použít skutečný sever" may differ from the record: the last setting of it
-// failed (its flags could not be read or written, or the record behind it could not be read).
-bool trueNorthMarkUnsure = false; // the host's main thread only
+// What the check mark of "Použít skutečný sever" still owes: the last setting of it failed (its
+// flags could not be read or written, or the record behind it could not be read).
+enum class MarkOwed : std::uint8_t {
+    Nothing,
+    Record,  // the mark may differ from the record
+    Cleared, // the project is gone, and the mark may still be set
+};
+MarkOwed trueNorthMarkOwed = MarkOwed::Nothing; // the host's main thread only
 
 void PaletteShown(bool shown) {
     SetMenuItemChecked(PaletteMenuId, shown, 1);
@@ -64,29 +69,35 @@ bool SetMenuItemChecked(std::int16_t menuResId, bool checked, std::int32_t itemI
 void ShowTrueNorthMark() {
     NorthState state;
     const bool read = TryReadNorthState(state); // the defaults when it fails
-    trueNorthMarkUnsure = !SetMenuItemChecked(TrueNorthMenuId, state.mode == NorthMode::True, 1) || !read;
+    const bool set = SetMenuItemChecked(TrueNorthMenuId, state.mode == NorthMode::True, 1);
+    trueNorthMarkOwed = read && set ? MarkOwed::Nothing : MarkOwed::Record;
 }
 
 void ClearTrueNorthMark() {
-    trueNorthMarkUnsure = !SetMenuItemChecked(TrueNorthMenuId, false, 1);
+    trueNorthMarkOwed = SetMenuItemChecked(TrueNorthMenuId, false, 1) ? MarkOwed::Nothing : MarkOwed::Cleared;
 }
 
 void PutTrueNorthMarkRight() {
-    if (!trueNorthMarkUnsure)
+    if (trueNorthMarkOwed == MarkOwed::Nothing)
         return;
-    NorthState state;
+    bool checked = false;
+    if (trueNorthMarkOwed == MarkOwed::Record) {
+        NorthState state;
+        if (!TryReadNorthState(state))
+            return;
+        checked = state.mode == NorthMode::True;
+    }
     std::uint32_t flags = 0;
-    if (!TryReadNorthState(state) || hostops::GetMenuItemFlags(TrueNorthMenuId, 1, flags) != NoError)
+    if (hostops::GetMenuItemFlags(TrueNorthMenuId, 1, flags) != NoError)
         return;
-    const bool checked = state.mode == NorthMode::True;
     if (((flags & MenuItemChecked) != 0) != checked &&
         hostops::SetMenuItemFlags(TrueNorthMenuId, 1, flags ^ MenuItemChecked) != NoError)
         return;
-    trueNorthMarkUnsure = false;
+    trueNorthMarkOwed = MarkOwed::Nothing;
 }
 
 void ForgetTrueNorthMark() {
-    trueNorthMarkUnsure = false;
+    trueNorthMarkOwed = MarkOwed::Nothing;
 }
 
 // --- what the host could not take before ---

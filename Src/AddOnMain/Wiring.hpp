@@ -37,7 +37,8 @@ bool SetMenuItemChecked(std::int16_t menuResId, bool checked, std::int32_t itemI
 // write, or a record that could not be read), so that PutTrueNorthMarkRight mends it.
 void ShowTrueNorthMark();
 void ClearTrueNorthMark();
-// Only after such a failure: reads the record and the mark, and writes the mark when it differs.
+// Only after such a failure: reads the mark (and the record, unless the project is gone) and
+// writes the mark when it differs.
 void PutTrueNorthMarkRight();
 // The add-on going: nothing is left to mend.
 void ForgetTrueNorthMark();

@@ -13,6 +13,7 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace nordlint::host::testing {
 namespace {
@@ -28,7 +29,8 @@ void PrintTo(const Chance& c, std::ostream* os) {
     *os << c.name;
 }
 
-const Chance kChances[] = {
+// The host's own calls into the add-on, with the project there.
+const Chance kProjectChances[] = {
     {"project_about_to_be_saved", false, "project save s.nlproj\n"},
     // A view without a stored choice: opening it reads no record.
     {"view_opened_from_the_view_map", false,
@@ -36,10 +38,19 @@ const Chance kChances[] = {
      "window=1:D0000000-0000-4000-8000-000000000001\n"
      "view open 5E0A1C00-0000-4000-8000-000000000001\n"},
     {"window_brought_to_the_front", false, "window open 1:D0000000-0000-4000-8000-000000000009\n"},
+};
+// The palette's, which come with or without a project.
+const Chance kPaletteChances[] = {
     {"palette_opened", false, "menu 32501\n"},
     {"palette_closed_by_its_menu", true, "menu 32501\n"},
     {"palette_polls", true, "idle 1s\n"},
 };
+
+std::vector<Chance> AllChances() {
+    std::vector<Chance> all(std::begin(kProjectChances), std::end(kProjectChances));
+    all.insert(all.end(), std::begin(kPaletteChances), std::end(kPaletteChances));
+    return all;
+}
 
 std::string Named(const char* name) {
     return name;
@@ -70,7 +81,7 @@ TEST_P(KeptNorthState, ReachesTheProjectAtTheNextChance) {
     Take(GetParam(), "expect data tolvo_Nordlint_Sever \"NLT2 1 7.8206000000 90.0000000000\"\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Chances, KeptNorthState, ::testing::ValuesIn(kChances),
+INSTANTIATE_TEST_SUITE_P(Chances, KeptNorthState, ::testing::ValuesIn(AllChances()),
                          [](const auto& info) { return Named(info.param.name); });
 
 // One failed call leaves the check mark unchecked over a true-north record.
@@ -102,11 +113,25 @@ TEST_P(TrueNorthMark, IsPutRightAtTheNextChance) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Chances, TrueNorthMark,
-                         ::testing::Combine(::testing::ValuesIn(kMarkFaults), ::testing::ValuesIn(kChances)),
+                         ::testing::Combine(::testing::ValuesIn(kMarkFaults),
+                                            ::testing::ValuesIn(AllChances())),
                          [](const auto& info) {
                              return Named(std::get<0>(info.param).name) + "_then_" +
                                     std::get<1>(info.param).name;
                          });
+
+// The project closed and the mark could not be cleared: with no project there is no record to
+// read, and the palette's opening and poll clear it.
+class ClearedMark : public NextChance, public ::testing::WithParamInterface<Chance> {};
+
+TEST_P(ClearedMark, LeftSetOverAClosedProjectIsClearedAtThePalettesNextChance) {
+    Arrange(GetParam(),
+            "menu 32500\nfail SMIF always\nproject close\nfail SMIF off\nexpect menu 32500 checked\n");
+    Take(GetParam(), "expect menu 32500 unchecked\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Chances, ClearedMark, ::testing::ValuesIn(kPaletteChances),
+                         [](const auto& info) { return Named(info.param.name); });
 
 // Every call of a switch by the menu made to fail in turn, once or all through the switch, then
 // the next chance: the check mark then says what the record says, whatever the failure left.
@@ -171,7 +196,7 @@ TEST_P(EverySingleFault, OfASwitchLeavesTheMarkWithTheRecordAfterTheNextChance) 
     EXPECT_GT(faults, 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(Chances, EverySingleFault, ::testing::ValuesIn(kChances),
+INSTANTIATE_TEST_SUITE_P(Chances, EverySingleFault, ::testing::ValuesIn(AllChances()),
                          [](const auto& info) { return Named(info.param.name); });
 
 } // namespace
