@@ -6,6 +6,7 @@
 // restart and the final stop check).
 #include "Abi/HostAbi.h"
 #include "Control/MemoryControl.hpp"
+#include "RS/RS.hpp"
 #include "Thread/Thread.hpp"
 #include "tests/host/PaletteHost.hpp"
 
@@ -13,6 +14,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace nordlint::host::testing {
@@ -26,15 +28,28 @@ std::string FailedInside() {
     return text;
 }
 
-// The add-on's name and description, from the resource source's STR# 32000.
-const char* const kNameLine =
-    "addon: tolvo. Nordlint \u2014 Přepíná sever projektu mezi kartografickým (svislá "
-    "osa S-JTSK) a skutečným (pro slunce) podle meridiánové konvergence v místě "
-    "projektu.\n";
 const char* const kAnnounced = "dialog: \"tolvo. Nordlint \u2013 nová verze\"";
 
 TEST_F(PaletteHostTest, ARestartUnderEveryMemoryFaultStartsOrRefusesCleanly) {
-    ASSERT_EQ(Run("manifest serve 200 \"{\\\"verze\\\": \\\"0.2\\\"}\"\n"), 0) << err.str();
+#if defined(_WIN32)
+    // The Windows host has a manifest server only through a native one's service.
+    const bool announcing = std::getenv("NORDLINT_MANIFEST_SERVICE") != nullptr;
+#else
+    const bool announcing = true;
+#endif
+    if (announcing) {
+        ASSERT_EQ(Run("manifest serve 200 \"{\\\"verze\\\": \\\"0.2\\\"}\"\n"), 0) << err.str();
+    }
+    // The add-on's name and description as the host lists them, from its STR# 32000. The host's
+    // strings are gone before the first restart, whose stop counts the blocks.
+    std::string nameLine;
+    {
+        GS::UniString name, description;
+        ASSERT_TRUE(RSGetIndString_ParamAdapter(&name, 32000, 1, module, 0, __FILE__, __LINE__));
+        ASSERT_TRUE(RSGetIndString_ParamAdapter(&description, 32000, 2, module, 0, __FILE__, __LINE__));
+        nameLine = "addon: " + std::string(name.ToCStr(GS::CC_UTF8).c_str()) + " \u2014 " +
+                   description.ToCStr(GS::CC_UTF8).c_str() + "\n";
+    }
     std::uint64_t refused = 0, started = 0, withoutCheck = 0;
     std::uint64_t n = 1;
     for (; n < 100000; ++n) {
@@ -47,7 +62,7 @@ TEST_F(PaletteHostTest, ARestartUnderEveryMemoryFaultStartsOrRefusesCleanly) {
             ++started;
             ASSERT_TRUE(addOn.IsStarted());
             // The restart's own line: the first is the stop's, none; the start's is the last.
-            EXPECT_EQ(out.str().substr(out.str().rfind("addon: ")), kNameLine);
+            EXPECT_EQ(out.str().substr(out.str().rfind("addon: ")), nameLine);
             // The update worker waits for its moment; only a worker that could not be started
             // leaves this load without a check.
             const bool checking = nlthread::RunningThreads() > 0;
@@ -55,8 +70,10 @@ TEST_F(PaletteHostTest, ARestartUnderEveryMemoryFaultStartsOrRefusesCleanly) {
             EXPECT_EQ(Run("menu 32501\n"), 0) << err.str();
             EXPECT_TRUE(Palette() != nullptr && Palette()->IsVisible()) << out.str();
             EXPECT_EQ(out.str().find("paletu se nepodařilo otevřít"), std::string::npos) << out.str();
-            EXPECT_EQ(Run("idle 16s\n"), 0) << err.str();
-            EXPECT_EQ(out.str().find(kAnnounced) != std::string::npos, checking) << out.str();
+            if (announcing) {
+                EXPECT_EQ(Run("idle 16s\n"), 0) << err.str();
+                EXPECT_EQ(out.str().find(kAnnounced) != std::string::npos, checking) << out.str();
+            }
         } else {
             ++refused;
             EXPECT_EQ(status, 2) << out.str() << err.str();
