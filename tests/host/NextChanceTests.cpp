@@ -194,6 +194,7 @@ TEST_P(EverySingleFault, OfASwitchLeavesTheMarkWithTheRecordAfterTheNextChance) 
         }
     }
     EXPECT_GT(faults, 10);
+    RecordProperty("faulted_switches", faults);
 }
 
 INSTANTIATE_TEST_SUITE_P(Chances, EverySingleFault, ::testing::ValuesIn(AllChances()),
