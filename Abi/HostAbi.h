@@ -40,6 +40,8 @@ extern "C" {
 #define NL_EVENT_NEW_PROJECT_RESET 0x2
 #define NL_EVENT_PROJECT_OPENED 0x4
 #define NL_EVENT_PROJECT_CLOSED 0x20
+/* The project is about to be saved: what the add-on keeps for it goes into the project now. */
+#define NL_EVENT_PROJECT_BEFORE_SAVE 0x100
 #define NL_EVENT_SHARED_CHANGES 0x10000
 #define NL_EVENT_WINDOW_CHANGED 0x80000
 

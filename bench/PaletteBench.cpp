@@ -60,7 +60,7 @@ struct Session {
         table.platformSign = 0x5757;
         table.bytes = std::string("NLTV1\n") + CurrentView.viewKey.c_str() + " 2\n" + std::string(1, '\0');
         simHost.CurrentProject().addOnData[host::Utf8ToUtf16(ViewNorthTableName)] = table;
-        ConnectPalette(Resources(), nullptr);
+        ConnectPalette(Resources(), nullptr, nullptr);
         OpenPalette();
         palette = DG::Driver::FindPalette(PaletteGuid());
         if (palette != nullptr)

@@ -144,11 +144,12 @@ bool AddOnModule::Start(std::ostream& transcript) {
 
     NlEnvironment environment{};
     std::int32_t kind = AsAddOn([&] { return entries.reportAddOnInfo(&environment); });
-    transcript << "addon: " << Utf8Of(environment.name, NL_ENV_NAME_CHARS) << " \u2014 "
-               << Utf8Of(environment.description, NL_ENV_DESCRIPTION_CHARS) << "\n";
+    // A refusing add-on has told nothing of itself: no name line is printed for it.
     if (kind != NL_ADDON_KIND_NORMAL)
         return StartFailed(transcript, "the environment check answered " + CodeText(kind) +
                                            ", not add-on kind " + std::to_string(NL_ADDON_KIND_NORMAL));
+    transcript << "addon: " << Utf8Of(environment.name, NL_ENV_NAME_CHARS) << " \u2014 "
+               << Utf8Of(environment.description, NL_ENV_DESCRIPTION_CHARS) << "\n";
 
     if (std::int32_t code = AsAddOn([&] { return entries.declareInterface(); }); code != 0)
         return StartFailed(transcript, "the interface registration failed with code " + CodeText(code));

@@ -31,9 +31,9 @@ public:
     // is the resolved one. On failure nothing stays loaded and `error` says why.
     bool Load(const std::filesystem::path& path, SimHost& host, std::string& error);
 
-    // The host's start sequence: environment check (its name line goes to `transcript`),
-    // interface registration, menu texts from the module's resources, initialisation. False
-    // when a step failed; the transcript and LastError() say which.
+    // The host's start sequence: environment check (its name line goes to `transcript` when it
+    // answers the add-on kind), interface registration, menu texts from the module's resources,
+    // initialisation. False when a step failed; the transcript and LastError() say which.
     bool Start(std::ostream& transcript);
 
     // Release (if the module was initialised), unload, forget its registrations, then check

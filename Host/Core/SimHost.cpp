@@ -501,11 +501,13 @@ void SimHost::CloseProject() {
     FireProjectEvent(NL_EVENT_PROJECT_CLOSED);
 }
 
-bool SimHost::SaveProject(const std::filesystem::path& path, std::string& error) const {
+bool SimHost::SaveProject(const std::filesystem::path& path, std::string& error) {
     if (!project) {
         error = "no project is open";
         return false;
     }
+    // Before the file is written, so that what the add-on stores then is in it.
+    FireProjectEvent(NL_EVENT_PROJECT_BEFORE_SAVE);
     return SaveProjectFile(*project, path, error);
 }
 

@@ -121,7 +121,8 @@ public:
     Project& CurrentProject() { return *project; }
     void NewProject();
     void CloseProject();
-    bool SaveProject(const std::filesystem::path& path, std::string& error) const;
+    // Tells the add-on first that the project is about to be saved.
+    bool SaveProject(const std::filesystem::path& path, std::string& error);
     bool OpenProject(const std::filesystem::path& path, std::string& error);
 
     // Windows and the View Map.

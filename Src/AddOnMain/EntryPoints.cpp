@@ -24,10 +24,16 @@ constexpr std::uint64_t kPaletteFlags = 1015;
 } // namespace
 
 std::int32_t ReportAddOnInfo(apikit::EnvironmentInfo& environment) {
-    RSGetIndString_ParamAdapter(&environment.name, kAddOnInfoStrings, 1, ResourceModule(), 0, "Src/AddOnMain",
-                                __LINE__);
-    RSGetIndString_ParamAdapter(&environment.description, kAddOnInfoStrings, 2, ResourceModule(), 0,
-                                "Src/AddOnMain", __LINE__);
+    // Without its resources the add-on would run nameless, with no palette and no update dialog:
+    // it refuses here, at the host's first look at it, as an add-on that failed inside.
+    const GSResModule resources = NeededResourceModule();
+    if (resources == InvalidResModule)
+        return NL_ERR_ADDON_FAILED;
+    if (!RSGetIndString_ParamAdapter(&environment.name, kAddOnInfoStrings, 1, resources, 0, "Src/AddOnMain",
+                                     __LINE__) ||
+        !RSGetIndString_ParamAdapter(&environment.description, kAddOnInfoStrings, 2, resources, 0,
+                                     "Src/AddOnMain", __LINE__))
+        return NL_ERR_ADDON_FAILED;
     return NL_ADDON_KIND_NORMAL;
 }
 
@@ -43,6 +49,7 @@ std::int32_t StartUp() {
     // No host call: the check marks and the palette follow every switch and every showing of
     // the palette from here on.
     ForgetUnrecordedNorthState();
+    ForgetTrueNorthMark();
     InstallNorthDisplay();
     ConnectPaletteMenu();
     // A failing registration is handed back as it is; what was done before stays done.
@@ -65,7 +72,7 @@ std::int32_t StartUp() {
     hostops::KeepLoaded(true);
     hostops::CatchProjectEvents(ProjectEventMask, OnProjectEvent);
     hostops::CatchViewEvents(NL_VIEW_EVENT_OPENED, NL_NAVIGATOR_VIEW_MAP, OnViewEvent);
-    SetMenuItemChecked(TrueNorthMenuId, ReadNorthState().mode == NorthMode::True, 1);
+    ShowTrueNorthMark();
     // Last, so that nothing above runs beside the worker.
     tolvo::update::startUpdateCheck();
     return NoError;
@@ -81,5 +88,6 @@ std::int32_t ShutDown() {
     DisconnectPaletteMenu();
     UninstallNorthDisplay();
     ForgetUnrecordedNorthState();
+    ForgetTrueNorthMark();
     return NoError;
 }

@@ -19,7 +19,7 @@ void LeaveProject() {
 
 void ForgetProject() {
     LeaveProject();
-    SetMenuItemChecked(TrueNorthMenuId, false, 1);
+    ClearTrueNorthMark();
     ForgetViews();
 }
 
@@ -64,6 +64,10 @@ void ProjectEvent(std::int32_t eventCode) {
     case NL_EVENT_PROJECT_CLOSED:
         ForgetProject();
         break;
+    case NL_EVENT_PROJECT_BEFORE_SAVE:
+        // Nothing of its own: the catch-up after every event stores what the host could not
+        // take before, so that the file gets it.
+        break;
     case NL_EVENT_WINDOW_CHANGED:
         SwitchWindow();
         break;
@@ -89,12 +93,17 @@ void ViewOpened(const NlViewEvent* event) {
 
 } // namespace
 
+// After the event's own work, even when it failed: the host lets the add-on write now.
 std::int32_t OnProjectEvent(std::int32_t eventCode) noexcept {
-    return apikit::GuardedHandler([&] { ProjectEvent(eventCode); });
+    const std::int32_t result = apikit::GuardedHandler([&] { ProjectEvent(eventCode); });
+    CatchUpWithHost();
+    return result;
 }
 
 std::int32_t OnViewEvent(const NlViewEvent* event) noexcept {
-    return apikit::GuardedHandler([&] { ViewOpened(event); });
+    const std::int32_t result = apikit::GuardedHandler([&] { ViewOpened(event); });
+    CatchUpWithHost();
+    return result;
 }
 
 } // namespace nordlint

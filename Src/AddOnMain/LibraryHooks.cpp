@@ -9,6 +9,7 @@
 namespace nordlint {
 
 void AttachLibrary(void* instanceHandle) {
+    SetModuleInstance(instanceHandle);
     SetResourceModule(RSInitModuleImageCache(instanceHandle));
 }
 
@@ -19,6 +20,7 @@ void DetachLibrary() {
         RS::ResModuleClosed(module);
     }
     SetResourceModule(InvalidResModule);
+    SetModuleInstance(nullptr);
 }
 
 } // namespace nordlint

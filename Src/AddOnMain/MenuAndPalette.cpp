@@ -76,8 +76,11 @@ void HandlePaletteMessage(std::int32_t message, intptr_t param) {
 
 } // namespace
 
+// After the command's own work, even when it failed: the host lets the add-on write now.
 std::int32_t OnMenuCommand(const NlMenuParams* params) noexcept {
-    return apikit::GuardedHandler([&] { MenuCommand(params); });
+    const std::int32_t result = apikit::GuardedHandler([&] { MenuCommand(params); });
+    CatchUpWithHost();
+    return result;
 }
 
 std::int32_t OnPaletteControl(std::int32_t, std::int32_t message, intptr_t param) noexcept {

@@ -17,16 +17,41 @@ namespace nordlint {
 GSResModule ResourceModule();
 void SetResourceModule(GSResModule module);
 
+// The module's instance handle, kept by the load hooks, so that a resource module the load
+// could not open (out of memory, say) is opened at the first need of it instead.
+void SetModuleInstance(void* instanceHandle);
+// The resource module, opened now when the load could not open it. InvalidResModule when it
+// still cannot be had: the add-on then has no name, no palette and no update dialog.
+GSResModule NeededResourceModule();
+
 // The menu commands and their check marks.
 constexpr std::int16_t TrueNorthMenuId = 32500;
 constexpr std::int16_t PaletteMenuId = 32501;
 
 // Reads the item's flags and writes them back with only the check mark changed; nothing is
-// written when the read fails.
-void SetMenuItemChecked(std::int16_t menuResId, bool checked, std::int32_t itemIndex);
+// written when the read fails. False when either call failed.
+bool SetMenuItemChecked(std::int16_t menuResId, bool checked, std::int32_t itemIndex);
 
-// Hands the palette the add-on's resource module and makes every show and hide of it set or
-// clear the check mark of "Nastavení severu (tolvo.)". No host call; start-up does it first.
+// The check mark of "Použít skutečný sever": set from the record, read afresh; cleared when the
+// project is gone. Either remembers when the mark may have been left wrong (a failed flag read or
+// write, or a record that could not be read), so that PutTrueNorthMarkRight mends it.
+void ShowTrueNorthMark();
+void ClearTrueNorthMark();
+// Only after such a failure: reads the mark (and the record, unless the project is gone) and
+// writes the mark when it differs.
+void PutTrueNorthMarkRight();
+// The add-on going: nothing is left to mend.
+void ForgetTrueNorthMark();
+
+// At every host call into the add-on where it may write (its events, menu commands, the palette's
+// opening and poll): what the host could not take before is given to it again, silently: a north
+// state it could not store, and a check mark a failed call left wrong. No host call when there is
+// nothing of either.
+void CatchUpWithHost() noexcept;
+
+// Hands the palette the add-on's resource module, makes every show and hide of it set or clear
+// the check mark of "Nastavení severu (tolvo.)" and its opening and poll catch up with the host
+// (CatchUpWithHost). No host call; start-up does it first.
 void ConnectPaletteMenu();
 void DisconnectPaletteMenu();
 

@@ -83,22 +83,39 @@ NorthState ReadNorthState() {
     return state;
 }
 
+namespace {
+
+// One more try to store a kept state. True while it is still kept: the host holds its north
+// but took neither the record nor the question which north it holds.
+bool StillUnrecorded() {
+    if (!unrecorded.kept)
+        return false;
+    PlaceRecord place = hostops::Zeroed<PlaceRecord>();
+    if (hostops::GetPlace(place) != NoError)
+        return true; // whether the north is still the one set cannot be told: what is known stands
+    if (!(std::fabs(ToDegrees(place.north) - unrecorded.north) < 1e-6)) {
+        unrecorded.kept = false;
+        return false;
+    }
+    return !WriteNorthState(unrecorded.state);
+}
+
+} // namespace
+
 bool TryReadNorthState(NorthState& state) {
-    if (unrecorded.kept) {
-        PlaceRecord place = hostops::Zeroed<PlaceRecord>();
-        if (hostops::GetPlace(place) != NoError) {
-            // Whether the north is still the one set cannot be told: what is known stands.
-            state = unrecorded.state;
-            return true;
-        }
-        if (!(std::fabs(ToDegrees(place.north) - unrecorded.north) < 1e-6)) {
-            unrecorded.kept = false;
-        } else if (!WriteNorthState(unrecorded.state)) {
-            state = unrecorded.state;
-            return true;
-        }
+    if (StillUnrecorded()) {
+        state = unrecorded.state;
+        return true;
     }
     return ReadRecord(RecordName(), state);
+}
+
+void StoreUnrecordedNorthState() noexcept {
+    try {
+        StillUnrecorded();
+    } catch (...) {
+        // Out of memory for the line: it stays kept for the next chance.
+    }
 }
 
 void KeepUnrecordedNorthState(const NorthState& state, double north) {

@@ -46,10 +46,14 @@ PreparedNorthState PrepareNorthState(const NorthState& state);
 
 // The host took a north but neither its record nor the north that was there before: the state
 // that belongs to that north is kept here, for the open project only, and stored at the next read
-// of the record (TryReadNorthState, ReadNorthState) while the host still holds `north` (degrees).
-// Until it is stored, those reads answer with it. Once the north is another (set back by hand,
-// say), it is dropped: the project is then what the host and its record say.
+// of the record (TryReadNorthState, ReadNorthState) or the next StoreUnrecordedNorthState while
+// the host still holds `north` (degrees). Until it is stored, those reads answer with it. Once
+// the north is another (set back by hand, say), it is dropped: the project is then what the host
+// and its record say.
 void KeepUnrecordedNorthState(const NorthState& state, double north);
+// Tries to store a kept state, silently; nothing without one. For every moment the host lets the
+// add-on write (its events, menu commands, the palette's poll), so that a save finds the record.
+void StoreUnrecordedNorthState() noexcept;
 // Another project, or the add-on going: what was known of the last one is not the next one's.
 void ForgetUnrecordedNorthState();
 

@@ -278,6 +278,7 @@ void NordlintPalette::Idle() {
     if (now - lastPollTime < kPollIntervalNs)
         return;
     lastPollTime = now;
+    CatchUpFromPalette();
     PlaceRecord place = hostops::Zeroed<PlaceRecord>();
     const LocationKey polled = hostops::GetPlace(place) == NoError ? MakeLocationKey(place) : LocationKey{};
     if (!SameLocation(locationKey, polled))

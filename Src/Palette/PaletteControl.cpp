@@ -15,6 +15,7 @@ constexpr short kShowReference = -32768;
 
 GSResModule paletteResources = InvalidResModule;
 PaletteShownHandler paletteShown = nullptr;
+PaletteCatchUpHandler paletteCatchUp = nullptr;
 
 void TellShown(bool shown) {
     if (paletteShown != nullptr)
@@ -37,14 +38,21 @@ void DestroyPalette() noexcept {
 
 } // namespace
 
-void ConnectPalette(GSResModule resources, PaletteShownHandler shown) {
+void ConnectPalette(GSResModule resources, PaletteShownHandler shown, PaletteCatchUpHandler catchUp) {
     paletteResources = resources;
     paletteShown = shown;
+    paletteCatchUp = catchUp;
 }
 
 void DisconnectPalette() {
     paletteResources = InvalidResModule;
     paletteShown = nullptr;
+    paletteCatchUp = nullptr;
+}
+
+void CatchUpFromPalette() {
+    if (paletteCatchUp != nullptr)
+        paletteCatchUp();
 }
 
 bool PaletteIsVisible() {
@@ -73,6 +81,7 @@ void OpenPalette() {
         if (!thePalette->IsDocked())
             thePalette->KeepInScreen();
         thePalette->BringToFront();
+        CatchUpFromPalette();
     } catch (...) {
         // A palette made by this call that could not be opened is not kept half made.
         if (!existed && thePalette != nullptr) {

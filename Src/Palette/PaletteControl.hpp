@@ -18,8 +18,13 @@ extern bool paletteHiddenByHost;
 // the palette's menu command. Start-up connects it, with the resource module that holds the
 // palette's dialog and icons; the palette knows no menu of its own.
 using PaletteShownHandler = void (*)(bool shown);
-void ConnectPalette(GSResModule resources, PaletteShownHandler shown);
+// Called when the palette has opened and at each of its polls: whoever gives the host again what
+// it could not take before.
+using PaletteCatchUpHandler = void (*)();
+void ConnectPalette(GSResModule resources, PaletteShownHandler shown, PaletteCatchUpHandler catchUp);
 void DisconnectPalette();
+// The palette's poll calls it; nothing while nobody is connected.
+void CatchUpFromPalette();
 
 bool PaletteIsVisible(); // false without a palette
 bool PaletteIsDocked();

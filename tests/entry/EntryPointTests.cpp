@@ -60,7 +60,7 @@ TEST_F(EntryPoints, StartUpRegistersEverythingAndTheCheckMarkFollowsTheRecord) {
     ASSERT_NE(Nlup(), nullptr);
     EXPECT_NE(Nlup()->handler, nullptr);
     EXPECT_TRUE(host->KeepLoadedRequested());
-    EXPECT_EQ(host->ProjectEvents().mask, 0x90027u);
+    EXPECT_EQ(host->ProjectEvents().mask, 0x90127u);
     EXPECT_EQ(host->ViewEvents().mask, 8u);
     EXPECT_EQ(host->ViewEvents().navigatorMap, 2);
     EXPECT_EQ(host->Menus()[32500].itemFlags, 0x10u) << "no record: unchecked, other bits kept";

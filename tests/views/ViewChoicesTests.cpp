@@ -173,7 +173,7 @@ protected:
         ViewTableStore::SetUp();
         host->Menus()[32500].resId = 32500;
         InstallNorthDisplay();
-        hostops::CatchProjectEvents(0x90027, OnProjectEvent);
+        hostops::CatchProjectEvents(ProjectEventMask, OnProjectEvent);
         hostops::CatchViewEvents(8, 2, OnViewEvent);
         SetPlace(50.0755, 14.4378, 90.0);
         GS::Guid::Parse("AAAAAAAA-0000-0000-0000-000000000002", sun.guid);
