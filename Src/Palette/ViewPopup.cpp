@@ -15,10 +15,11 @@ void SetViewChoice() {
     if (CurrentView.viewKey.empty())
         return;
     ViewNorthTable table;
-    if (!TryReadViewNorthTable(table)) {
+    const TableRead read = TryReadViewNorthTable(table);
+    if (read != TableRead::Known) {
         // Written over, the other views' choices would be gone. The popup goes back to what the
-        // project holds.
-        ReportViewTableUnreadable(true);
+        // project shows.
+        ReportViewTableNotRead(read, true);
         thePalette->Refresh();
         return;
     }
