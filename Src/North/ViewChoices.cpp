@@ -71,8 +71,9 @@ void ApplyViewNorthChoice() {
         return;
     // A record that cannot be read would make the switch go either way: none is made.
     NorthState recorded;
-    if (!TryReadNorthState(recorded)) {
-        ReportRecordUnreadable(false);
+    RecordFault fault = RecordFault::None;
+    if (!TryReadNorthState(recorded, fault)) {
+        ReportRecordNotRead(fault, false);
         return;
     }
     if (ChoiceAsksForSwitch(it->second, recorded.mode))

@@ -34,9 +34,10 @@ void SetViewChoice() {
     if (choice == ViewNorthChoice::Keep)
         return;
     NorthState recorded;
-    if (!TryReadNorthState(recorded)) {
+    RecordFault fault = RecordFault::None;
+    if (!TryReadNorthState(recorded, fault)) {
         // Which way to switch cannot be told from a record the host failed to give.
-        ReportRecordUnreadable(true);
+        ReportRecordNotRead(fault, true);
         return;
     }
     if (ChoiceAsksForSwitch(choice, recorded.mode))
