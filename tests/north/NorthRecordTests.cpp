@@ -266,6 +266,26 @@ TEST(NorthRecordText, ParseKeepsTheStateOnFailure) {
     EXPECT_TRUE(FormatNorthRecord({NorthMode::True, 1e80, 90.0}).empty()) << "never a line cut short";
 }
 
+// The line has always been made in a 96-byte buffer: 95 characters and the NUL fit, 96 do not.
+// 1e62 prints with 63 digits (glibc printf), so its line is 7 + 74 + 1 + 13 = 95 characters.
+TEST(NorthRecordText, TheLongestLineIs95Characters) {
+    EXPECT_EQ(FormatNorthRecord({NorthMode::True, 1e62, 90.0}).size(), 95u);
+    EXPECT_TRUE(FormatNorthRecord({NorthMode::True, 1e63, 90.0}).empty()) << "96 characters";
+}
+
+// The state kept after a double fault stands for the project only until a record is stored:
+// a later write, also one that leaves the north where it is, is what the project then holds.
+TEST_F(NorthRecordWrite, AStoredRecordEndsTheKeptState) {
+    Project().place.north = 82.1794 * testing::kDeg;
+    KeepUnrecordedNorthState({NorthMode::True, 7.8206, 90.0}, 82.1794);
+    ASSERT_TRUE(WriteNorthState({NorthMode::True, 7.8206, 95.0}));
+    NorthState s;
+    ASSERT_TRUE(TryReadNorthState(s));
+    EXPECT_EQ(s.cartographicNorth, 95.0);
+    EXPECT_EQ(Data(kName), Nul("NLT2 1 7.8206000000 95.0000000000"));
+    ForgetUnrecordedNorthState();
+}
+
 TEST(NorthRecordText, AValueThatPrintsAsZeroIsStoredWithoutAMinus) {
     EXPECT_EQ(FormatNorthRecord({NorthMode::True, -0.0, -0.0}), "NLT2 1 0.0000000000 0.0000000000");
     EXPECT_EQ(FormatNorthRecord({NorthMode::True, -4e-11, 90.0}), "NLT2 1 0.0000000000 90.0000000000");

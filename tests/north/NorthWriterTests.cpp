@@ -51,6 +51,25 @@ TEST_F(Writer, FallsBackToThePlaceSettingsAndFixesTheDirection) {
     EXPECT_NEAR(Project().geo.directionX, -std::sin(d), 1e-12);
 }
 
+// The geo-location write refused: the place write then turns the geo-location's north with it (the
+// host keeps the two together) but not its direction, which the writer turns afterwards.
+TEST_F(Writer, ARefusedGeoLocationWriteStillTurnsItsDirection) {
+    for (const bool moves : {true, false}) {
+        SCOPED_TRACE(moves ? "moving" : "not moving");
+        host->switches.geoWriteMovesPlaceNorth = moves;
+        SetPlace(50.0755, 14.4378, 90.0);
+        Project().geo.directionX = 0.0;
+        Project().geo.directionY = 1.0;
+        host->SetFault(NL_SEL_SET_GEO, host::FaultMode::Once);
+        ASSERT_EQ(ChangeProjectNorth(82.1794), NoError);
+        EXPECT_NEAR(NorthDegrees(), 82.1794, 1e-9);
+        EXPECT_NEAR(Project().geo.north / kDeg, 82.1794, 1e-9);
+        const double d = (82.1794 - 90.0) * kDeg;
+        EXPECT_NEAR(Project().geo.directionX, -std::sin(d), 1e-12);
+        EXPECT_NEAR(Project().geo.directionY, std::cos(d), 1e-12);
+    }
+}
+
 TEST_F(Writer, ADamagedGeoLocationNorthLeavesItsDirectionAsItWas) {
     for (const double damaged : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
         for (const bool moves : {true, false}) {
