@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace tolvo::update {
 namespace {
@@ -118,6 +119,18 @@ TEST_P(Announce, OnlyANewerVersionNotSkippedIsPosted) {
     EXPECT_EQ(host->TotalCalls() - callsBefore, posts) << "the worker's only host call is the post";
     EXPECT_EQ(host->RefusedCalls(), 0u);
     EXPECT_EQ(host->PendingCommands(), posts);
+    const std::vector<NlPostCommand> sent = host->Posts();
+    ASSERT_EQ(sent.size(), posts);
+    for (const NlPostCommand& post : sent) {
+        // The add-on's own command, silent, with nothing to carry and nothing to call back.
+        EXPECT_EQ(post.target.developerId, NordlintDeveloperId);
+        EXPECT_EQ(post.target.localId, NordlintAddOnId);
+        EXPECT_EQ(post.commandCode, BuiltInUpdateConfig.commandCode);
+        EXPECT_EQ(post.commandVersion, 1);
+        EXPECT_EQ(post.parameters, nullptr);
+        EXPECT_EQ(post.silent, 1);
+        EXPECT_EQ(post.completion, nullptr);
+    }
     EXPECT_TRUE(host->Report().empty()) << "the worker never writes a report line";
     EXPECT_EQ(nlwin::OpenInternetHandles(), 0u);
 }
