@@ -199,6 +199,28 @@ bool EndsWithoutHanging() {
     return true;
 }
 
+// The stop's flag is up by the time a good answer is in, too late to cut the fetch: the version
+// it found is not announced, the add-on is going.
+TEST_F(Worker, AStopThatLandsAfterAGoodFetchAnnouncesNothing) {
+    server->Hold();
+    server->Serve(200, nordlint::testing::ManifestBody("0.2"));
+    startUpdateCheck();
+    nlclock::AwaitQuiet();
+    host->Advance(15 * kSecond);
+    ASSERT_TRUE(server->AwaitRequests(1, 20000));
+    UpdateChecker& checker = UpdateChecker::instance();
+    {
+        // What the stop does first; its closing of the fetch's handles comes after the answer.
+        std::lock_guard<nlclock::Mutex> lock(checker.mutex);
+        checker.stopRequested = true;
+    }
+    server->Release();
+    EXPECT_TRUE(EndsWithoutHanging());
+    EXPECT_EQ(Pending(), "");
+    EXPECT_EQ(host->CallCount(NL_SEL_POST_COMMAND), 0u);
+    EXPECT_EQ(server->Seen().paths.size(), 1u) << "the fetch was made and answered";
+}
+
 struct HangCase {
     const char* name;
     std::function<void(ManifestServer&)> hang; // a server that never finishes its answer
