@@ -62,6 +62,9 @@ GS::ByteString StuckLine(double newNorth, double previousNorth) {
 
 void ReportRecordNotRead(RecordFault fault, bool alert) {
     ReportMessage(fault == RecordFault::Absurd ? kRecordAbsurd : kRecordUnreadable, alert);
+    // A damaged record shows as cartographic north wherever it was shown as something else.
+    if (fault == RecordFault::Absurd)
+        NotifyNorthChanged(NorthChange::Mode);
 }
 
 NorthPlan PlanNorthToggle(double currentNorth, const NorthState& recorded, double latitude,
@@ -165,9 +168,6 @@ void ToggleNorth(bool interactive) {
     RecordFault fault = RecordFault::None;
     if (!TryReadNorthState(previous, fault)) {
         ReportRecordNotRead(fault, interactive);
-        // A damaged record shows as cartographic north wherever it was shown as something else.
-        if (fault == RecordFault::Absurd)
-            NotifyNorthChanged(NorthChange::Mode);
         return;
     }
     double currentNorth = ToDegrees(place.north);
@@ -186,7 +186,8 @@ void SetCartographicNorth(double angle) {
     RecordFault fault = RecordFault::None;
     if (!TryReadNorthState(previous, fault)) {
         ReportRecordNotRead(fault, true);
-        NotifyNorthChanged(fault == RecordFault::Absurd ? NorthChange::Mode : NorthChange::Angle);
+        if (fault != RecordFault::Absurd)
+            NotifyNorthChanged(NorthChange::Angle);
         return;
     }
     double currentNorth = ToDegrees(place.north);

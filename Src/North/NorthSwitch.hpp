@@ -24,7 +24,7 @@ void ToggleNorth(bool interactive);
 void SetCartographicNorth(double angle);
 
 // The north record gave nothing to go by (`fault` says why): nothing is switched. `alert` when the
-// user asked.
+// user asked. A damaged record is then shown as what it reads as: cartographic north.
 void ReportRecordNotRead(RecordFault fault, bool alert);
 
 } // namespace nordlint
