@@ -166,7 +166,8 @@ typedef struct NlWindowIdentity {
 #define NL_NAV_NAME_CHARS 256
 
 typedef struct NlNavigatorItem {
-    uint16_t name[NL_NAV_NAME_CHARS]; /* NUL-terminated UTF-16, at the head of the record */
+    uint16_t name[NL_NAV_NAME_CHARS]; /* UTF-16 at the head of the record; NUL-terminated
+                                         unless it fills the array */
     NlGuidBytes guid;
     NlWindowIdentity window; /* the window the view opens into */
     uint8_t reserved[32];

@@ -15,6 +15,16 @@ void CommandQueue::Post(const QueuedCommand& command) {
     waiting.push_back(command);
 }
 
+void CommandQueue::NotePost(const NlPostCommand& asPosted) {
+    std::lock_guard<std::mutex> guard(lock);
+    posts.push_back(asPosted);
+}
+
+std::vector<NlPostCommand> CommandQueue::Posts() const {
+    std::lock_guard<std::mutex> guard(lock);
+    return posts;
+}
+
 bool CommandQueue::Take(QueuedCommand& command) {
     std::lock_guard<std::mutex> guard(lock);
     if (waiting.empty())

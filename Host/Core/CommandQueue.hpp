@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 namespace nordlint::host {
 
@@ -26,6 +27,9 @@ public:
     CommandQueue& operator=(const CommandQueue&) = delete;
 
     void Post(const QueuedCommand& command);
+    // Every post as the add-on made it, taken or refused, in order; kept until the queue goes.
+    void NotePost(const NlPostCommand& asPosted);
+    std::vector<NlPostCommand> Posts() const;
     // The oldest command, taken out; false when none waits.
     bool Take(QueuedCommand& command);
     std::size_t Size() const;
@@ -35,6 +39,7 @@ public:
 private:
     mutable std::mutex lock;
     std::deque<QueuedCommand> waiting;
+    std::vector<NlPostCommand> posts;
 };
 
 } // namespace nordlint::host

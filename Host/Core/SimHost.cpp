@@ -207,7 +207,8 @@ std::int32_t SimHost::SetPlace(void* record) {
     return 0;
 }
 
-std::int32_t SimHost::CanChangePlace(void*) {
+std::int32_t SimHost::CanChangePlace(void* record) {
+    placeQueries.push_back(*As<NlCanChangePlace>(record));
     return project->locationLocked ? ErrLocked : 0;
 }
 
@@ -270,7 +271,9 @@ std::int32_t SimHost::GetNavigatorItem(void* record) {
             continue;
         std::memset(q->item, 0, sizeof *q->item);
         std::u16string name = Utf8ToUtf16(v.nameUtf8);
-        for (std::size_t i = 0; i < name.size() && i + 1 < NL_NAV_NAME_CHARS; ++i)
+        // A name as long as the array fills all of it, without a NUL, as the host's own
+        // fixed-size field would hold it.
+        for (std::size_t i = 0; i < name.size() && i < NL_NAV_NAME_CHARS; ++i)
             q->item->name[i] = name[i];
         q->item->guid = v.guid.ToBytes();
         q->item->window.typeCode = v.window.typeCode;
@@ -380,6 +383,7 @@ std::int32_t SimHost::SetPreferences(void* record) {
 
 std::int32_t SimHost::PostCommand(void* record) {
     auto* c = As<NlPostCommand>(record);
+    queue.NotePost(*c);
     if (c->target.developerId != moduleId.developerId || c->target.localId != moduleId.localId)
         return ErrNotFound;
     queue.Post(QueuedCommand{c->commandCode, c->commandVersion, c->parameters, c->silent != 0});

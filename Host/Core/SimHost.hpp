@@ -131,6 +131,11 @@ public:
     bool OpenWindow(const WindowRef& window); // opened some other way: no view event
     bool SwitchToWindow(const WindowRef& window);
 
+    // What the add-on passed, whole, for the calls the host served: each place-change query, and
+    // each posted command (from whichever thread posted it).
+    const std::vector<NlCanChangePlace>& PlaceQueries() const { return placeQueries; }
+    std::vector<NlPostCommand> Posts() const { return queue.Posts(); }
+
     // Report.
     const std::vector<ReportLine>& Report() const { return report; }
     void SetReportSink(std::function<void(const ReportLine&)> sink) { reportSink = std::move(sink); }
@@ -250,6 +255,7 @@ private:
     std::optional<Project> project;
     std::vector<ReportLine> report;
     std::function<void(const ReportLine&)> reportSink;
+    std::vector<NlCanChangePlace> placeQueries;
     std::vector<std::string> opened;
     std::function<void(const std::string&)> openedSink;
 

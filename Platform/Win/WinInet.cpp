@@ -1,5 +1,6 @@
 #include "Win/WinInet.hpp"
 #include "Control/HostNetwork.hpp"
+#include "Control/InternetCalls.hpp"
 
 #include <curl/curl.h>
 #include <openssl/err.h>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -111,6 +113,36 @@ struct Registry {
 Registry& Shared() {
     static Registry* registry = new Registry;
     return *registry;
+}
+
+// What the add-on passed (Control/InternetCalls.hpp); a lock of its own, so that keeping it never
+// waits on a call under way.
+struct CallLog {
+    std::mutex lock;
+    std::deque<nlwin::InternetCall> calls;
+};
+
+CallLog& Calls() {
+    static CallLog* log = new CallLog; // as the registry: never destroyed
+    return *log;
+}
+
+nlwin::InternetCall CallOf(nlwin::InternetCall::Function function) {
+    nlwin::InternetCall call;
+    call.function = function;
+    return call;
+}
+
+void Note(nlwin::InternetCall&& call) {
+    try {
+        CallLog& log = Calls();
+        std::lock_guard<std::mutex> guard(log.lock);
+        if (log.calls.size() >= nlwin::InternetCallsKept)
+            log.calls.pop_front();
+        log.calls.push_back(std::move(call));
+    } catch (...) {
+        // Without memory for the note the call is still made.
+    }
 }
 
 void EnsureCurl() {
@@ -291,6 +323,18 @@ bool Configure(Request& r, const Session& s, const char* url) {
 extern "C" {
 
 HINTERNET InternetOpenA(LPCSTR agent, DWORD accessType, LPCSTR proxy, LPCSTR proxyBypass, DWORD flags) {
+    {
+        nlwin::InternetCall call = CallOf(nlwin::InternetCall::Function::Open);
+        try {
+            call.agent = agent != nullptr ? agent : "";
+        } catch (...) {
+        }
+        call.accessType = accessType;
+        call.proxyGiven = proxy != nullptr;
+        call.proxyBypassGiven = proxyBypass != nullptr;
+        call.flags = flags;
+        Note(std::move(call));
+    }
     if ((accessType != INTERNET_OPEN_TYPE_PRECONFIG && accessType != INTERNET_OPEN_TYPE_DIRECT) ||
         proxy != nullptr || proxyBypass != nullptr || flags != 0)
         return nullptr;
@@ -308,6 +352,14 @@ HINTERNET InternetOpenA(LPCSTR agent, DWORD accessType, LPCSTR proxy, LPCSTR pro
 }
 
 BOOL InternetSetOptionA(HINTERNET internet, DWORD option, LPVOID buffer, DWORD bufferLength) {
+    {
+        nlwin::InternetCall call = CallOf(nlwin::InternetCall::Function::SetOption);
+        call.option = option;
+        call.optionLength = bufferLength;
+        if (buffer != nullptr && bufferLength == sizeof call.optionValue)
+            std::memcpy(&call.optionValue, buffer, sizeof call.optionValue);
+        Note(std::move(call));
+    }
     std::shared_ptr<Session> s = Find<Session>(internet, Kind::Session);
     if (s == nullptr || buffer == nullptr || bufferLength != sizeof(DWORD))
         return 0;
@@ -323,7 +375,19 @@ BOOL InternetSetOptionA(HINTERNET internet, DWORD option, LPVOID buffer, DWORD b
 }
 
 HINTERNET InternetOpenUrlA(HINTERNET internet, LPCSTR url, LPCSTR headers, DWORD headersLength, DWORD flags,
-                           DWORD_PTR) {
+                           DWORD_PTR context) {
+    {
+        nlwin::InternetCall call = CallOf(nlwin::InternetCall::Function::OpenUrl);
+        try {
+            call.url = url != nullptr ? url : "";
+        } catch (...) {
+        }
+        call.headersGiven = headers != nullptr;
+        call.headersLength = headersLength;
+        call.flags = flags;
+        call.context = static_cast<std::uintptr_t>(context);
+        Note(std::move(call));
+    }
     std::shared_ptr<Session> s = Find<Session>(internet, Kind::Session);
     if (s == nullptr || url == nullptr || !StartsWithNoCase(url, "https://") ||
         (headers != nullptr && headersLength != 0) || (flags & ~kKnownUrlFlags) != 0)
@@ -370,6 +434,13 @@ HINTERNET InternetOpenUrlA(HINTERNET internet, LPCSTR url, LPCSTR headers, DWORD
 }
 
 BOOL HttpQueryInfoA(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD bufferLength, LPDWORD index) {
+    {
+        nlwin::InternetCall call = CallOf(nlwin::InternetCall::Function::QueryInfo);
+        call.infoLevel = infoLevel;
+        call.infoLength = bufferLength != nullptr ? *bufferLength : 0;
+        call.indexGiven = index != nullptr;
+        Note(std::move(call));
+    }
     std::shared_ptr<Request> r = Find<Request>(request, Kind::Request);
     if (r == nullptr || infoLevel != (HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER) ||
         bufferLength == nullptr || (index != nullptr && *index != 0))
@@ -385,6 +456,11 @@ BOOL HttpQueryInfoA(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD b
 }
 
 BOOL InternetReadFile(HINTERNET request, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead) {
+    {
+        nlwin::InternetCall call = CallOf(nlwin::InternetCall::Function::ReadFile);
+        call.bytesToRead = bytesToRead;
+        Note(std::move(call));
+    }
     std::shared_ptr<Request> found = Find<Request>(request, Kind::Request);
     if (found == nullptr || bytesRead == nullptr || (buffer == nullptr && bytesToRead != 0))
         return 0;
@@ -424,6 +500,7 @@ BOOL InternetReadFile(HINTERNET request, LPVOID buffer, DWORD bytesToRead, LPDWO
 // Any thread may close a handle, also one that another thread is blocked on: that call then
 // fails at once. Closing a session closes its requests with it, one still being opened too.
 BOOL InternetCloseHandle(HINTERNET handle) {
+    Note(CallOf(nlwin::InternetCall::Function::CloseHandle));
     Registry& shared = Shared();
     std::vector<std::shared_ptr<Request>> ended;
     std::vector<std::shared_ptr<Object>> released; // destroyed after the lock is let go
@@ -493,6 +570,18 @@ void UnmapHostName(const std::string& name) {
     Registry& r = Shared();
     std::lock_guard<std::mutex> lock(r.lock);
     r.hosts.erase(name);
+}
+
+std::vector<InternetCall> InternetCalls() {
+    CallLog& log = Calls();
+    std::lock_guard<std::mutex> guard(log.lock);
+    return std::vector<InternetCall>(log.calls.begin(), log.calls.end());
+}
+
+void ForgetInternetCalls() {
+    CallLog& log = Calls();
+    std::lock_guard<std::mutex> guard(log.lock);
+    log.calls.clear();
 }
 
 std::size_t OpenInternetHandles() {

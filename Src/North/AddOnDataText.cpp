@@ -15,8 +15,12 @@ AddOnDataRead::AddOnDataRead(const GS::UniString& name) {
         result = err == NL_ERR_NO_ENTRY ? EntryRead::None : EntryRead::Unreadable;
         return;
     }
-    if (handle == nullptr || entry.dataVersion != StoredDataVersion)
+    if (handle == nullptr)
         return;
+    if (entry.dataVersion != StoredDataVersion) {
+        result = EntryRead::OtherVersion;
+        return;
+    }
     const std::int64_t size = BMGetHandleSize(handle);
     std::string_view bytes(*handle, size > 0 ? static_cast<std::size_t>(size) : 0);
     while (!bytes.empty() && bytes.back() == '\0')

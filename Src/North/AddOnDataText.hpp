@@ -13,9 +13,10 @@ namespace nordlint {
 
 // What a read of an entry found.
 enum class EntryRead {
-    Found,      // a text under data version 1
-    None,       // no such entry, no data in it or another data version: nothing usable is stored
-    Unreadable, // the host failed otherwise, so what it holds is not known
+    Found,        // a text under data version 1
+    None,         // no such entry, or no data in it: nothing is stored
+    OtherVersion, // data under another data version: stored, but not in a form this add-on writes
+    Unreadable,   // the host failed otherwise, so what it holds is not known
 };
 
 // Reads an entry and keeps the handle the host handed over until the object goes, so the text

@@ -10,8 +10,9 @@ namespace nordlint {
 // went round by rounding noise reads as 0, not 360. Never -0.
 double NormalizeAngle(double degrees);
 
-// Two decimals, decimal comma and a degree sign: 82.1794 -> "82,18°". UTF-8, whole however
-// large the number, and without a minus sign when it prints as zero.
+// Two decimals, decimal comma and a degree sign: 82.1794 -> "82,18°". UTF-8, without a minus sign
+// when it prints as zero, and at most 31 bytes: a longer text is cut there, or before the
+// character the cut would split.
 GS::ByteString FormatAngle(double degrees);
 
 // Equal within 1e-9 after normalising.

@@ -11,6 +11,9 @@ namespace nordlint {
 namespace {
 
 constexpr std::size_t LineLimit = 96; // the line has always been made in a buffer of this size
+// S-JTSK's convergence stays within about 10 degrees over the whole area where it is used.
+constexpr double kMostConvergence = 45.0;
+constexpr double kMostCartographicNorth = 1e9;
 
 struct Unrecorded {
     bool kept = false;
@@ -24,14 +27,25 @@ GS::UniString RecordName() {
 }
 
 // Parses in place, so with a name made beforehand the read allocates nothing.
-bool ReadRecord(const GS::UniString& name, NorthState& state) {
+bool ReadRecord(const GS::UniString& name, NorthState& state, RecordFault& fault) {
     state = NorthState{};
     AddOnDataRead read(name);
-    if (read.Result() == EntryRead::Unreadable)
+    if (read.Result() == EntryRead::Unreadable) {
+        fault = RecordFault::Unreadable;
         return false;
-    if (read.Result() == EntryRead::Found)
-        ParseNorthRecord(read.Text(), state);
+    }
+    if (read.Result() == EntryRead::Found && ParseNorthRecord(read.Text(), state) &&
+        !PlausibleNorthState(state)) {
+        state = NorthState{};
+        fault = RecordFault::Absurd;
+        return false;
+    }
     return true;
+}
+
+bool ReadRecord(const GS::UniString& name, NorthState& state) {
+    RecordFault fault = RecordFault::None;
+    return ReadRecord(name, state, fault);
 }
 
 } // namespace
@@ -76,6 +90,11 @@ bool ParseNorthRecord(std::string_view text, NorthState& state) {
     return true;
 }
 
+bool PlausibleNorthState(const NorthState& state) {
+    return std::fabs(state.convergence) <= kMostConvergence &&
+           std::fabs(state.cartographicNorth) <= kMostCartographicNorth;
+}
+
 NorthState ReadNorthState() {
     NorthState state;
     if (!TryReadNorthState(state))
@@ -103,11 +122,17 @@ bool StillUnrecorded() {
 } // namespace
 
 bool TryReadNorthState(NorthState& state) {
+    RecordFault fault = RecordFault::None;
+    return TryReadNorthState(state, fault);
+}
+
+bool TryReadNorthState(NorthState& state, RecordFault& fault) {
+    fault = RecordFault::None;
     if (StillUnrecorded()) {
         state = unrecorded.state;
         return true;
     }
-    return ReadRecord(RecordName(), state);
+    return ReadRecord(RecordName(), state, fault);
 }
 
 void StoreUnrecordedNorthState() noexcept {

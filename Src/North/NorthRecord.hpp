@@ -28,10 +28,23 @@ int ScanNorthRecord(std::string_view text, std::int32_t& mode, double& convergen
 // False (state untouched) unless the tag and all three fields are there and both reals finite.
 bool ParseNorthRecord(std::string_view text, NorthState& state);
 
+// Finite values no switch ever stores: a convergence beyond what S-JTSK has anywhere, or a
+// cartographic angle of more turns than anyone types. Such a record is damaged, not a north.
+bool PlausibleNorthState(const NorthState& state);
+
+// Why a read for deciding a switch gave no record to go by.
+enum class RecordFault : std::uint8_t {
+    None,
+    Unreadable, // the host failed to say what it holds
+    Absurd,     // stored and readable, but not PlausibleNorthState
+};
+
 // For display: the defaults whenever no valid record can be read. Reads the host afresh.
 NorthState ReadNorthState();
-// For deciding a switch: false when the host failed to say what it holds (state then the
-// defaults), which is not the same as "no record": only the host's no-entry answer is that.
+// For deciding a switch: false when the host failed to say what it holds or the stored record is
+// absurd (state then the defaults, `fault` why), which is not the same as "no record": only the
+// host's no-entry answer, or a record that does not parse, is that.
+bool TryReadNorthState(NorthState& state, RecordFault& fault);
 bool TryReadNorthState(NorthState& state);
 
 // A state made ready to be stored: the entry's name and line are built beforehand, so that

@@ -19,6 +19,10 @@ constexpr const char* kLockedByView =
 constexpr const char* kPlaceUnreadable = "Umístění projektu se nepodařilo přečíst.";
 constexpr const char* kRecordUnreadable =
     "záznam severu se nepodařilo přečíst, sever projektu zůstal beze změny.";
+constexpr const char* kRecordAbsurd =
+    "sever projektu zůstal beze změny: údaj o tom, který sever platí, je v projektu poškozený "
+    "(meridiánová konvergence nebo kartografický sever mimo možné meze). Sever nastavte ručně v "
+    "Umístění projektu, nebo otevřete starší uloženou kopii projektu.";
 constexpr const char* kNorthUnreadable = "Sever projektu se nepodařilo přečíst.";
 constexpr const char* kNorthNotChanged = "sever projektu se nepodařilo změnit.";
 constexpr const char* kSunNotBack = "sever projektu se nepodařilo změnit, ale slunce 3D zobrazení se "
@@ -56,8 +60,11 @@ GS::ByteString StuckLine(double newNorth, double previousNorth) {
 
 } // namespace
 
-void ReportRecordUnreadable(bool alert) {
-    ReportMessage(kRecordUnreadable, alert);
+void ReportRecordNotRead(RecordFault fault, bool alert) {
+    ReportMessage(fault == RecordFault::Absurd ? kRecordAbsurd : kRecordUnreadable, alert);
+    // A damaged record shows as cartographic north wherever it was shown as something else.
+    if (fault == RecordFault::Absurd)
+        NotifyNorthChanged(NorthChange::Mode);
 }
 
 NorthPlan PlanNorthToggle(double currentNorth, const NorthState& recorded, double latitude,
@@ -158,8 +165,9 @@ void ToggleNorth(bool interactive) {
     }
     // Which way to switch comes from the record: one that cannot be read is not "no record".
     NorthState previous;
-    if (!TryReadNorthState(previous)) {
-        ReportRecordUnreadable(interactive);
+    RecordFault fault = RecordFault::None;
+    if (!TryReadNorthState(previous, fault)) {
+        ReportRecordNotRead(fault, interactive);
         return;
     }
     double currentNorth = ToDegrees(place.north);
@@ -175,9 +183,11 @@ void SetCartographicNorth(double angle) {
         return;
     }
     NorthState previous;
-    if (!TryReadNorthState(previous)) {
-        ReportRecordUnreadable(true);
-        NotifyNorthChanged(NorthChange::Angle);
+    RecordFault fault = RecordFault::None;
+    if (!TryReadNorthState(previous, fault)) {
+        ReportRecordNotRead(fault, true);
+        if (fault != RecordFault::Absurd)
+            NotifyNorthChanged(NorthChange::Angle);
         return;
     }
     double currentNorth = ToDegrees(place.north);

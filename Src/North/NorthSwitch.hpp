@@ -23,7 +23,8 @@ bool ApplyNorthPlan(const NorthPlan& plan, double previousNorth, const NorthStat
 void ToggleNorth(bool interactive);
 void SetCartographicNorth(double angle);
 
-// The north record could not be read: nothing is switched. `alert` when the user asked.
-void ReportRecordUnreadable(bool alert);
+// The north record gave nothing to go by (`fault` says why): nothing is switched. `alert` when the
+// user asked. A damaged record is then shown as what it reads as: cartographic north.
+void ReportRecordNotRead(RecordFault fault, bool alert);
 
 } // namespace nordlint

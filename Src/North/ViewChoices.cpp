@@ -12,6 +12,13 @@ OpenedViewMap OpenedViews;
 
 namespace {
 
+constexpr const char* kTableUnreadable =
+    "volby severu zobrazení se nepodařilo přečíst, volba se neuložila a sever zůstal beze změny.";
+constexpr const char* kTableNotOurs =
+    "volba se neuložila a sever zůstal beze změny: volby severu zobrazení uložila do projektu jiná "
+    "verze doplňku a tato verze by je přepsala. Nainstalujte nejnovější verzi doplňku a volbu "
+    "nastavte znovu.";
+
 GS::UniString TableName() {
     return GS::UniString(ViewNorthTableName, GS::CC_UTF8);
 }
@@ -24,20 +31,27 @@ ViewNorthTable ReadViewNorthTable() {
     return table;
 }
 
-bool TryReadViewNorthTable(ViewNorthTable& table) {
+TableRead TryReadViewNorthTable(ViewNorthTable& table) {
     table.clear();
     AddOnDataRead read(TableName());
-    if (read.Result() == EntryRead::Unreadable)
-        return false;
-    if (read.Result() == EntryRead::Found)
-        ParseViewNorthTable(GS::ByteString(read.Text()), table);
-    return true;
+    switch (read.Result()) {
+    case EntryRead::Unreadable:
+        return TableRead::Unreadable;
+    case EntryRead::OtherVersion:
+        return TableRead::NotOurs;
+    case EntryRead::None:
+        return TableRead::Known;
+    case EntryRead::Found:
+        break;
+    }
+    // An empty text holds no choice that could be lost.
+    if (read.Text().empty() || ParseViewNorthTable(GS::ByteString(read.Text()), table))
+        return TableRead::Known;
+    return TableRead::NotOurs;
 }
 
-void ReportViewTableUnreadable(bool alert) {
-    ReportMessage("volby severu zobrazení se nepodařilo přečíst, volba se neuložila a sever "
-                  "zůstal beze změny.",
-                  alert);
+void ReportViewTableNotRead(TableRead read, bool alert) {
+    ReportMessage(read == TableRead::NotOurs ? kTableNotOurs : kTableUnreadable, alert);
 }
 
 bool WriteViewNorthTable(const ViewNorthTable& table) {
@@ -57,8 +71,9 @@ void ApplyViewNorthChoice() {
         return;
     // A record that cannot be read would make the switch go either way: none is made.
     NorthState recorded;
-    if (!TryReadNorthState(recorded)) {
-        ReportRecordUnreadable(false);
+    RecordFault fault = RecordFault::None;
+    if (!TryReadNorthState(recorded, fault)) {
+        ReportRecordNotRead(fault, false);
         return;
     }
     if (ChoiceAsksForSwitch(it->second, recorded.mode))

@@ -29,12 +29,17 @@ extern OpenedViewMap OpenedViews;
 // the table over. For showing a choice, and for a view's own opening, which then switches nothing.
 // Reads the project afresh.
 ViewNorthTable ReadViewNorthTable();
-// For changing the table: false (table empty) when the host failed to say what it holds, which is
-// not the same as "no table": only the host's no-entry answer is that. A table written over a
-// failed read would erase every other view's choice.
-bool TryReadViewNorthTable(ViewNorthTable& table);
-// The table could not be read, so the person's choice was neither stored nor applied.
-void ReportViewTableUnreadable(bool alert);
+// What a read for changing the table found. Anything but Known leaves the table empty, and a
+// table written over it would erase every other view's choice.
+enum class TableRead {
+    Known,      // the stored table, or none stored (only the host's no-entry answer says that)
+    Unreadable, // the host failed to say what it holds
+    NotOurs,    // stored under another data version or behind a header this add-on never writes:
+                // a later version's table, say, which this one must leave as it is
+};
+TableRead TryReadViewNorthTable(ViewNorthTable& table);
+// The table was not Known, so the person's choice was neither stored nor applied.
+void ReportViewTableNotRead(TableRead read, bool alert);
 // An empty table removes the entry. Reports nothing; false when the host did not take it.
 bool WriteViewNorthTable(const ViewNorthTable& table);
 

@@ -15,10 +15,11 @@ void SetViewChoice() {
     if (CurrentView.viewKey.empty())
         return;
     ViewNorthTable table;
-    if (!TryReadViewNorthTable(table)) {
+    const TableRead read = TryReadViewNorthTable(table);
+    if (read != TableRead::Known) {
         // Written over, the other views' choices would be gone. The popup goes back to what the
-        // project holds.
-        ReportViewTableUnreadable(true);
+        // project shows.
+        ReportViewTableNotRead(read, true);
         thePalette->Refresh();
         return;
     }
@@ -33,9 +34,10 @@ void SetViewChoice() {
     if (choice == ViewNorthChoice::Keep)
         return;
     NorthState recorded;
-    if (!TryReadNorthState(recorded)) {
+    RecordFault fault = RecordFault::None;
+    if (!TryReadNorthState(recorded, fault)) {
         // Which way to switch cannot be told from a record the host failed to give.
-        ReportRecordUnreadable(true);
+        ReportRecordNotRead(fault, true);
         return;
     }
     if (ChoiceAsksForSwitch(choice, recorded.mode))

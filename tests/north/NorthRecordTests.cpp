@@ -69,7 +69,13 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{"nan", Nul("NLT2 1 nan 90"), 1, kDefaults},
         StoredCase{"inf", Nul("NLT2 1 7 inf"), 1, kDefaults},
         StoredCase{"version_two", Nul("NLT2 1 7.8206000000 90.0000000000"), 2, kDefaults},
-        StoredCase{"nul_inside", std::string("NLT2 1 7\0 90", 12), 1, kDefaults}),
+        StoredCase{"nul_inside", std::string("NLT2 1 7\0 90", 12), 1, kDefaults},
+        // Finite but beyond anything a switch stores: damaged, shown as the defaults.
+        StoredCase{"huge_values", Nul("NLT2 1 1e300 1e308"), 1, kDefaults},
+        StoredCase{"convergence_beyond_45", Nul("NLT2 1 45.0000000001 90"), 1, kDefaults},
+        StoredCase{"convergence_at_45", Nul("NLT2 1 -45 90"), 1, {NorthMode::True, -45.0, 90.0}},
+        StoredCase{"cartographic_beyond_1e9", Nul("NLT2 1 7 -1000000000.5"), 1, kDefaults},
+        StoredCase{"cartographic_at_1e9", Nul("NLT2 1 7 1e9"), 1, {NorthMode::True, 7.0, 1e9}}),
     [](const ::testing::TestParamInfo<StoredCase>& info) { return std::string(info.param.label); });
 
 class NorthRecordWrite : public HostFixture {};
@@ -182,6 +188,39 @@ TEST_F(NorthRecordWrite, AFailedReadIsToldApartFromNoRecord) {
     EXPECT_EQ(s.mode, NorthMode::True);
 }
 
+// A record with absurd values is not "no record" either: a switch must not go by it, and the
+// reason is its own. One that does not parse, or holds a non-finite value, is no record.
+TEST_F(NorthRecordWrite, AnAbsurdRecordIsToldApartFromAnUnreadableOneAndFromNone) {
+    const struct {
+        const char* stored;
+        bool known;
+        RecordFault fault;
+    } cases[] = {{"NLT2 1 1e300 1e308", false, RecordFault::Absurd},
+                 {"NLT2 0 90 90", false, RecordFault::Absurd},
+                 {"NLT2 1 7.8206 90", true, RecordFault::None},
+                 {"NLT2 1 inf 1e308", true, RecordFault::None},
+                 {"NLT2 1 1e300", true, RecordFault::None}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        SetData(kName, Nul(c.stored));
+        NorthState s{NorthMode::True, 1.0, 2.0};
+        RecordFault fault = RecordFault::Unreadable;
+        EXPECT_EQ(TryReadNorthState(s, fault), c.known);
+        EXPECT_EQ(fault, c.fault);
+        if (!c.known) {
+            EXPECT_EQ(s.mode, NorthMode::Cartographic) << "the defaults";
+            EXPECT_EQ(s.convergence, 0.0);
+            EXPECT_EQ(s.cartographicNorth, 90.0);
+        }
+    }
+    host->SetFault(NL_SEL_GET_ADDON_DATA, host::FaultMode::Once);
+    NorthState s;
+    RecordFault fault = RecordFault::None;
+    EXPECT_FALSE(TryReadNorthState(s, fault));
+    EXPECT_EQ(fault, RecordFault::Unreadable);
+    EXPECT_EQ(GS::OutstandingHandles(), handlesBefore);
+}
+
 // Cartographic north is the absence of a true-north record: a removal the host refuses leaves
 // it recorded when there is nothing to remove or what is left still reads as cartographic.
 TEST_F(NorthRecordWrite, ARefusedRemovalCountsOnlyWhenTheRecordStillReadsCartographic) {
@@ -225,6 +264,26 @@ TEST(NorthRecordText, ParseKeepsTheStateOnFailure) {
     EXPECT_EQ(FormatNorthRecord({NorthMode::True, -0.5, 359.99999999999}),
               "NLT2 1 -0.5000000000 360.0000000000");
     EXPECT_TRUE(FormatNorthRecord({NorthMode::True, 1e80, 90.0}).empty()) << "never a line cut short";
+}
+
+// The line has always been made in a 96-byte buffer: 95 characters and the NUL fit, 96 do not.
+// 1e62 prints with 63 digits (glibc printf), so its line is 7 + 74 + 1 + 13 = 95 characters.
+TEST(NorthRecordText, TheLongestLineIs95Characters) {
+    EXPECT_EQ(FormatNorthRecord({NorthMode::True, 1e62, 90.0}).size(), 95u);
+    EXPECT_TRUE(FormatNorthRecord({NorthMode::True, 1e63, 90.0}).empty()) << "96 characters";
+}
+
+// The state kept after a double fault stands for the project only until a record is stored:
+// a later write, also one that leaves the north where it is, is what the project then holds.
+TEST_F(NorthRecordWrite, AStoredRecordEndsTheKeptState) {
+    Project().place.north = 82.1794 * testing::kDeg;
+    KeepUnrecordedNorthState({NorthMode::True, 7.8206, 90.0}, 82.1794);
+    ASSERT_TRUE(WriteNorthState({NorthMode::True, 7.8206, 95.0}));
+    NorthState s;
+    ASSERT_TRUE(TryReadNorthState(s));
+    EXPECT_EQ(s.cartographicNorth, 95.0);
+    EXPECT_EQ(Data(kName), Nul("NLT2 1 7.8206000000 95.0000000000"));
+    ForgetUnrecordedNorthState();
 }
 
 TEST(NorthRecordText, AValueThatPrintsAsZeroIsStoredWithoutAMinus) {

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -24,6 +25,10 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const std::string kNotChanged = "tolvo. Nordlint: sever projektu se nepodařilo změnit.";
 const std::string kRecordUnreadable =
     "tolvo. Nordlint: záznam severu se nepodařilo přečíst, sever projektu zůstal beze změny.";
+const std::string kRecordAbsurd =
+    "tolvo. Nordlint: sever projektu zůstal beze změny: údaj o tom, který sever platí, je v projektu "
+    "poškozený (meridiánová konvergence nebo kartografický sever mimo možné meze). Sever nastavte ručně "
+    "v Umístění projektu, nebo otevřete starší uloženou kopii projektu.";
 
 std::string Str(const GS::ByteString& b) {
     return std::string(b.data(), b.size());
@@ -51,21 +56,39 @@ TEST(Angles, FormatUsesTwoDecimalsADecimalCommaAndADegreeSign) {
     const struct {
         double in;
         const char* out;
-    } cases[] = {{82.1794, "82,18°"}, {-10, "-10,00°"},     {0, "0,00°"},
-                 {7.8206, "7,82°"},   {359.996, "360,00°"}, {-0.0, "0,00°"},
-                 {-0.004, "0,00°"},   {-0.006, "-0,01°"},   {1e26, "100000000000000004764729344,00°"}};
+    } cases[] = {{82.1794, "82,18°"},  {-10, "-10,00°"}, {0, "0,00°"},      {7.8206, "7,82°"},
+                 {359.996, "360,00°"}, {-0.0, "0,00°"},  {-0.004, "0,00°"}, {-0.006, "-0,01°"}};
     for (const auto& c : cases)
         EXPECT_EQ(Str(FormatAngle(c.in)), c.out) << c.in;
 }
 
-// However large the number, the text holds all of it and the whole degree sign.
-TEST(Angles, FormatNeverCutsTheNumberOrTheDegreeSign) {
-    for (double v : {1e26, 1e300, -1e300, -std::numeric_limits<double>::max()}) {
-        char digits[400];
-        std::snprintf(digits, sizeof digits, "%.2f", v);
-        std::string expected = digits;
-        expected[expected.size() - 3] = ',';
-        EXPECT_EQ(Str(FormatAngle(v)), expected + "°") << v;
+// An angle text keeps to the 31 bytes (and NUL) an angle has always had; a cut falls before a
+// character it would split, never inside the degree sign's two bytes. PROJ is no help here: the
+// whole texts are printf's "%.2f" of each value (glibc), with a comma.
+TEST(Angles, FormatKeepsTo31BytesAndNeverSplitsACharacter) {
+    const struct {
+        double in;
+        const char* out;
+    } cases[] = {
+        {1e25, "10000000000000000905969664,00°"},   // 31 bytes: whole
+        {-1e25, "-10000000000000000905969664,00"},  // the degree sign would be split: it goes
+        {1e26, "100000000000000004764729344,00"},   // the same
+        {-1e26, "-100000000000000004764729344,00"}, // the cut falls just before the degree sign
+        {1e300, "1000000000000000052504760255204"}, // only digits fit
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Str(FormatAngle(c.in)), c.out) << c.in;
+    for (double v : {1e20, -1e24, 123456789012345678901234.0, 1e27, -1e27, 1e300, -1e300,
+                     -std::numeric_limits<double>::max(), 82.1794}) {
+        char whole[400];
+        std::snprintf(whole, sizeof whole, "%.2f", v);
+        std::string expected = std::string(whole) + "°";
+        expected[std::strlen(whole) - 3] = ',';
+        const std::string text = Str(FormatAngle(v));
+        EXPECT_LE(text.size(), 31u) << v;
+        EXPECT_EQ(expected.compare(0, text.size(), text), 0) << v << ": a prefix of " << expected;
+        EXPECT_TRUE(text.size() == expected.size() || (expected[text.size()] & 0xC0) != 0x80)
+            << v << ": cut inside a character";
     }
 }
 
@@ -364,30 +387,52 @@ TEST_F(Switching, BothAnswersToRemovingNothingLeaveTheAngleEdit) {
     }
 }
 
-// One failing read of a record that is there: switching on the defaults would go the wrong
-// way and lose the cartographic angle, so nothing is switched and the user is told.
-TEST_F(Switching, AnUnreadableRecordStopsTheSwitchAndTheAngleEdit) {
-    SetPlace(50.0755, 14.4378, 82.1794);
-    Record(7.8206, 90.0);
-    const std::string stored = *Data(kRecord);
+// One failing read of a record that is there, or a record with values no switch stores:
+// switching on the defaults would go the wrong way and lose the cartographic angle, so nothing is
+// switched and the user is told which of the two it was.
+TEST_F(Switching, AnUnreadableOrAbsurdRecordStopsTheSwitchAndTheAngleEdit) {
+    const struct {
+        const char* label;
+        const char* stored; // null: a true-north record that the host fails to hand over once
+        const std::string& report;
+    } records[] = {{"unreadable", nullptr, kRecordUnreadable},
+                   {"huge_values", "NLT2 1 1e300 1e308", kRecordAbsurd},
+                   {"convergence_beyond_45", "NLT2 1 45.0001 90", kRecordAbsurd},
+                   {"convergence_below_minus_45", "NLT2 1 -46 90", kRecordAbsurd},
+                   {"cartographic_beyond_1e9", "NLT2 1 7.8206 1000000001", kRecordAbsurd},
+                   {"cartographic_cartographic_mode", "NLT2 0 7.8206 -2e9", kRecordAbsurd}};
     const struct {
         const char* label;
         std::function<void()> run;
         bool alert;
-    } cases[] = {{"menu", [] { ToggleNorth(true); }, true},
-                 {"view", [] { ToggleNorth(false); }, false},
-                 {"angle", [] { SetCartographicNorth(100.0); }, true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.label);
-        host->SetFault(NL_SEL_GET_ADDON_DATA, host::FaultMode::Once);
-        const std::uint64_t writes = Writes();
-        c.run();
-        EXPECT_NEAR(NorthDegrees(), 82.1794, 1e-9);
-        EXPECT_EQ(Data(kRecord), stored);
-        EXPECT_EQ(Writes(), writes);
-        ASSERT_NE(LastReport(), nullptr);
-        EXPECT_EQ(LastReport()->text, kRecordUnreadable);
-        EXPECT_EQ(LastReport()->alert, c.alert);
+    } runs[] = {{"menu", [] { ToggleNorth(true); }, true},
+                {"view", [] { ToggleNorth(false); }, false},
+                {"angle", [] { SetCartographicNorth(100.0); }, true}};
+    for (const auto& r : records) {
+        for (const auto& c : runs) {
+            SCOPED_TRACE(std::string(r.label) + " " + c.label);
+            SetPlace(50.0755, 14.4378, 82.1794);
+            if (r.stored == nullptr) {
+                Record(7.8206, 90.0);
+                host->SetFault(NL_SEL_GET_ADDON_DATA, host::FaultMode::Once);
+            } else {
+                SetData(kRecord, std::string(r.stored) + '\0');
+            }
+            host->Menus()[32500].itemFlags = 0x2;
+            const std::string stored = *Data(kRecord);
+            const std::uint64_t writes = Writes();
+            c.run();
+            EXPECT_NEAR(NorthDegrees(), 82.1794, 1e-9);
+            EXPECT_EQ(Data(kRecord), stored);
+            EXPECT_EQ(Writes(), writes);
+            ASSERT_NE(LastReport(), nullptr);
+            EXPECT_EQ(LastReport()->text, r.report);
+            EXPECT_EQ(LastReport()->alert, c.alert);
+            if (r.stored != nullptr) {
+                EXPECT_FALSE(Checked()) << "a damaged record shows as cartographic north";
+            }
+            host->ClearFaults();
+        }
     }
     // The host's no-entry answer is no failure: there is no record, and the switch goes to true.
     SetPlace(50.0755, 14.4378, 90.0);

@@ -21,6 +21,15 @@ protected:
         at.dateTimeFlag = Project().view3d.dateTimeFlag;
         host::SimHost::ComputeSun(at, Project().view3d.sunAngleA, Project().view3d.sunAngleB);
     }
+    // The place and the geo-location both at `north`, the direction (0, 1) of a geo-location at
+    // 90 degrees turned with it.
+    void ExpectTurnedFromUpTo(double north) {
+        EXPECT_NEAR(NorthDegrees(), north, 1e-9);
+        EXPECT_NEAR(Project().geo.north / kDeg, north, 1e-9);
+        const double d = (north - 90.0) * kDeg;
+        EXPECT_NEAR(Project().geo.directionX, -std::sin(d), 1e-12);
+        EXPECT_NEAR(Project().geo.directionY, std::cos(d), 1e-12);
+    }
     // The site's sun for the 3D view's time at the project's current north.
     void SiteSun(double& a, double& b) {
         NlPlaceRecord at = Project().place;
@@ -34,11 +43,7 @@ TEST_F(Writer, WritesThroughTheGeoLocationAndTurnsItsDirection) {
     Project().geo.directionX = 0.0;
     Project().geo.directionY = 1.0;
     ASSERT_EQ(ChangeProjectNorth(82.1794), NoError);
-    EXPECT_NEAR(NorthDegrees(), 82.1794, 1e-9);
-    EXPECT_NEAR(Project().geo.north / kDeg, 82.1794, 1e-9);
-    const double d = (82.1794 - 90.0) * kDeg;
-    EXPECT_NEAR(Project().geo.directionX, -std::sin(d), 1e-12);
-    EXPECT_NEAR(Project().geo.directionY, std::cos(d), 1e-12);
+    ExpectTurnedFromUpTo(82.1794);
     EXPECT_EQ(host->CallCount(NL_SEL_SET_PLACE), 0u) << "the geo-location already moved the place north";
 }
 
@@ -49,6 +54,21 @@ TEST_F(Writer, FallsBackToThePlaceSettingsAndFixesTheDirection) {
     EXPECT_EQ(host->CallCount(NL_SEL_SET_PLACE), 1u);
     const double d = (82.1794 - 90.0) * kDeg;
     EXPECT_NEAR(Project().geo.directionX, -std::sin(d), 1e-12);
+}
+
+// The geo-location write refused: the place write then turns the geo-location's north with it (the
+// host keeps the two together) but not its direction, which the writer turns afterwards.
+TEST_F(Writer, ARefusedGeoLocationWriteStillTurnsItsDirection) {
+    for (const bool moves : {true, false}) {
+        SCOPED_TRACE(moves ? "moving" : "not moving");
+        host->switches.geoWriteMovesPlaceNorth = moves;
+        SetPlace(50.0755, 14.4378, 90.0);
+        Project().geo.directionX = 0.0;
+        Project().geo.directionY = 1.0;
+        host->SetFault(NL_SEL_SET_GEO, host::FaultMode::Once);
+        ASSERT_EQ(ChangeProjectNorth(82.1794), NoError);
+        ExpectTurnedFromUpTo(82.1794);
+    }
 }
 
 TEST_F(Writer, ADamagedGeoLocationNorthLeavesItsDirectionAsItWas) {

@@ -437,6 +437,78 @@ INSTANTIATE_TEST_SUITE_P(Picks, ViewChoiceOverUnreadableTable,
                                            UnreadablePick{"no_entry_is_no_table", NL_ERR_NO_ENTRY, 3, true}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// A table this add-on does not write (a later version's, say) reads as empty for showing, but a
+// choice written over it would drop every other view's: it is left as it is, with a word on what
+// to do.
+struct ForeignTable {
+    const char* label;
+    std::string bytes;
+    std::int32_t version;
+};
+
+void PrintTo(const ForeignTable& t, std::ostream* os) {
+    *os << t.label;
+}
+
+const std::string kOtherViews =
+    "BBBBBBBB-0000-0000-0000-000000000001 1\nCCCCCCCC-0000-0000-0000-000000000003 2\n";
+const char* const kTableNotOurs =
+    "tolvo. Nordlint: volba se neuložila a sever zůstal beze změny: volby severu zobrazení uložila do "
+    "projektu jiná verze doplňku a tato verze by je přepsala. Nainstalujte nejnovější verzi doplňku a "
+    "volbu nastavte znovu.";
+
+class ViewChoiceOverForeignTable : public PaletteTest,
+                                   public ::testing::WithParamInterface<std::tuple<ForeignTable, short>> {};
+
+TEST_P(ViewChoiceOverForeignTable, LeavesItAsItIs) {
+    const ForeignTable& t = std::get<0>(GetParam());
+    const short entry = std::get<1>(GetParam());
+    const host::ViewMapItem view = AddView(kSunView, "Oslunění");
+    const std::string stored = t.bytes + std::string(1, '\0');
+    SetData(kTableName, stored, t.version);
+    OpenPalette();
+    const std::size_t reports = ReportCount();
+    ASSERT_TRUE(host->OpenViewFromMap(view.guid));
+    EXPECT_EQ(ReportsSince(reports), 0u) << "a view opening says nothing";
+    EXPECT_DOUBLE_EQ(NorthDegrees(), 90.0) << "and switches nothing";
+    ASSERT_EQ(Item(ViewChoicePopup).selected, 1) << "shown as no choice";
+    const std::uint64_t writes = host->CallCount(NL_SEL_SET_ADDON_DATA);
+
+    Choose(entry);
+    EXPECT_EQ(Data(kTableName), stored) << "every view keeps its choice";
+    EXPECT_EQ(Project().addOnData.at(host::Utf8ToUtf16(kTableName)).dataVersion, t.version);
+    EXPECT_EQ(host->CallCount(NL_SEL_SET_ADDON_DATA), writes) << "nothing written";
+    EXPECT_DOUBLE_EQ(NorthDegrees(), 90.0) << "nothing switched";
+    ASSERT_EQ(ReportsSince(reports), 1u);
+    EXPECT_EQ(host->Report().back().text, kTableNotOurs);
+    EXPECT_TRUE(host->Report().back().alert) << "the person asked";
+    EXPECT_EQ(Item(ViewChoicePopup).selected, 1) << "the popup shows \"Sever neměnit\" again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ViewChoiceOverForeignTable,
+    ::testing::Combine(
+        ::testing::Values(
+            ForeignTable{"other_data_version", "NLTV1\n" + kSunView + " 2\n" + kOtherViews, 2},
+            ForeignTable{"other_header", "NLTV2\n" + kSunView + " 2\n" + kOtherViews, 1},
+            ForeignTable{"crlf_lines",
+                         "NLTV1\r\n" + kSunView + " 2\r\nBBBBBBBB-0000-0000-0000-000000000001 1\r\n", 1}),
+        ::testing::Values(short{3}, short{1})),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).label) +
+               (std::get<1>(info.param) == 3 ? "_true" : "_keep");
+    });
+
+// A table of this add-on's own form with nothing in it (only NULs) holds no choice to lose.
+TEST_F(PaletteTest, AChoiceOverAnEmptyStoredTableIsTaken) {
+    const host::ViewMapItem view = AddView(kSunView, "Oslunění");
+    SetData(kTableName, std::string(3, '\0'));
+    OpenPalette();
+    ASSERT_TRUE(host->OpenViewFromMap(view.guid));
+    Choose(2);
+    EXPECT_EQ(Data(kTableName), "NLTV1\n" + kSunView + " 1\n" + std::string(1, '\0'));
+}
+
 // Opening a view whose table cannot be read switches nothing and says nothing: the add-on acts
 // on its own there.
 TEST_F(PaletteTest, AViewOpenedOverAnUnreadableTableSwitchesNothing) {

@@ -2,6 +2,9 @@
 // back for each kind of answer, where the body is cut, which certificates and redirects are
 // refused, and that no handle stays open.
 #include "Control/HostNetwork.hpp"
+#if !defined(_WIN32)
+#include "Control/InternetCalls.hpp"
+#endif
 #include "Update/ManifestFetch.hpp"
 #include "Update/VersionText.hpp"
 #include "Win/WinApi.hpp"
@@ -11,6 +14,7 @@
 #include <functional>
 #include <future>
 #include <string>
+#include <vector>
 
 namespace nordlint::testing {
 namespace {
@@ -193,6 +197,56 @@ INSTANTIATE_TEST_SUITE_P(Hangs, BlockedCall,
                                            CloseCase{"reading_a_trickled_body_closing_the_session",
                                                      [](ManifestServer& s) { s.Trickle(); }, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+#if !defined(_WIN32)
+// What the fetch hands WinINet, field by field, in WinINet's documented values: a session with
+// the system's proxy settings and both time-outs at 5 s, one GET that is always fetched from the
+// server, never cached and over TLS (RELOAD 0x80000000, NO_CACHE_WRITE 0x04000000, SECURE
+// 0x00800000), its status as a number (STATUS_CODE 19 with FLAG_NUMBER 0x20000000), the body in
+// 256-byte pieces, and both handles closed.
+TEST(WinInetStandIn, IsGivenExactlyWhatTheFetchMeans) {
+    using F = nlwin::InternetCall::Function;
+    auto server = StartManifestServer();
+    server->Serve(200, Manifest());
+    nlwin::ForgetInternetCalls();
+    GS::ByteString body;
+    ASSERT_TRUE(fetchManifest(settings::ManifestUrl, body));
+    const std::vector<nlwin::InternetCall> calls = nlwin::InternetCalls();
+    ASSERT_GE(calls.size(), 7u);
+
+    EXPECT_EQ(calls[0].function, F::Open);
+    EXPECT_EQ(calls[0].agent, "tolvo-addon");
+    EXPECT_EQ(calls[0].accessType, 0u) << "INTERNET_OPEN_TYPE_PRECONFIG";
+    EXPECT_FALSE(calls[0].proxyGiven);
+    EXPECT_FALSE(calls[0].proxyBypassGiven);
+    EXPECT_EQ(calls[0].flags, 0u);
+    for (std::size_t i : {1u, 2u}) {
+        EXPECT_EQ(calls[i].function, F::SetOption);
+        EXPECT_EQ(calls[i].optionLength, 4u);
+        EXPECT_EQ(calls[i].optionValue, 5000u);
+    }
+    EXPECT_EQ(calls[1].option, 2u) << "INTERNET_OPTION_CONNECT_TIMEOUT";
+    EXPECT_EQ(calls[2].option, 6u) << "INTERNET_OPTION_RECEIVE_TIMEOUT";
+    EXPECT_EQ(calls[3].function, F::OpenUrl);
+    EXPECT_EQ(calls[3].url, settings::ManifestUrl);
+    EXPECT_FALSE(calls[3].headersGiven);
+    EXPECT_EQ(calls[3].headersLength, 0u);
+    EXPECT_EQ(calls[3].flags, 0x84800000u);
+    EXPECT_EQ(calls[3].context, 0u);
+    EXPECT_EQ(calls[4].function, F::QueryInfo);
+    EXPECT_EQ(calls[4].infoLevel, 0x20000013u);
+    EXPECT_EQ(calls[4].infoLength, 4u);
+    EXPECT_FALSE(calls[4].indexGiven);
+    std::size_t i = 5;
+    for (; i < calls.size() && calls[i].function == F::ReadFile; ++i)
+        EXPECT_EQ(calls[i].bytesToRead, 256u);
+    EXPECT_GT(i, 5u) << "the body is read";
+    ASSERT_EQ(calls.size(), i + 2);
+    EXPECT_EQ(calls[i].function, F::CloseHandle);
+    EXPECT_EQ(calls[i + 1].function, F::CloseHandle);
+    EXPECT_EQ(nlwin::OpenInternetHandles(), 0u);
+}
+#endif
 
 // The stand-in takes only what the add-on passes: anything that would loosen TLS or the
 // redirect rules is refused, as is a plain address; no refusal leaves a handle behind.

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace tolvo::update {
 namespace {
@@ -118,6 +119,18 @@ TEST_P(Announce, OnlyANewerVersionNotSkippedIsPosted) {
     EXPECT_EQ(host->TotalCalls() - callsBefore, posts) << "the worker's only host call is the post";
     EXPECT_EQ(host->RefusedCalls(), 0u);
     EXPECT_EQ(host->PendingCommands(), posts);
+    const std::vector<NlPostCommand> sent = host->Posts();
+    ASSERT_EQ(sent.size(), posts);
+    for (const NlPostCommand& post : sent) {
+        // The add-on's own command, silent, with nothing to carry and nothing to call back.
+        EXPECT_EQ(post.target.developerId, NordlintDeveloperId);
+        EXPECT_EQ(post.target.localId, NordlintAddOnId);
+        EXPECT_EQ(post.commandCode, BuiltInUpdateConfig.commandCode);
+        EXPECT_EQ(post.commandVersion, 1);
+        EXPECT_EQ(post.parameters, nullptr);
+        EXPECT_EQ(post.silent, 1);
+        EXPECT_EQ(post.completion, nullptr);
+    }
     EXPECT_TRUE(host->Report().empty()) << "the worker never writes a report line";
     EXPECT_EQ(nlwin::OpenInternetHandles(), 0u);
 }
@@ -184,6 +197,28 @@ bool EndsWithoutHanging() {
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
+}
+
+// The stop's flag is up by the time a good answer is in, too late to cut the fetch: the version
+// it found is not announced, the add-on is going.
+TEST_F(Worker, AStopThatLandsAfterAGoodFetchAnnouncesNothing) {
+    server->Hold();
+    server->Serve(200, nordlint::testing::ManifestBody("0.2"));
+    startUpdateCheck();
+    nlclock::AwaitQuiet();
+    host->Advance(15 * kSecond);
+    ASSERT_TRUE(server->AwaitRequests(1, 20000));
+    UpdateChecker& checker = UpdateChecker::instance();
+    {
+        // What the stop does first; its closing of the fetch's handles comes after the answer.
+        std::lock_guard<nlclock::Mutex> lock(checker.mutex);
+        checker.stopRequested = true;
+    }
+    server->Release();
+    EXPECT_TRUE(EndsWithoutHanging());
+    EXPECT_EQ(Pending(), "");
+    EXPECT_EQ(host->CallCount(NL_SEL_POST_COMMAND), 0u);
+    EXPECT_EQ(server->Seen().paths.size(), 1u) << "the fetch was made and answered";
 }
 
 struct HangCase {

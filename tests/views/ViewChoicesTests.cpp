@@ -8,7 +8,9 @@
 #include "tests/support/AllocationFault.hpp"
 #include "tests/support/HostFixture.hpp"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace nordlint {
 namespace {
@@ -232,6 +234,49 @@ TEST_F(ViewEvents, AnUnreadableNorthRecordSwitchesNothingWhenAViewOpens) {
     // Read fine, true north stays as the view wants it.
     host->OpenViewFromMap(sun.guid);
     EXPECT_NEAR(NorthDegrees(), 82.1794, 1e-9);
+}
+
+// The host says who asks to change the place: a view's stored choice is the add-on acting on its
+// own (0), the person's switch and angle are the person's (1). Nothing else is set in the query.
+TEST_F(ViewEvents, APlaceChangeIsAskedForThePersonOnlyWhenThePersonAsked) {
+    const struct {
+        const char* label;
+        std::function<void()> act;
+        std::uint8_t interactive;
+    } cases[] = {{"view_opened", [this] { host->OpenViewFromMap(sun.guid); }, 0},
+                 {"switch", [] { ToggleNorth(true); }, 1},
+                 {"view_opened_again", [this] { host->OpenViewFromMap(sun.guid); }, 0},
+                 {"angle", [] { SetCartographicNorth(100.0); }, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::size_t before = host->PlaceQueries().size();
+        c.act();
+        ASSERT_EQ(host->PlaceQueries().size(), before + 1);
+        const NlCanChangePlace& query = host->PlaceQueries().back();
+        EXPECT_EQ(query.interactive, c.interactive);
+        for (std::uint8_t b : query.reserved)
+            EXPECT_EQ(b, 0);
+    }
+}
+
+// A name as long as the host's array comes without a NUL: it is read to the array's end, not
+// beyond it into the rest of the record.
+TEST_F(ViewEvents, ANameThatFillsTheHostsArrayIsReadToItsEndAndNoFurther) {
+    const struct {
+        const char* guid;
+        std::size_t length;
+    } names[] = {{"AAAAAAAA-0000-0000-0000-000000000003", NL_NAV_NAME_CHARS - 1},
+                 {"AAAAAAAA-0000-0000-0000-000000000004", NL_NAV_NAME_CHARS},
+                 {"AAAAAAAA-0000-0000-0000-000000000005", NL_NAV_NAME_CHARS + 40}};
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.length);
+        host::ViewMapItem longName = sun;
+        GS::Guid::Parse(n.guid, longName.guid);
+        longName.nameUtf8 = std::string(n.length, 'n');
+        ASSERT_TRUE(host->AddView(longName));
+        ASSERT_TRUE(host->OpenViewFromMap(longName.guid));
+        EXPECT_EQ(CurrentView.viewName.GetLength(), std::min<std::size_t>(n.length, NL_NAV_NAME_CHARS));
+    }
 }
 
 TEST_F(ViewEvents, AFailingWindowQueryLeavesTheRecordsAsTheyWere) {
