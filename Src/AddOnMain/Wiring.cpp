@@ -43,7 +43,8 @@ void SetMenuItemChecked(std::int16_t menuResId, bool checked, std::int32_t itemI
     if (hostops::GetMenuItemFlags(menuResId, itemIndex, flags) != NoError)
         return;
     flags = checked ? (flags | MenuItemChecked) : (flags & ~MenuItemChecked);
-    hostops::SetMenuItemFlags(menuResId, itemIndex, flags);
+    // A mark the host did not take is put right at the next chance the add-on reads the record.
+    static_cast<void>(hostops::SetMenuItemFlags(menuResId, itemIndex, flags));
 }
 
 // --- the palette ---
