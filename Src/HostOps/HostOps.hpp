@@ -56,9 +56,11 @@ template <typename Record> Record Zeroed() {
 // GWIN: the active window.
 [[nodiscard]] GSErrCode GetActiveWindow(WindowIdentity& window);
 // GNIT: a navigator item of the given map.
-[[nodiscard]] GSErrCode GetNavigatorItem(const GS::Guid& guid, std::int32_t navigatorMap, NavigatorItem& item);
+[[nodiscard]] GSErrCode GetNavigatorItem(const GS::Guid& guid, std::int32_t navigatorMap,
+                                         NavigatorItem& item);
 // GMIF / SMIF.
-[[nodiscard]] GSErrCode GetMenuItemFlags(std::int16_t menuResId, std::int32_t itemIndex, std::uint32_t& flags);
+[[nodiscard]] GSErrCode GetMenuItemFlags(std::int16_t menuResId, std::int32_t itemIndex,
+                                         std::uint32_t& flags);
 [[nodiscard]] GSErrCode SetMenuItemFlags(std::int16_t menuResId, std::int32_t itemIndex, std::uint32_t flags);
 // The host's report window.
 [[nodiscard]] GSErrCode WriteReport(const GS::UniString& text, bool alert);
@@ -71,22 +73,23 @@ template <typename Record> Record Zeroed() {
 [[nodiscard]] GSErrCode GetPreferences(std::int32_t& version, std::uint32_t& size, void* buffer);
 [[nodiscard]] GSErrCode SetPreferences(std::int32_t version, std::uint32_t size, const void* buffer);
 // Asks the host to run a command later on its main thread. Callable from any thread.
-[[nodiscard]] GSErrCode PostCommand(const ModuleId& target, std::uint32_t commandCode, std::int32_t commandVersion,
-                      GSHandle parameters, bool silent);
+[[nodiscard]] GSErrCode PostCommand(const ModuleId& target, std::uint32_t commandCode,
+                                    std::int32_t commandVersion, GSHandle parameters, bool silent);
 // Interface registration (no host token yet).
-[[nodiscard]] GSErrCode RegisterMenu(std::int16_t menuResId, std::int16_t secondResId, std::int32_t menuGroupCode,
-                       std::uint32_t flags);
+[[nodiscard]] GSErrCode RegisterMenu(std::int16_t menuResId, std::int16_t secondResId,
+                                     std::int32_t menuGroupCode, std::uint32_t flags);
 [[nodiscard]] GSErrCode DeclareCommand(std::uint32_t commandCode, std::int32_t commandVersion);
 // Initialisation.
 [[nodiscard]] GSErrCode InstallMenuHandler(std::int16_t menuResId, NlMenuHandler handler);
 [[nodiscard]] GSErrCode InstallCommandHandler(std::uint32_t commandCode, std::int32_t commandVersion,
-                                NlCommandHandler handler);
+                                              NlCommandHandler handler);
 [[nodiscard]] GSErrCode RegisterPalette(std::int32_t refId, NlPaletteHandler handler, std::uint64_t flags,
-                          const GS::Guid& guid);
+                                        const GS::Guid& guid);
 [[nodiscard]] GSErrCode UnregisterPalette(std::int32_t refId);
 [[nodiscard]] GSErrCode KeepLoaded(bool keep);
 [[nodiscard]] GSErrCode CatchProjectEvents(std::uint32_t mask, NlProjectEventHandler handler);
-[[nodiscard]] GSErrCode CatchViewEvents(std::uint32_t mask, std::int32_t navigatorMap, NlViewEventHandler handler);
+[[nodiscard]] GSErrCode CatchViewEvents(std::uint32_t mask, std::int32_t navigatorMap,
+                                        NlViewEventHandler handler);
 
 } // namespace hostops
 } // namespace nordlint
