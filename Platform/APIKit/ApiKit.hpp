@@ -18,9 +18,9 @@ struct EnvironmentInfo {
 
 // One host operation. NL_ERR_UNAVAILABLE when the host handed over no table or its table does
 // not offer the selector.
-std::int32_t Call(std::uint32_t selector, void* record);
+[[nodiscard]] std::int32_t Call(std::uint32_t selector, void* record);
 // The same without the host token: interface registration runs before there is one.
-std::int32_t CallWithoutToken(std::uint32_t selector, void* record);
+[[nodiscard]] std::int32_t CallWithoutToken(std::uint32_t selector, void* record);
 
 bool HasHostTable();
 void* HostToken();
@@ -36,7 +36,7 @@ void InstallHostForTesting(const NlHostTable* table, void* token);
 } // namespace apikit
 
 // Defined by the add-on; the host reaches them through the kit's exported entry table.
-std::int32_t ReportAddOnInfo(apikit::EnvironmentInfo& environment);
-std::int32_t DeclareInterface();
-std::int32_t StartUp();
-std::int32_t ShutDown();
+[[nodiscard]] std::int32_t ReportAddOnInfo(apikit::EnvironmentInfo& environment);
+[[nodiscard]] std::int32_t DeclareInterface();
+[[nodiscard]] std::int32_t StartUp();
+[[nodiscard]] std::int32_t ShutDown();

@@ -10,7 +10,7 @@ namespace apikit {
 
 // The body returns the host code to answer; any exception becomes NL_ERR_ADDON_FAILED. The
 // body is responsible for leaving what it changed consistent when it throws.
-template <typename Body> std::int32_t GuardedCall(Body&& body) noexcept {
+template <typename Body> [[nodiscard]] std::int32_t GuardedCall(Body&& body) noexcept {
     try {
         return body();
     } catch (...) {
@@ -19,7 +19,7 @@ template <typename Body> std::int32_t GuardedCall(Body&& body) noexcept {
 }
 
 // For handlers whose answer is 0 whenever they return normally.
-template <typename Body> std::int32_t GuardedHandler(Body&& body) noexcept {
+template <typename Body> [[nodiscard]] std::int32_t GuardedHandler(Body&& body) noexcept {
     return GuardedCall([&]() -> std::int32_t {
         body();
         return 0;

@@ -69,9 +69,11 @@ std::int32_t StartUp() {
                                                        tolvo::update::handleUpdateCommand);
         err != NoError)
         return err;
-    hostops::KeepLoaded(true);
-    hostops::CatchProjectEvents(ProjectEventMask, OnProjectEvent);
-    hostops::CatchViewEvents(NL_VIEW_EVENT_OPENED, NL_NAVIGATOR_VIEW_MAP, OnViewEvent);
+    // None of these three stops the start: an add-on the host unloads early, or one that hears of
+    // no project or view event, still switches the north on every command it is given.
+    static_cast<void>(hostops::KeepLoaded(true));
+    static_cast<void>(hostops::CatchProjectEvents(ProjectEventMask, OnProjectEvent));
+    static_cast<void>(hostops::CatchViewEvents(NL_VIEW_EVENT_OPENED, NL_NAVIGATOR_VIEW_MAP, OnViewEvent));
     ShowTrueNorthMark();
     // Last, so that nothing above runs beside the worker.
     tolvo::update::startUpdateCheck();
@@ -81,7 +83,8 @@ std::int32_t StartUp() {
 std::int32_t ShutDown() {
     // First: the worker has ended before anything it could meet is taken down.
     tolvo::update::stopUpdateCheck();
-    hostops::UnregisterPalette(PaletteReferenceId());
+    // The add-on goes whatever the host answers; its palette is closed below in any case.
+    static_cast<void>(hostops::UnregisterPalette(PaletteReferenceId()));
     // Going away is not the person putting the palette away: nothing typed is applied now.
     DropPaletteInput();
     ClosePalette();

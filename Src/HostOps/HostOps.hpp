@@ -41,52 +41,55 @@ template <typename Record> Record Zeroed() {
 }
 
 // Place settings: GPLA / CPLA.
-GSErrCode GetPlace(PlaceRecord& place);
-GSErrCode ChangePlace(const PlaceRecord& place);
+[[nodiscard]] GSErrCode GetPlace(PlaceRecord& place);
+[[nodiscard]] GSErrCode ChangePlace(const PlaceRecord& place);
 // CCPL: non-zero when the location may not be changed (a Teamwork lock, say).
-GSErrCode CanChangePlace(bool interactive);
+[[nodiscard]] GSErrCode CanChangePlace(bool interactive);
 // GGEO / SGEO.
-GSErrCode GetGeoLocation(GeoLocation& geo);
-GSErrCode SetGeoLocation(const GeoLocation& geo);
+[[nodiscard]] GSErrCode GetGeoLocation(GeoLocation& geo);
+[[nodiscard]] GSErrCode SetGeoLocation(const GeoLocation& geo);
 // CSUN: fills both sun angles of the record for its site, date and time.
-GSErrCode CalculateSun(PlaceRecord& place);
+[[nodiscard]] GSErrCode CalculateSun(PlaceRecord& place);
 // GP3D / CP3D.
-GSErrCode Get3DProjection(Projection3D& settings);
-GSErrCode Change3DProjection(const Projection3D& settings);
+[[nodiscard]] GSErrCode Get3DProjection(Projection3D& settings);
+[[nodiscard]] GSErrCode Change3DProjection(const Projection3D& settings);
 // GWIN: the active window.
-GSErrCode GetActiveWindow(WindowIdentity& window);
+[[nodiscard]] GSErrCode GetActiveWindow(WindowIdentity& window);
 // GNIT: a navigator item of the given map.
-GSErrCode GetNavigatorItem(const GS::Guid& guid, std::int32_t navigatorMap, NavigatorItem& item);
+[[nodiscard]] GSErrCode GetNavigatorItem(const GS::Guid& guid, std::int32_t navigatorMap,
+                                         NavigatorItem& item);
 // GMIF / SMIF.
-GSErrCode GetMenuItemFlags(std::int16_t menuResId, std::int32_t itemIndex, std::uint32_t& flags);
-GSErrCode SetMenuItemFlags(std::int16_t menuResId, std::int32_t itemIndex, std::uint32_t flags);
+[[nodiscard]] GSErrCode GetMenuItemFlags(std::int16_t menuResId, std::int32_t itemIndex,
+                                         std::uint32_t& flags);
+[[nodiscard]] GSErrCode SetMenuItemFlags(std::int16_t menuResId, std::int32_t itemIndex, std::uint32_t flags);
 // The host's report window.
-GSErrCode WriteReport(const GS::UniString& text, bool alert);
+[[nodiscard]] GSErrCode WriteReport(const GS::UniString& text, bool alert);
 // Per-project add-on data. Get hands the caller the handle (which it must kill); store copies;
 // remove is a store without an entry.
-GSErrCode GetAddOnData(const GS::UniString& name, AddOnDataEntry& entry);
-GSErrCode StoreAddOnData(const GS::UniString& name, const AddOnDataEntry& entry);
-GSErrCode RemoveAddOnData(const GS::UniString& name);
+[[nodiscard]] GSErrCode GetAddOnData(const GS::UniString& name, AddOnDataEntry& entry);
+[[nodiscard]] GSErrCode StoreAddOnData(const GS::UniString& name, const AddOnDataEntry& entry);
+[[nodiscard]] GSErrCode RemoveAddOnData(const GS::UniString& name);
 // The add-on's preference block. Get with a null buffer reports only the version and size.
-GSErrCode GetPreferences(std::int32_t& version, std::uint32_t& size, void* buffer);
-GSErrCode SetPreferences(std::int32_t version, std::uint32_t size, const void* buffer);
+[[nodiscard]] GSErrCode GetPreferences(std::int32_t& version, std::uint32_t& size, void* buffer);
+[[nodiscard]] GSErrCode SetPreferences(std::int32_t version, std::uint32_t size, const void* buffer);
 // Asks the host to run a command later on its main thread. Callable from any thread.
-GSErrCode PostCommand(const ModuleId& target, std::uint32_t commandCode, std::int32_t commandVersion,
-                      GSHandle parameters, bool silent);
+[[nodiscard]] GSErrCode PostCommand(const ModuleId& target, std::uint32_t commandCode,
+                                    std::int32_t commandVersion, GSHandle parameters, bool silent);
 // Interface registration (no host token yet).
-GSErrCode RegisterMenu(std::int16_t menuResId, std::int16_t secondResId, std::int32_t menuGroupCode,
-                       std::uint32_t flags);
-GSErrCode DeclareCommand(std::uint32_t commandCode, std::int32_t commandVersion);
+[[nodiscard]] GSErrCode RegisterMenu(std::int16_t menuResId, std::int16_t secondResId,
+                                     std::int32_t menuGroupCode, std::uint32_t flags);
+[[nodiscard]] GSErrCode DeclareCommand(std::uint32_t commandCode, std::int32_t commandVersion);
 // Initialisation.
-GSErrCode InstallMenuHandler(std::int16_t menuResId, NlMenuHandler handler);
-GSErrCode InstallCommandHandler(std::uint32_t commandCode, std::int32_t commandVersion,
-                                NlCommandHandler handler);
-GSErrCode RegisterPalette(std::int32_t refId, NlPaletteHandler handler, std::uint64_t flags,
-                          const GS::Guid& guid);
-GSErrCode UnregisterPalette(std::int32_t refId);
-GSErrCode KeepLoaded(bool keep);
-GSErrCode CatchProjectEvents(std::uint32_t mask, NlProjectEventHandler handler);
-GSErrCode CatchViewEvents(std::uint32_t mask, std::int32_t navigatorMap, NlViewEventHandler handler);
+[[nodiscard]] GSErrCode InstallMenuHandler(std::int16_t menuResId, NlMenuHandler handler);
+[[nodiscard]] GSErrCode InstallCommandHandler(std::uint32_t commandCode, std::int32_t commandVersion,
+                                              NlCommandHandler handler);
+[[nodiscard]] GSErrCode RegisterPalette(std::int32_t refId, NlPaletteHandler handler, std::uint64_t flags,
+                                        const GS::Guid& guid);
+[[nodiscard]] GSErrCode UnregisterPalette(std::int32_t refId);
+[[nodiscard]] GSErrCode KeepLoaded(bool keep);
+[[nodiscard]] GSErrCode CatchProjectEvents(std::uint32_t mask, NlProjectEventHandler handler);
+[[nodiscard]] GSErrCode CatchViewEvents(std::uint32_t mask, std::int32_t navigatorMap,
+                                        NlViewEventHandler handler);
 
 } // namespace hostops
 } // namespace nordlint

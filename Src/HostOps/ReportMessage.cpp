@@ -15,7 +15,9 @@ ReportLine MakeReportLine(const GS::ByteString& textUtf8) {
 }
 
 void ReportMessage(const ReportLine& line, bool alert) {
-    hostops::WriteReport(line.text, alert);
+    // A report that does not reach the host has nowhere else to go: the host is the one that
+    // tells the user anything.
+    static_cast<void>(hostops::WriteReport(line.text, alert));
 }
 
 void ReportMessage(const GS::ByteString& textUtf8, bool alert) {

@@ -89,7 +89,8 @@ GSErrCode WriteProjectNorth(double north) {
         GeoLocation g1 = g0;
         g1.north = rad;
         TurnDirection(rad - g0.north, g0.directionX, g0.directionY, g1.directionX, g1.directionY);
-        hostops::SetGeoLocation(g1);
+        // Its answer is not what decides: the place settings read back just below are.
+        static_cast<void>(hostops::SetGeoLocation(g1));
         // Some hosts move the place north with the geo-location; then the work is done.
         if (HostHoldsNorth(north))
             return NoError;
@@ -116,7 +117,8 @@ GSErrCode WriteProjectNorth(double north) {
             if (std::fabs(x - g2.directionX) > 1e-6 || std::fabs(y - g2.directionY) > 1e-6) {
                 g2.directionX = x;
                 g2.directionY = y;
-                hostops::SetGeoLocation(g2);
+                // The north is written already; a direction left unturned costs no data.
+                static_cast<void>(hostops::SetGeoLocation(g2));
             }
         }
     }

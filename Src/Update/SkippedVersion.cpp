@@ -31,7 +31,8 @@ GS::ByteString loadSkippedVersion() {
 void storeSkippedVersion(const GS::ByteString& version) {
     char record[SkippedRecordSize] = {};
     std::snprintf(record, sizeof record, "%s", version.c_str());
-    nordlint::hostops::SetPreferences(SkippedRecordVersion, SkippedRecordSize, record);
+    // A skip that is not stored only means the version is announced again at the next load.
+    static_cast<void>(nordlint::hostops::SetPreferences(SkippedRecordVersion, SkippedRecordSize, record));
 }
 
 } // namespace tolvo::update

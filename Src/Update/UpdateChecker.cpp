@@ -120,8 +120,8 @@ void runUpdateCheck(GS::ByteString skippedVersion) {
             checker.pendingVersion = found;
         }
         // The one host call the worker makes; whatever the host answers, the check is over.
-        nordlint::hostops::PostCommand(config.moduleId, config.commandCode, UpdateCommandVersion, nullptr,
-                                       true);
+        static_cast<void>(nordlint::hostops::PostCommand(config.moduleId, config.commandCode,
+                                                         UpdateCommandVersion, nullptr, true));
     } catch (...) {
         // Out of memory on the worker: this load has no check.
     }

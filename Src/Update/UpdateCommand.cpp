@@ -9,8 +9,9 @@
 namespace tolvo::update {
 
 std::int32_t handleUpdateCommand(NlHandle, void*, std::uint8_t) noexcept {
-    // Nothing the dialog meets is the host's concern: the command answers 0 in every case.
-    apikit::GuardedHandler([] {
+    // Nothing the dialog meets is the host's concern: the command answers 0 in every case, even
+    // when the guard caught a failure inside.
+    static_cast<void>(apikit::GuardedHandler([] {
         UpdateChecker& checker = UpdateChecker::instance();
         GS::ByteString version;
         {
@@ -24,7 +25,7 @@ std::int32_t handleUpdateCommand(NlHandle, void*, std::uint8_t) noexcept {
         dialog.Invoke();
         if (dialog.dontRemind && checker.config.storeSkipped != nullptr)
             checker.config.storeSkipped(version);
-    });
+    }));
     return 0;
 }
 

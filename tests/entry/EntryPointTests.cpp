@@ -64,12 +64,12 @@ TEST_F(EntryPoints, StartUpRegistersEverythingAndTheCheckMarkFollowsTheRecord) {
     EXPECT_EQ(host->ViewEvents().mask, 8u);
     EXPECT_EQ(host->ViewEvents().navigatorMap, 2);
     EXPECT_EQ(host->Menus()[32500].itemFlags, 0x10u) << "no record: unchecked, other bits kept";
-    ShutDown();
+    EXPECT_EQ(ShutDown(), 0);
 
     WriteNorthState({NorthMode::True, 7.8206, 90.0});
     ASSERT_EQ(StartUp(), 0);
     EXPECT_TRUE(Checked());
-    ShutDown();
+    EXPECT_EQ(ShutDown(), 0);
 }
 
 // The north switching knows no menu: start-up makes the check mark follow every switch, and
@@ -88,7 +88,7 @@ TEST_F(EntryPoints, TheCheckMarkFollowsTheSwitchFromStartUpToRelease) {
     EXPECT_FALSE(Checked());
     OnMenuCommand(&params);
     ASSERT_TRUE(Checked());
-    ShutDown();
+    EXPECT_EQ(ShutDown(), 0);
     const std::uint64_t menuCalls =
         host->CallCount(NL_SEL_GET_MENU_FLAGS) + host->CallCount(NL_SEL_SET_MENU_FLAGS);
     OnMenuCommand(&params);

@@ -174,7 +174,8 @@ const SweepPath kPaths[] = {
      [](const Session& s) { s.host.FireProjectEvent(NL_EVENT_PROJECT_CLOSED); }},
     // The palette's angle field and compass run this behind the same kind of guard.
     {"cartographic_angle_set", [](const Session& s) { s.StartUp(); },
-     [](const Session&) { apikit::GuardedHandler([] { SetCartographicNorth(100.0); }); }},
+     // The guard's answer is what the sweep does not judge: the project's state is.
+     [](const Session&) { static_cast<void>(apikit::GuardedHandler([] { SetCartographicNorth(100.0); })); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(HostStartedPaths, MemorySweep, ::testing::ValuesIn(kPaths),

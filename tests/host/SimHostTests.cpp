@@ -343,8 +343,8 @@ TEST_F(SimHostTest, UnknownSelectorIsUnavailable) {
 }
 
 TEST_F(SimHostTest, ReportKeepsEveryLineWithItsAlertFlag) {
-    hostops::WriteReport(GS::UniString("první", GS::CC_UTF8), false);
-    hostops::WriteReport(GS::UniString("druhá − ř", GS::CC_UTF8), true);
+    EXPECT_EQ(hostops::WriteReport(GS::UniString("první", GS::CC_UTF8), false), NoError);
+    EXPECT_EQ(hostops::WriteReport(GS::UniString("druhá − ř", GS::CC_UTF8), true), NoError);
     ASSERT_EQ(host->Report().size(), 2u);
     EXPECT_EQ(host->Report()[0].text, "první");
     EXPECT_FALSE(host->Report()[0].alert);

@@ -175,8 +175,8 @@ protected:
         ViewTableStore::SetUp();
         host->Menus()[32500].resId = 32500;
         InstallNorthDisplay();
-        hostops::CatchProjectEvents(ProjectEventMask, OnProjectEvent);
-        hostops::CatchViewEvents(8, 2, OnViewEvent);
+        EXPECT_EQ(hostops::CatchProjectEvents(ProjectEventMask, OnProjectEvent), NoError);
+        EXPECT_EQ(hostops::CatchViewEvents(8, 2, OnViewEvent), NoError);
         SetPlace(50.0755, 14.4378, 90.0);
         GS::Guid::Parse("AAAAAAAA-0000-0000-0000-000000000002", sun.guid);
         sun.nameUtf8 = "Oslunění – jižní fasáda";

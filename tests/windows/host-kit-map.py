@@ -2,9 +2,10 @@
 """docs/host-kit.md against the module and the sources it maps.
 
 Every name the module imports from the platform DLL, demangled, is listed under "Host
-libraries" or "Seams", and every name listed there is imported or used in Src/; the selectors
-under "Host operations" are those Src/HostOps calls; the resources under "Resources" are those
-of the resource source.
+libraries" or "Seams", or is a member of a listed class (a helper of our stand-in that one of
+its inline members calls); the selectors under "Host operations" are those Src/HostOps calls;
+the resources under "Resources" are those of the resource source. That every listed name is one
+Src/ uses, and every one it uses is listed, the native host_kit_surface test holds.
 
   host-kit-map.py OBJDUMP CXXFILT MODULE PLATFORM_DLL DOC SOURCE_DIR
 """
@@ -67,23 +68,11 @@ def facility(name):
 libraries = names(section("Host libraries"))
 seams = names(section("Seams"))
 listed = libraries | seams
-covered = set()
 for name in demangled:
     qualified, owner = facility(name)
-    hit = qualified if qualified in listed else owner if owner in listed else None
-    if hit is None:
+    member_of = qualified.rpartition("::")[0]
+    if qualified not in listed and owner not in listed and member_of not in listed:
         faults.append(f"the module imports {name} from {platform_dll}, which {doc_path} does not list")
-    else:
-        covered.add(hit)
-
-src_words = set()
-for path in (source / "Src").rglob("*"):
-    if path.suffix in (".cpp", ".hpp", ".h"):
-        src_words |= set(re.findall(r"[A-Za-z_]\w*", path.read_text(encoding="utf-8")))
-for name in sorted(listed - covered):
-    last = re.sub(r"^~", "", name.rpartition("::")[2])
-    if last.startswith("operator") or last not in src_words:
-        faults.append(f"{doc_path} lists {name}, which the module neither imports nor Src/ uses")
 
 # --- host operations by selector ---
 abi = (source / "Abi/HostAbi.h").read_text(encoding="utf-8")
