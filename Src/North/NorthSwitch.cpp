@@ -7,26 +7,12 @@
 #include "North/DecimalText.hpp"
 #include "North/NorthChanged.hpp"
 #include "North/NorthWriter.hpp"
+#include "North/ReportTexts.hpp"
 
 #include <cmath>
 
 namespace nordlint {
 namespace {
-
-constexpr const char* kLockedByView =
-    "sever podle zobrazení nelze změnit (Umístění není k dispozici, v Teamworku je třeba ho "
-    "rezervovat).";
-constexpr const char* kPlaceUnreadable = "Umístění projektu se nepodařilo přečíst.";
-constexpr const char* kRecordUnreadable =
-    "záznam severu se nepodařilo přečíst, sever projektu zůstal beze změny.";
-constexpr const char* kRecordAbsurd =
-    "sever projektu zůstal beze změny: údaj o tom, který sever platí, je v projektu poškozený "
-    "(meridiánová konvergence nebo kartografický sever mimo možné meze). Sever nastavte ručně v "
-    "Umístění projektu, nebo otevřete starší uloženou kopii projektu.";
-constexpr const char* kNorthUnreadable = "Sever projektu se nepodařilo přečíst.";
-constexpr const char* kNorthNotChanged = "sever projektu se nepodařilo změnit.";
-constexpr const char* kSunNotBack = "sever projektu se nepodařilo změnit, ale slunce 3D zobrazení se "
-                                    "nepodařilo vrátit do původní polohy. Zkontroluj ho.";
 
 bool ReadPlace(PlaceRecord& place) {
     place = hostops::Zeroed<PlaceRecord>();
@@ -36,15 +22,15 @@ bool ReadPlace(PlaceRecord& place) {
 GS::ByteString NorthLine(const NorthPlan& plan, double previousNorth, const NorthState& previous) {
     GS::ByteString line;
     if (plan.state.mode == NorthMode::True) {
-        line += "skutečný sever " + FormatAngle(plan.newNorth) + " (kartografický " +
-                FormatAngle(plan.state.cartographicNorth) + " − meridiánová konvergence " +
-                FormatAngle(plan.state.convergence) + ").";
+        line += reports::TrueNorthIs + FormatAngle(plan.newNorth) + reports::FromCartographic +
+                FormatAngle(plan.state.cartographicNorth) + reports::MinusConvergence +
+                FormatAngle(plan.state.convergence) + reports::SwitchLineEnd;
     } else if (previous.mode == NorthMode::True) {
-        line += "kartografický sever " + FormatAngle(plan.newNorth) + " (skutečný " +
-                FormatAngle(previousNorth) + " + meridiánová konvergence " +
-                FormatAngle(previous.convergence) + ").";
+        line += reports::CartographicNorthIs + FormatAngle(plan.newNorth) + reports::FromTrue +
+                FormatAngle(previousNorth) + reports::PlusConvergence + FormatAngle(previous.convergence) +
+                reports::SwitchLineEnd;
     } else {
-        line += "kartografický sever " + FormatAngle(plan.newNorth) + ".";
+        line += reports::CartographicNorthIs + FormatAngle(plan.newNorth) + reports::PlainLineEnd;
     }
     return line;
 }
@@ -52,16 +38,19 @@ GS::ByteString NorthLine(const NorthPlan& plan, double previousNorth, const Nort
 // The north stayed changed and the record could not follow it: the next switch would go the
 // wrong way, so the user is told where the north is and where it belongs.
 GS::ByteString StuckLine(double newNorth, double previousNorth) {
-    return GS::ByteString(
-               "záznam severu se nepodařilo uložit a sever projektu se nepodařilo vrátit, zůstal na ") +
-           FormatAngle(newNorth) + ". Nastav ho ručně zpět na " + FormatAngle(NormalizeAngle(previousNorth)) +
-           " v Umístění projektu.";
+    return GS::ByteString(reports::StuckNorthAt) + FormatAngle(newNorth) + reports::StuckBecause +
+           FormatAngle(NormalizeAngle(previousNorth)) + reports::StuckEnd;
 }
 
 } // namespace
 
-void ReportRecordNotRead(RecordFault fault, bool alert) {
-    ReportMessage(fault == RecordFault::Absurd ? kRecordAbsurd : kRecordUnreadable, alert);
+void ReportRecordNotRead(RecordFault fault, bool alert, RecordReader reader) {
+    const bool absurd = fault == RecordFault::Absurd;
+    if (reader == RecordReader::StoredViewChoice)
+        ReportMessage(absurd ? reports::ChoiceStoredRecordAbsurd : reports::ChoiceStoredRecordUnreadable,
+                      alert);
+    else
+        ReportMessage(absurd ? reports::RecordAbsurd : reports::RecordUnreadable, alert);
     // A damaged record shows as cartographic north wherever it was shown as something else.
     if (fault == RecordFault::Absurd)
         NotifyNorthChanged(NorthChange::Mode);
@@ -71,7 +60,7 @@ NorthPlan PlanNorthToggle(double currentNorth, const NorthState& recorded, doubl
                           double longitude) {
     NorthPlan plan;
     if (!std::isfinite(currentNorth)) {
-        plan.error = kNorthUnreadable;
+        plan.error = reports::NorthUnreadable;
         return plan;
     }
     // Folded first: a north of many turns would swallow the convergence whole.
@@ -85,10 +74,8 @@ NorthPlan PlanNorthToggle(double currentNorth, const NorthState& recorded, doubl
     }
     double c = GridConvergence(latitude, longitude);
     if (std::isnan(c)) {
-        plan.error =
-            "Poloha projektu (" + FixedText(latitude, 4) + "° s. š., " + FixedText(longitude, 4) +
-            "° v. d.) je mimo ČR a SR – meridiánovou konvergenci S-JTSK nelze určit. Zkontroluj polohu v "
-            "Umístění projektu.";
+        plan.error = reports::OutsideAreaLatitude + FixedText(latitude, 4) + reports::OutsideAreaLongitude +
+                     FixedText(longitude, 4) + reports::OutsideAreaEnd;
         return plan;
     }
     plan.ok = true;
@@ -105,7 +92,7 @@ bool ApplyNorthPlan(const NorthPlan& plan, double previousNorth, const NorthStat
     // A north that is not a number never compares as changed: the record would be written and
     // the change reported over a north that never moved.
     if (!std::isfinite(previousNorth)) {
-        ReportMessage(kNorthUnreadable, alert);
+        ReportMessage(reports::NorthUnreadable, alert);
         return false;
     }
     // Between the host taking the new north and the record following it nothing may throw (out
@@ -113,8 +100,8 @@ bool ApplyNorthPlan(const NorthPlan& plan, double previousNorth, const NorthStat
     // are made before the north is touched.
     const PreparedNorthState record = PrepareNorthState(plan.state);
     const ReportLine done = MakeReportLine(NorthLine(plan, previousNorth, previous));
-    const ReportLine notChanged = MakeReportLine(kNorthNotChanged);
-    const ReportLine sunNotBack = MakeReportLine(kSunNotBack);
+    const ReportLine notChanged = MakeReportLine(reports::NorthNotChanged);
+    const ReportLine sunNotBack = MakeReportLine(reports::SunNotBack);
     const ReportLine stuck = MakeReportLine(StuckLine(plan.newNorth, previousNorth));
 
     const bool turns = !SameAngle(plan.newNorth, previousNorth);
@@ -154,13 +141,13 @@ bool ApplyNorthPlan(const NorthPlan& plan, double previousNorth, const NorthStat
 void ToggleNorth(bool interactive) {
     if (hostops::CanChangePlace(interactive) != NoError) {
         if (!interactive)
-            ReportMessage(kLockedByView, false);
+            ReportMessage(reports::LockedByView, false);
         NotifyNorthChanged(NorthChange::Angle);
         return;
     }
     PlaceRecord place;
     if (!ReadPlace(place)) {
-        ReportMessage(kPlaceUnreadable, true);
+        ReportMessage(reports::PlaceUnreadable, true);
         return;
     }
     // Which way to switch comes from the record: one that cannot be read is not "no record".
@@ -193,7 +180,7 @@ void SetCartographicNorth(double angle) {
     double currentNorth = ToDegrees(place.north);
     if (!std::isfinite(currentNorth)) {
         // No angle follows from a north that is not a number: nothing is set or recorded.
-        ReportMessage(kNorthUnreadable, true);
+        ReportMessage(reports::NorthUnreadable, true);
         NotifyNorthChanged(NorthChange::Angle);
         return;
     }
@@ -208,7 +195,7 @@ void SetCartographicNorth(double angle) {
 
     NorthPlan plan;
     if (!std::isfinite(angle)) {
-        plan.error = "Neplatný úhel severu.";
+        plan.error = reports::InvalidAngle;
     } else {
         plan.ok = true;
         plan.state = previous;

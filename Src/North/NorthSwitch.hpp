@@ -23,8 +23,12 @@ bool ApplyNorthPlan(const NorthPlan& plan, double previousNorth, const NorthStat
 void ToggleNorth(bool interactive);
 void SetCartographicNorth(double angle);
 
+// Who found the record unusable: a switch, or a view's choice that was stored all the same and
+// whose switch is the one not made.
+enum class RecordReader { Switch, StoredViewChoice };
+
 // The north record gave nothing to go by (`fault` says why): nothing is switched. `alert` when the
 // user asked. A damaged record is then shown as what it reads as: cartographic north.
-void ReportRecordNotRead(RecordFault fault, bool alert);
+void ReportRecordNotRead(RecordFault fault, bool alert, RecordReader reader = RecordReader::Switch);
 
 } // namespace nordlint

@@ -4,6 +4,7 @@
 #include "North/AddOnDataText.hpp"
 #include "North/NorthRecord.hpp"
 #include "North/NorthSwitch.hpp"
+#include "North/ReportTexts.hpp"
 
 namespace nordlint {
 
@@ -11,13 +12,6 @@ CurrentViewRecord CurrentView;
 OpenedViewMap OpenedViews;
 
 namespace {
-
-constexpr const char* kTableUnreadable =
-    "volby severu zobrazení se nepodařilo přečíst, volba se neuložila a sever zůstal beze změny.";
-constexpr const char* kTableNotOurs =
-    "volba se neuložila a sever zůstal beze změny: volby severu zobrazení uložila do projektu jiná "
-    "verze doplňku a tato verze by je přepsala. Nainstalujte nejnovější verzi doplňku a volbu "
-    "nastavte znovu.";
 
 GS::UniString TableName() {
     return GS::UniString(ViewNorthTableName, GS::CC_UTF8);
@@ -51,7 +45,8 @@ TableRead TryReadViewNorthTable(ViewNorthTable& table) {
 }
 
 void ReportViewTableNotRead(TableRead read, bool alert) {
-    ReportMessage(read == TableRead::NotOurs ? kTableNotOurs : kTableUnreadable, alert);
+    ReportMessage(read == TableRead::NotOurs ? reports::ViewTableNotOurs : reports::ViewTableUnreadable,
+                  alert);
 }
 
 bool WriteViewNorthTable(const ViewNorthTable& table) {

@@ -1,6 +1,7 @@
 #include "Palette/PaletteControl.hpp"
 
 #include "HostOps/ReportMessage.hpp"
+#include "North/ReportTexts.hpp"
 #include "Palette/NordlintPalette.hpp"
 
 namespace nordlint {
@@ -25,7 +26,7 @@ void TellShown(bool shown) {
 void ReportOpenFailure() noexcept {
     // Said once, without an alert. Out of memory even for the line: nothing can be said.
     try {
-        ReportMessage("paletu se nepodařilo otevřít.", false);
+        ReportMessage(reports::PaletteNotOpened, false);
     } catch (...) {
     }
 }

@@ -36,8 +36,9 @@ void SetViewChoice() {
     NorthState recorded;
     RecordFault fault = RecordFault::None;
     if (!TryReadNorthState(recorded, fault)) {
-        // Which way to switch cannot be told from a record the host failed to give.
-        ReportRecordNotRead(fault, true);
+        // Which way to switch cannot be told from a record the host failed to give; the choice
+        // itself is stored, and the person is told so.
+        ReportRecordNotRead(fault, true, RecordReader::StoredViewChoice);
         return;
     }
     if (ChoiceAsksForSwitch(choice, recorded.mode))

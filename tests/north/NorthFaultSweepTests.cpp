@@ -21,11 +21,12 @@ using testing::HostFixture;
 const char* const kRecord = "tolvo_Nordlint_Sever";
 const std::string kNotChanged = "tolvo. Nordlint: sever projektu se nepodařilo změnit.";
 const std::string kSunNotBack =
-    "tolvo. Nordlint: sever projektu se nepodařilo změnit, ale slunce 3D zobrazení se "
-    "nepodařilo vrátit do původní polohy. Zkontroluj ho.";
+    "tolvo. Nordlint: sever projektu se nepodařilo změnit a slunce ve 3D okně se nepodařilo vrátit "
+    "do původní polohy. Zkontrolujte polohu slunce v nastavení slunce pro 3D okno.";
 const std::string kUnreadable = "tolvo. Nordlint: Umístění projektu se nepodařilo přečíst.";
 const std::string kRecordUnreadable =
-    "tolvo. Nordlint: záznam severu se nepodařilo přečíst, sever projektu zůstal beze změny.";
+    "tolvo. Nordlint: z projektu se nepodařilo přečíst, který sever platí; sever projektu zůstal beze "
+    "změny.";
 const std::string kLocked =
     "tolvo. Nordlint: sever podle zobrazení nelze změnit (Umístění není k dispozici, v "
     "Teamworku je třeba ho rezervovat).";
@@ -154,10 +155,11 @@ protected:
         if (stuck) {
             ASSERT_NE(last, nullptr);
             EXPECT_EQ(last->text,
-                      "tolvo. Nordlint: záznam severu se nepodařilo uložit a sever projektu se nepodařilo "
-                      "vrátit, zůstal na " +
-                          std::string(FormatAngle(op.goalNorth).c_str()) + ". Nastav ho ručně zpět na " +
-                          std::string(FormatAngle(northBefore).c_str()) + " v Umístění projektu.");
+                      "tolvo. Nordlint: sever projektu zůstal na " +
+                          std::string(FormatAngle(op.goalNorth).c_str()) +
+                          ", ale do projektu se nepodařilo uložit, který sever platí, a změnu se nepodařilo "
+                          "vrátit. Nastavte sever v Umístění projektu ručně zpět na " +
+                          std::string(FormatAngle(northBefore).c_str()) + ".");
             EXPECT_TRUE(last->alert) << "whoever asked";
             return;
         }

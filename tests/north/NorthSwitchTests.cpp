@@ -24,10 +24,11 @@ const char* const kRecord = "tolvo_Nordlint_Sever";
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const std::string kNotChanged = "tolvo. Nordlint: sever projektu se nepodařilo změnit.";
 const std::string kRecordUnreadable =
-    "tolvo. Nordlint: záznam severu se nepodařilo přečíst, sever projektu zůstal beze změny.";
+    "tolvo. Nordlint: z projektu se nepodařilo přečíst, který sever platí; sever projektu zůstal beze "
+    "změny.";
 const std::string kRecordAbsurd =
     "tolvo. Nordlint: sever projektu zůstal beze změny: údaj o tom, který sever platí, je v projektu "
-    "poškozený (meridiánová konvergence nebo kartografický sever mimo možné meze). Sever nastavte ručně "
+    "poškozený (meridiánová konvergence nebo kartografický sever mimo možné meze). Nastavte sever ručně "
     "v Umístění projektu, nebo otevřete starší uloženou kopii projektu.";
 
 std::string Str(const GS::ByteString& b) {
@@ -467,8 +468,9 @@ TEST_F(Switching, WhenNeitherTheRecordNorTheNorthCanFollowTheReportSaysWhereTheN
     EXPECT_FALSE(Data(kRecord).has_value());
     ASSERT_NE(LastReport(), nullptr);
     EXPECT_EQ(LastReport()->text,
-              "tolvo. Nordlint: záznam severu se nepodařilo uložit a sever projektu se nepodařilo "
-              "vrátit, zůstal na 82,18°. Nastav ho ručně zpět na 90,00° v Umístění projektu.");
+              "tolvo. Nordlint: sever projektu zůstal na 82,18°, ale do projektu se nepodařilo uložit, který "
+              "sever platí, a změnu se nepodařilo vrátit. Nastavte sever v Umístění projektu ručně zpět na "
+              "90,00°.");
     EXPECT_TRUE(LastReport()->alert);
 }
 
@@ -553,8 +555,9 @@ TEST_P(DoubleFault, TheNextSwitchStartsFromTheNorthThatWasSet) {
     ASSERT_NEAR(NorthDegrees(), 82.1794, 1e-9);
     ASSERT_FALSE(Data(kRecord).has_value());
     ASSERT_EQ(LastReport()->text,
-              "tolvo. Nordlint: záznam severu se nepodařilo uložit a sever projektu se nepodařilo "
-              "vrátit, zůstal na 82,18°. Nastav ho ručně zpět na 90,00° v Umístění projektu.");
+              "tolvo. Nordlint: sever projektu zůstal na 82,18°, ale do projektu se nepodařilo uložit, který "
+              "sever platí, a změnu se nepodařilo vrátit. Nastavte sever v Umístění projektu ručně zpět na "
+              "90,00°.");
     EXPECT_TRUE(Checked()) << "true north is what the project has";
 
     host->ClearFaults();
@@ -596,9 +599,8 @@ TEST_F(Switching, TheSunComesBackWithTheNorthOrTheReportSaysItDidNot) {
         const char* report;
     } cases[] = {{"sun_write_fails_on_the_way", 1, kNotChanged.c_str()},
                  {"sun_write_fails_on_the_way_back", 2,
-                  "tolvo. Nordlint: sever projektu se nepodařilo změnit, ale slunce 3D zobrazení se "
-                  "nepodařilo vrátit do "
-                  "původní polohy. Zkontroluj ho."}};
+                  "tolvo. Nordlint: sever projektu se nepodařilo změnit a slunce ve 3D okně se nepodařilo "
+                  "vrátit do původní polohy. Zkontrolujte polohu slunce v nastavení slunce pro 3D okno."}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         SetPlace(50.0755, 14.4378, 90.0);

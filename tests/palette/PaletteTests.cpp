@@ -421,8 +421,8 @@ TEST_P(ViewChoiceOverUnreadableTable, LosesNoStoredChoice) {
     EXPECT_DOUBLE_EQ(NorthDegrees(), 90.0) << "nothing switched";
     ASSERT_EQ(ReportsSince(reports), 1u);
     EXPECT_EQ(host->Report().back().text,
-              "tolvo. Nordlint: volby severu zobrazení se nepodařilo přečíst, volba se neuložila a sever "
-              "zůstal beze změny.");
+              "tolvo. Nordlint: volba se neuložila a sever projektu zůstal beze změny: z projektu se "
+              "nepodařilo přečíst volby severu pro zobrazení. Nastavte volbu znovu.");
     EXPECT_TRUE(host->Report().back().alert) << "the person asked";
     EXPECT_EQ(Item(ViewChoicePopup).selected, 2) << "the popup shows the choice still stored";
 
@@ -453,9 +453,9 @@ void PrintTo(const ForeignTable& t, std::ostream* os) {
 const std::string kOtherViews =
     "BBBBBBBB-0000-0000-0000-000000000001 1\nCCCCCCCC-0000-0000-0000-000000000003 2\n";
 const char* const kTableNotOurs =
-    "tolvo. Nordlint: volba se neuložila a sever zůstal beze změny: volby severu zobrazení uložila do "
-    "projektu jiná verze doplňku a tato verze by je přepsala. Nainstalujte nejnovější verzi doplňku a "
-    "volbu nastavte znovu.";
+    "tolvo. Nordlint: volba se neuložila a sever projektu zůstal beze změny: volby severu pro zobrazení "
+    "uložila do projektu jiná verze doplňku a tato verze by je přepsala. Nainstalujte nejnovější verzi "
+    "doplňku a volbu nastavte znovu.";
 
 class ViewChoiceOverForeignTable : public PaletteTest,
                                    public ::testing::WithParamInterface<std::tuple<ForeignTable, short>> {};
@@ -521,6 +521,26 @@ TEST_F(PaletteTest, AViewOpenedOverAnUnreadableTableSwitchesNothing) {
     EXPECT_DOUBLE_EQ(NorthDegrees(), 90.0);
     EXPECT_EQ(ReportsSince(reports), 0u);
     EXPECT_EQ(Data(kTableName), "NLTV1\n" + kSunView + " 2\n" + std::string(1, '\0'));
+}
+
+// The choice is stored, and only its switch cannot be made when the north record will not read:
+// the report says the choice was kept, not the opposite.
+TEST_F(PaletteTest, AChoiceStoredOverAnUnreadableRecordSaysItWasStored) {
+    const host::ViewMapItem view = AddView(kSunView, "Oslunění");
+    OpenPalette();
+    ASSERT_TRUE(host->OpenViewFromMap(view.guid));
+    const std::size_t reports = ReportCount();
+    // The table is read first, the record second.
+    host->SetFault(NL_SEL_GET_ADDON_DATA, host::FaultMode::Nth, host::ErrInjected, 2);
+    Choose(3);
+    EXPECT_EQ(Data(kTableName), "NLTV1\n" + kSunView + " 2\n" + std::string(1, '\0'))
+        << "the choice is stored";
+    EXPECT_DOUBLE_EQ(NorthDegrees(), 90.0) << "nothing switched";
+    ASSERT_EQ(ReportsSince(reports), 1u);
+    EXPECT_EQ(host->Report().back().text,
+              "tolvo. Nordlint: volba pro zobrazení se uložila, ale z projektu se nepodařilo přečíst, který "
+              "sever platí; sever projektu zůstal beze změny.");
+    EXPECT_TRUE(host->Report().back().alert) << "the person asked";
 }
 
 TEST_F(PaletteTest, WithoutACurrentViewThePopupCanNeitherBeUsedNorStoreAnything) {

@@ -227,7 +227,8 @@ TEST_F(ViewEvents, AnUnreadableNorthRecordSwitchesNothingWhenAViewOpens) {
     EXPECT_EQ(Data("tolvo_Nordlint_Sever"), record);
     ASSERT_NE(LastReport(), nullptr);
     EXPECT_EQ(LastReport()->text,
-              "tolvo. Nordlint: záznam severu se nepodařilo přečíst, sever projektu zůstal beze změny.");
+              "tolvo. Nordlint: z projektu se nepodařilo přečíst, který sever platí; sever projektu zůstal "
+              "beze změny.");
     EXPECT_FALSE(LastReport()->alert) << "a view opening asked, not the user";
     EXPECT_EQ(host->CallCount(NL_SEL_SET_PLACE) + host->CallCount(NL_SEL_SET_GEO), 0u);
 
