@@ -1,5 +1,7 @@
 #include "Host/System/ModuleLibrary.hpp"
 
+#include "Host/System/WholeFile.hpp"
+
 #if defined(_WIN32)
 #include <windows.h>
 #else
@@ -50,6 +52,10 @@ void* InstanceHandleOf(void* library, void*) {
 #else
 
 void* OpenLibrary(const std::filesystem::path& path, std::string& why) {
+    // The loader would wait for ever on a pipe; anything but a file is refused in words.
+    FileProblem problem{};
+    if (!IsRegularFile(path, problem, why))
+        return nullptr;
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
         const char* text = dlerror();

@@ -44,25 +44,49 @@ bool Unfit(const struct stat& st, FileProblem& what) {
 
 } // namespace
 
-bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, FileProblem& problem,
-                   std::string& error) {
-    bytes.clear();
-    FileProblem what = FileProblem::NotRead;
+bool IsRegularFile(const std::filesystem::path& path, FileProblem& problem, std::string& error) {
+    std::string none;
 #if defined(_WIN32)
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(path, ec);
     if (status.type() == std::filesystem::file_type::not_found) {
         std::error_code ignored;
         const bool link = std::filesystem::is_symlink(std::filesystem::symlink_status(path, ignored));
-        return Refuse(path, link ? FileProblem::DanglingLink : FileProblem::Missing, {}, bytes, problem,
+        return Refuse(path, link ? FileProblem::DanglingLink : FileProblem::Missing, {}, none, problem,
                       error);
     }
     if (ec)
-        return Refuse(path, FileProblem::NotOpened, ec.message(), bytes, problem, error);
+        return Refuse(path, FileProblem::NotOpened, ec.message(), none, problem, error);
     if (std::filesystem::is_directory(status))
-        return Refuse(path, FileProblem::Folder, {}, bytes, problem, error);
+        return Refuse(path, FileProblem::Folder, {}, none, problem, error);
     if (!std::filesystem::is_regular_file(status))
-        return Refuse(path, FileProblem::NotRegular, {}, bytes, problem, error);
+        return Refuse(path, FileProblem::NotRegular, {}, none, problem, error);
+#else
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        const int failure = errno;
+        struct stat link {};
+        if (failure == ENOENT && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+            return Refuse(path, FileProblem::DanglingLink, {}, none, problem, error);
+        if (failure == ENOENT)
+            return Refuse(path, FileProblem::Missing, {}, none, problem, error);
+        return Refuse(path, FileProblem::NotOpened, std::strerror(failure), none, problem, error);
+    }
+    if (S_ISDIR(st.st_mode))
+        return Refuse(path, FileProblem::Folder, {}, none, problem, error);
+    if (!S_ISREG(st.st_mode))
+        return Refuse(path, FileProblem::NotRegular, {}, none, problem, error);
+#endif
+    return true;
+}
+
+bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, FileProblem& problem,
+                   std::string& error) {
+    bytes.clear();
+#if defined(_WIN32)
+    if (!IsRegularFile(path, problem, error))
+        return false;
+    std::error_code ec;
     if (std::filesystem::file_size(path, ec) > kLargestFileRead && !ec)
         return Refuse(path, FileProblem::TooLarge, {}, bytes, problem, error);
     std::ifstream in(path, std::ios::binary);
@@ -77,19 +101,9 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, FilePr
     if (in.bad())
         return Refuse(path, FileProblem::NotRead, {}, bytes, problem, error);
 #else
-    // A look before opening, so that a device is never opened at all.
+    if (!IsRegularFile(path, problem, error))
+        return false;
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        const int failure = errno;
-        struct stat link {};
-        if (failure == ENOENT && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
-            return Refuse(path, FileProblem::DanglingLink, {}, bytes, problem, error);
-        if (failure == ENOENT)
-            return Refuse(path, FileProblem::Missing, {}, bytes, problem, error);
-        return Refuse(path, FileProblem::NotOpened, std::strerror(failure), bytes, problem, error);
-    }
-    if (Unfit(st, what))
-        return Refuse(path, what, {}, bytes, problem, error);
     // Without waiting, should a pipe have taken the name since; what was opened is what counts.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
@@ -101,6 +115,7 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, FilePr
     const int flags = ::fcntl(fd, F_GETFL);
     if (::fstat(fd, &st) != 0 || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
         return Refuse(path, FileProblem::NotRead, std::strerror(errno), bytes, problem, error);
+    FileProblem what = FileProblem::NotRead;
     if (Unfit(st, what))
         return Refuse(path, what, {}, bytes, problem, error);
     bytes.reserve(static_cast<std::size_t>(st.st_size));

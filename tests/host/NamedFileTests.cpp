@@ -107,6 +107,7 @@ struct Reader {
     std::function<fs::path(BareHost&)> file;
     std::function<int(BareHost&, const fs::path& file, std::string& said)> read;
     int refusedStatus;
+    bool readWhole = true; // and so refused when larger than the host reads
 };
 
 void PrintTo(const Reader& r, std::ostream* os) {
@@ -146,6 +147,13 @@ const Reader kReaders[] = {
          return started && stopped && said.find("prefs: none (") != std::string::npos ? 1 : 0;
      },
      1},
+    // Looked at, not read whole: a module of any size is the loader's to judge.
+    {"Module", [](BareHost& b) { return b.scratch / "Nordlint.apx"; },
+     [](BareHost& b, const fs::path& file, std::string& said) {
+         const bool loaded = b.addOn.Load(file, b.host, said);
+         return loaded ? 0 : 2;
+     },
+     2, false},
 #if !defined(_WIN32)
     {"ManifestServiceKey", [](BareHost& b) { return b.scratch / "authority.key"; },
      [](BareHost& b, const fs::path& file, std::string& said) {
@@ -164,6 +172,8 @@ TEST_P(NamedFileRead, EndsAtOnceSayingWhatIsWrong) {
     if (hazard.posixOnly)
         GTEST_SKIP() << "no such file here";
 #endif
+    if (hazard.problem == FileProblem::TooLarge && !reader.readWhole)
+        GTEST_SKIP() << "not read whole";
     ASSERT_FALSE(nordlint::testing::BinDir().empty())
         << "NORDLINT_BIN is not set; run the tests through ctest";
     BareHost bare;
