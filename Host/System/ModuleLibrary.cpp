@@ -28,6 +28,9 @@ std::string SystemMessage(DWORD code) {
 
 // The module's own folder is searched for what it imports, not the host's.
 void* OpenLibrary(const std::filesystem::path& path, std::string& why) {
+    FileProblem problem{};
+    if (!IsRegularFile(path, problem, why))
+        return nullptr;
     HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (module == nullptr)
         why = SystemMessage(GetLastError());
@@ -52,7 +55,8 @@ void* InstanceHandleOf(void* library, void*) {
 #else
 
 void* OpenLibrary(const std::filesystem::path& path, std::string& why) {
-    // The loader would wait for ever on a pipe; anything but a file is refused in words.
+    // The loader would wait for ever on a pipe; anything but a file is refused in words, as on
+    // Windows.
     FileProblem problem{};
     if (!IsRegularFile(path, problem, why))
         return nullptr;

@@ -36,8 +36,10 @@ namespace fs = std::filesystem;
 using nordlint::testing::ReadDisk;
 using nordlint::testing::ScratchDir;
 
+// A path as a scenario word or a shell word: forward slashes, which Windows takes too, since a
+// backslash starts an escape in both.
 std::string Quoted(const fs::path& path) {
-    return "\"" + path.string() + "\"";
+    return "\"" + path.generic_string() + "\"";
 }
 
 #if !defined(_WIN32)
