@@ -14,6 +14,7 @@ constexpr const char* kReadOnly = "is read-only: the host leaves a locked file a
 constexpr const char* kNotOpened = "cannot be opened";
 constexpr const char* kNotRead = "cannot be read";
 constexpr const char* kNotWritten = "cannot be written";
+constexpr const char* kNoNewFile = "cannot be written: no new file can be made beside it";
 
 } // namespace
 
@@ -36,9 +37,11 @@ std::string FileProblemText(FileProblem problem) {
     case FileProblem::NotRead:
         return kNotRead;
     case FileProblem::NotWritten:
+        return kNotWritten;
+    case FileProblem::NoNewFile:
         break;
     }
-    return kNotWritten;
+    return kNoNewFile;
 }
 
 std::string FileProblemMessage(const std::filesystem::path& path, FileProblem problem,

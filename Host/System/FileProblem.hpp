@@ -23,6 +23,7 @@ enum class FileProblem {
     NotOpened,  // there, but the system refused to open it
     NotRead,    // opened, but reading it failed
     NotWritten, // writing or replacing it failed
+    NoNewFile,  // no new file could be made beside it to replace it with
 };
 
 // The words for `problem` after the file's name: "is a folder, not a file".

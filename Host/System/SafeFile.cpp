@@ -188,9 +188,7 @@ bool ReplaceFileAtomically(const std::filesystem::path& path, const std::string&
             break;
     }
     if (fd < 0) {
-        error =
-            FileProblemMessage(path, FileProblem::NotWritten,
-                               std::string("no file can be made beside it (") + std::strerror(errno) + ")");
+        error = FileProblemMessage(path, FileProblem::NoNewFile, std::strerror(errno));
         return false;
     }
     const bool written = WriteAll(fd, bytes) && TakeOver(fd, target) && Flush(fd);

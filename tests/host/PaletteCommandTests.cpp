@@ -259,7 +259,7 @@ TEST_F(PaletteHostTest, RenderWritesThePictureBesideTheScenario) {
         EXPECT_EQ(head.rfind("<?xml", 0), 0u) << name;
     }
     EXPECT_EQ(Run("render missing/palette.svg\n"), 2);
-    EXPECT_NE(err.str().find(FileProblemText(FileProblem::NotWritten)), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find(FileProblemText(FileProblem::NoNewFile)), std::string::npos) << err.str();
 }
 
 } // namespace
