@@ -1,7 +1,6 @@
 #include "Win/RawConnections.hpp"
 #include "Control/RawTransport.hpp"
 
-#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -114,18 +113,22 @@ int RawConnections::Connected(void* self, char*, char*, int, int) {
 }
 
 bool RawConnections::Configure(CURL* easy, const std::string& url) {
-    // A name nobody else uses: the process's, and a count of the requests it made.
-    static std::atomic<unsigned long> made{0};
     listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (listener < 0)
         return false;
+    // Bound with no name, the system gives it one of its abstract names that nobody else holds
+    // (a zero byte, then five hex digits).
     sockaddr_un at{};
     at.sun_family = AF_UNIX;
-    name = "nordlint-raw-" + std::to_string(::getpid()) + "-" + std::to_string(++made);
-    std::memcpy(at.sun_path + 1, name.data(), name.size()); // sun_path[0] stays 0: abstract
-    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    socklen_t length = sizeof(sa_family_t);
     if (::bind(listener, reinterpret_cast<sockaddr*>(&at), length) != 0 || ::listen(listener, 16) != 0)
         return false;
+    length = sizeof at;
+    constexpr std::size_t kNameStart = offsetof(sockaddr_un, sun_path) + 1;
+    if (::getsockname(listener, reinterpret_cast<sockaddr*>(&at), &length) != 0 || length <= kNameStart ||
+        at.sun_path[0] != '\0')
+        return false;
+    name.assign(at.sun_path + 1, length - kNameStart);
     // The same address in plain HTTP ("https://" is checked by the caller), over the listener's
     // socket: no name is looked up, no proxy asked.
     plainUrl = "http://" + url.substr(8);
