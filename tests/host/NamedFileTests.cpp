@@ -27,6 +27,7 @@
 #if !defined(_WIN32)
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace nordlint::host::testing {
@@ -302,6 +303,26 @@ const WriteHazard kWriteHazards[] = {
      },
      true},
 };
+
+#if !defined(_WIN32)
+// The administrator saving another person's project leaves it theirs (anyone else cannot give a
+// file away, and keeps the owner it had by being it).
+TEST(NamedFileOwner, ASaveByTheAdministratorKeepsTheFilesOwner) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the administrator can make a file another person's";
+    BareHost bare;
+    const fs::path file = bare.scratch / "p.nlproj";
+    PlantOld(file, fs::perms::owner_read | fs::perms::owner_write);
+    constexpr uid_t kOther = 4242;
+    ASSERT_EQ(::chown(file.c_str(), kOther, kOther), 0);
+    ASSERT_EQ(bare.Run("project new\nproject save " + Quoted(file) + "\n"), 0) << bare.err.str();
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kOther);
+    EXPECT_EQ(st.st_gid, static_cast<gid_t>(kOther));
+    EXPECT_NE(Bytes(file), kOld);
+}
+#endif
 
 // One of the host's writers: where it writes in the test's folder, and the write, which answers
 // whether it wrote and fills `said` with what it said.
