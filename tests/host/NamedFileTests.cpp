@@ -211,7 +211,7 @@ TEST(NamedFileLimit, IsTheOneTheScenarioPageGives) {
 struct WriteHazard {
     const char* name;
     void (*plant)(const fs::path& at);
-    // `written` and `said` come from the write; `before` is what the name held.
+    // `written` and `said` come from the write.
     void (*check)(const fs::path& at, bool written, const std::string& said);
     bool posixOnly;
 };
