@@ -1,10 +1,11 @@
-// The WinINet stand-in's handling of whatever bytes an HTTPS server answers with: the manifest
-// fetch runs against the local manifest server, which sends the input as its whole response and
-// closes the connection. Whatever the bytes, the fetch ends, leaves no handle open and never
-// hands over more than the body cap; a body comes only with status 200, and it is a prefix of
-// what the response carried after its head.
+// The WinINet stand-in's handling of whatever bytes a server answers with, below TLS: the stand-in's
+// raw transport hands the manifest fetch the input as the whole response and closes the
+// connection, within the process, so that each input costs its reading only (the fetch over TLS
+// against the local manifest server is in the update tests). Whatever the bytes, the fetch ends,
+// leaves no handle open and never hands over more than the body cap; a body comes only with status
+// 200, and it is a prefix of what the response carried after its head.
 #include "Control/HostNetwork.hpp"
-#include "Host/Manifest/Server.hpp"
+#include "Control/RawTransport.hpp"
 #include "Update/ManifestFetch.hpp"
 #include "Update/VersionText.hpp"
 #include "UpdateSettings/UpdateAddresses.hpp"
@@ -23,20 +24,6 @@ void Check(bool holds, const char* what) {
         std::fprintf(stderr, "raw response: %s\n", what);
         std::abort();
     }
-}
-
-// One server for the whole run: its keys take longer to make than a fetch takes.
-nordlint::host::ManifestServer& Server() {
-    static nordlint::host::ManifestServer* server = [] {
-        auto* s = new nordlint::host::ManifestServer(nordlint::settings::ManifestHost);
-        std::string error;
-        if (!s->Start(error) || !s->MakeKeys(error)) {
-            std::fprintf(stderr, "raw response: the manifest server did not start: %s\n", error.c_str());
-            std::abort();
-        }
-        return s;
-    }();
-    return *server;
 }
 
 // Where the body starts when the head's framing leaves no doubt: lines end in LF, a CR only just
@@ -60,7 +47,7 @@ std::size_t BodyStart(const std::string& response) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string response(reinterpret_cast<const char*>(data), size);
-    Server().ServeRaw(response);
+    nlwin::AnswerEveryRequestWith(response);
     GS::ByteString body;
     const bool fetched = tolvo::update::fetchManifest(nordlint::settings::ManifestUrl, body);
     Check(nlwin::OpenInternetHandles() == 0, "a handle was left open");

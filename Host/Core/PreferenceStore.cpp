@@ -2,10 +2,10 @@
 
 #include "Host/System/FilePath.hpp"
 #include "Host/System/SafeFile.hpp"
+#include "Host/System/WholeFile.hpp"
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 namespace nordlint::host {
 namespace {
@@ -22,6 +22,7 @@ void PreferenceStore::SetAddOnKey(std::string key) {
     addOnKey = std::move(key);
     loaded = false;
     block.reset();
+    problem.clear();
 }
 
 std::filesystem::path PreferenceStore::Path() const {
@@ -38,14 +39,22 @@ void PreferenceStore::Load() {
         return;
     loaded = true;
     block.reset();
-    std::ifstream in(Path(), std::ios::binary);
-    if (!in)
+    problem.clear();
+    std::string file, error;
+    FileProblem what{};
+    if (!ReadWholeFile(Path(), file, what, error)) {
+        // No file is no block. Anything else at the name (a folder, a pipe, a device) counts as
+        // no block too, and says why.
+        if (what != FileProblem::Missing)
+            problem = error;
         return;
-    // Never more than the largest block and its head: a huge file is damaged, not read whole.
-    std::string file(kLargestBlock + 13, '\0');
-    in.read(file.data(), static_cast<std::streamsize>(file.size()));
-    file.resize(static_cast<std::size_t>(in.gcount()));
+    }
     block = DecodePreferenceBlock(file); // a damaged file counts as no block
+}
+
+const std::string& PreferenceStore::Problem() {
+    Load();
+    return problem;
 }
 
 bool PreferenceStore::Store(Block next, std::string& error) {

@@ -24,6 +24,9 @@ public:
 
     // The block kept for the add-on; none when nothing or only a damaged file is there.
     const std::optional<Block>& Current();
+    // Why the file there is not a block the host can read (it is a folder, a pipe, too large),
+    // with its name; empty when it is, or when there is none.
+    const std::string& Problem();
     // Written aside and renamed into place. On failure the kept block stays what it was.
     bool Store(Block block, std::string& error);
 
@@ -35,6 +38,7 @@ private:
     std::string addOnKey;
     bool loaded = false;
     std::optional<Block> block;
+    std::string problem;
 };
 
 // The file's bytes: "NLPF", the version and the byte count (32-bit, in the machine's order), the bytes.

@@ -184,16 +184,9 @@ bool SaveProjectFile(const Project& p, const std::filesystem::path& path, std::s
 
 bool LoadProjectFile(const std::filesystem::path& path, Project& project, std::string& error) {
     std::string text;
-    switch (ReadWholeFile(path, text)) {
-    case WholeFile::NotOpened:
-        error = "cannot open " + TextOfPath(path);
+    FileProblem problem{};
+    if (!ReadWholeFile(path, text, problem, error))
         return false;
-    case WholeFile::NotRead:
-        error = "cannot read " + TextOfPath(path);
-        return false;
-    case WholeFile::Read:
-        break;
-    }
     return ReadProjectText(text, TextOfPath(path), project, error);
 }
 

@@ -2,13 +2,14 @@
 
 #include "Host/Manifest/Server.hpp"
 #include "Host/Manifest/Wire.hpp"
+#include "Host/System/FilePath.hpp"
 #include "Host/System/NumberText.hpp"
+#include "Host/System/SafeFile.hpp"
 #include "Host/System/WholeFile.hpp"
 #include "UpdateSettings/UpdateAddresses.hpp"
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 #include <arpa/inet.h>
@@ -163,9 +164,10 @@ int RunManifestService(const std::vector<std::string>& args, std::ostream& out, 
     std::string error;
     if (issuer) {
         std::string key, certificate;
-        if (ReadWholeFile(args[1], key) != WholeFile::Read ||
-            ReadWholeFile(args[2], certificate) != WholeFile::Read) {
-            err << "nordlint-host: cannot read the authority " << args[1] << " " << args[2] << "\n";
+        FileProblem problem{};
+        if (!ReadWholeFile(PathOfText(args[1]), key, problem, error) ||
+            !ReadWholeFile(PathOfText(args[2]), certificate, problem, error)) {
+            err << "nordlint-host: cannot read the authority: " << error << "\n";
             return 1;
         }
         if (!server.IssueFrom(key, certificate, error)) {
@@ -179,10 +181,9 @@ int RunManifestService(const std::vector<std::string>& args, std::ostream& out, 
         return 1;
     }
     if (!issuer) {
-        std::ofstream authority(args[0], std::ios::binary | std::ios::trunc);
-        authority << server.AuthorityPem();
-        if (!authority.flush()) {
-            err << "nordlint-host: cannot write the test authority to " << args[0] << "\n";
+        // Beside the file and moved over it, never written through whatever has its name.
+        if (!ReplaceFileAtomically(PathOfText(args[0]), server.AuthorityPem(), error)) {
+            err << "nordlint-host: cannot write the test authority: " << error << "\n";
             return 1;
         }
     }

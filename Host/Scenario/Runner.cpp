@@ -117,9 +117,10 @@ UiDriver& ScenarioRunner::Ui() {
 }
 
 int ScenarioRunner::RunFile(const std::filesystem::path& path) {
-    std::string text;
-    if (ReadWholeFile(path, text) == WholeFile::NotOpened) {
-        run->err << TextOfPath(path) << ": cannot open\n";
+    std::string text, error;
+    FileProblem problem{};
+    if (!ReadWholeFile(path, text, problem, error)) {
+        run->err << error << "\n";
         return 2;
     }
     return RunText(text, TextOfPath(path));

@@ -251,7 +251,8 @@ void PrintManifest(ScenarioRun& run) {
 void PrintPrefs(ScenarioRun& run) {
     const std::optional<PreferenceStore::Block>& block = run.host.Preferences().Current();
     if (!block) {
-        run.out << "prefs: none\n";
+        const std::string& problem = run.host.Preferences().Problem();
+        run.out << "prefs: none" << (problem.empty() ? "" : " (" + problem + ")") << "\n";
         return;
     }
     run.out << "prefs: version=" << Decimal(block->version)

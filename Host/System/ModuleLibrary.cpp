@@ -1,5 +1,7 @@
 #include "Host/System/ModuleLibrary.hpp"
 
+#include "Host/System/WholeFile.hpp"
+
 #if defined(_WIN32)
 #include <windows.h>
 #else
@@ -26,6 +28,9 @@ std::string SystemMessage(DWORD code) {
 
 // The module's own folder is searched for what it imports, not the host's.
 void* OpenLibrary(const std::filesystem::path& path, std::string& why) {
+    FileProblem problem{};
+    if (!IsRegularFile(path, problem, why))
+        return nullptr;
     HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (module == nullptr)
         why = SystemMessage(GetLastError());
@@ -50,6 +55,11 @@ void* InstanceHandleOf(void* library, void*) {
 #else
 
 void* OpenLibrary(const std::filesystem::path& path, std::string& why) {
+    // The loader would wait for ever on a pipe; anything but a file is refused in words, as on
+    // Windows.
+    FileProblem problem{};
+    if (!IsRegularFile(path, problem, why))
+        return nullptr;
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
         const char* text = dlerror();

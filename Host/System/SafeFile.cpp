@@ -1,6 +1,7 @@
 #include "Host/System/SafeFile.hpp"
 
 #include "Host/System/FilePath.hpp"
+#include "Host/System/FileProblem.hpp"
 
 #include <cerrno>
 #include <cstdint>
@@ -26,15 +27,94 @@ namespace {
 constexpr int kAttempts = 16;
 
 // Creates the file only if no file, folder or link has the name; never follows a link.
-int CreateExclusively(const std::filesystem::path& path) {
+int CreateExclusively(const std::filesystem::path& path, bool replacing) {
 #if defined(_WIN32)
+    (void)replacing;
     int fd = -1;
     if (_wsopen_s(&fd, path.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _SH_DENYRW,
                   _S_IREAD | _S_IWRITE) != 0)
         return -1;
     return fd;
 #else
-    return ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0644);
+    // A file that replaces another is the owner's alone until it has that file's mode.
+    return ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC,
+                  replacing ? 0600 : 0644);
+#endif
+}
+
+// What is at the target's name now, and what its replacement takes over from it.
+struct Target {
+    bool replacing = false; // a regular file is there (not a link: a link is replaced, never followed)
+#if !defined(_WIN32)
+    struct stat status {};
+#endif
+};
+
+// False with `error` when the name holds what a save must not replace: a folder, a device or a
+// pipe, or a file its owner made read-only.
+bool LookAtTarget(const std::filesystem::path& path, Target& target, std::string& error) {
+#if defined(_WIN32)
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, ec);
+    if (status.type() == std::filesystem::file_type::not_found || std::filesystem::is_symlink(status))
+        return true;
+    if (ec) {
+        error = FileProblemMessage(path, FileProblem::NotWritten, ec.message());
+        return false;
+    }
+    FileProblem problem = FileProblem::NotWritten;
+    if (std::filesystem::is_directory(status))
+        problem = FileProblem::Folder;
+    else if (!std::filesystem::is_regular_file(status))
+        problem = FileProblem::NotRegular;
+    else if ((status.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none)
+        problem = FileProblem::ReadOnly;
+    else {
+        target.replacing = true;
+        return true;
+    }
+    error = FileProblemMessage(path, problem);
+    return false;
+#else
+    struct stat& st = target.status;
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT)
+            return true;
+        error = FileProblemMessage(path, FileProblem::NotWritten, std::strerror(errno));
+        return false;
+    }
+    if (S_ISLNK(st.st_mode))
+        return true;
+    FileProblem problem = FileProblem::NotWritten;
+    if (S_ISDIR(st.st_mode))
+        problem = FileProblem::Folder;
+    else if (!S_ISREG(st.st_mode))
+        problem = FileProblem::NotRegular;
+    // The mode bits first: the system lets its administrator write anything, yet a file its
+    // owner locked stays locked for the host too.
+    else if ((st.st_mode & S_IWUSR) == 0 || (::access(path.c_str(), W_OK) != 0 && errno == EACCES))
+        problem = FileProblem::ReadOnly;
+    else {
+        target.replacing = true;
+        return true;
+    }
+    error = FileProblemMessage(path, problem);
+    return false;
+#endif
+}
+
+// The new file gets the mode (and, where the system lets it, the owner) of the one it replaces.
+bool TakeOver(int fd, const Target& target) {
+#if defined(_WIN32)
+    (void)fd;
+    (void)target;
+    return true;
+#else
+    if (!target.replacing)
+        return true;
+    // Only the administrator may give a file away; anyone else keeps the owner the file had.
+    [[maybe_unused]] const int owned = ::fchown(fd, target.status.st_uid, target.status.st_gid);
+    return ::fchmod(fd, target.status.st_mode & 07777) == 0;
 #endif
 }
 
@@ -91,7 +171,9 @@ std::string RandomTag() {
 }
 
 bool ReplaceFileAtomically(const std::filesystem::path& path, const std::string& bytes, std::string& error) {
-    const std::string target = TextOfPath(path);
+    Target target;
+    if (!LookAtTarget(path, target, error))
+        return false;
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
     std::filesystem::path temp;
     int fd = -1;
@@ -101,27 +183,29 @@ bool ReplaceFileAtomically(const std::filesystem::path& path, const std::string&
         name += path.filename();
         name += "." + RandomTag() + ".tmp";
         temp = folder / name;
-        fd = CreateExclusively(temp);
+        fd = CreateExclusively(temp, target.replacing);
         if (fd < 0 && errno != EEXIST)
             break;
     }
     if (fd < 0) {
-        error = "cannot write " + target + ": cannot create a file beside it (" + std::strerror(errno) + ")";
+        error = FileProblemMessage(path, FileProblem::NoNewFile, std::strerror(errno));
         return false;
     }
-    const bool written = WriteAll(fd, bytes) && Flush(fd);
+    const bool written = WriteAll(fd, bytes) && TakeOver(fd, target) && Flush(fd);
+    const int failure = errno;
     const bool closed = Close(fd) == 0;
     std::error_code ec;
     if (!written || !closed) {
         std::filesystem::remove(temp, ec);
-        error = "cannot write " + target;
+        error = FileProblemMessage(path, FileProblem::NotWritten, std::strerror(written ? errno : failure));
         return false;
     }
+    // Replaces the name in one step: a link there is replaced, and what it points at is untouched.
     std::filesystem::rename(temp, path, ec);
     if (ec) {
         std::error_code ignored;
         std::filesystem::remove(temp, ignored);
-        error = "cannot write " + target + ": " + ec.message();
+        error = FileProblemMessage(path, FileProblem::NotWritten, ec.message());
         return false;
     }
     return true;

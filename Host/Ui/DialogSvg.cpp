@@ -4,12 +4,12 @@
 #include "Control/MemoryControl.hpp"
 #include "Host/System/FilePath.hpp"
 #include "Host/System/NumberText.hpp"
+#include "Host/System/SafeFile.hpp"
 #include "RS/RS.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <locale>
 #include <sstream>
 #include <vector>
@@ -412,15 +412,8 @@ bool WriteDialogSvg(const DG::Dialog& dialog, const SvgOptions& options, const s
         return false;
     }
     const std::string text = DialogSvg(dialog, options);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (file)
-        file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    file.close();
-    if (!file) {
-        error = "cannot write " + TextOfPath(path);
-        return false;
-    }
-    return true;
+    // As the project files are: beside the picture and moved over it, never through a link.
+    return ReplaceFileAtomically(path, text, error);
 }
 
 } // namespace nordlint::host

@@ -1,6 +1,7 @@
 #include "Win/WinInet.hpp"
 #include "Control/HostNetwork.hpp"
 #include "Control/InternetCalls.hpp"
+#include "Win/RawConnections.hpp"
 
 #include <curl/curl.h>
 #include <openssl/err.h>
@@ -64,6 +65,9 @@ struct Request : Object {
     std::vector<std::string> authorities; // PEM texts, as trusted when the request was opened
     DWORD receiveMs = kDefaultTimeoutMs;
     void* handle = nullptr; // the caller's name for it once opened; guarded by the registry
+    // Set when the host answers every request itself (Control/RawTransport.hpp); its far ends
+    // outlive curl's near ones, which ~Request closes first.
+    std::unique_ptr<nlwin::detail::RawConnections> raw;
 
     // Set when its handle (or its session's) is closed, from whichever thread: the call under
     // way on it ends at its next look, which the wake-up brings at once.
@@ -315,6 +319,8 @@ bool Configure(Request& r, const Session& s, const char* url) {
         ok = ok && curl_easy_setopt(e, CURLOPT_NOPROXY, r.noProxy.c_str()) == CURLE_OK;
     if (s.direct)
         ok = ok && curl_easy_setopt(e, CURLOPT_PROXY, "") == CURLE_OK;
+    if (r.raw != nullptr)
+        ok = ok && r.raw->Configure(e, url);
     return ok;
 }
 
@@ -395,6 +401,7 @@ HINTERNET InternetOpenUrlA(HINTERNET internet, LPCSTR url, LPCSTR headers, DWORD
     try {
         auto r = std::make_shared<Request>();
         r->receiveMs = s->receiveMs;
+        r->raw = nlwin::detail::RawConnectionsForRequest();
         r->easy = curl_easy_init();
         r->multi = curl_multi_init();
         if (r->easy == nullptr || r->multi == nullptr)

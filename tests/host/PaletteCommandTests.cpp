@@ -4,6 +4,7 @@
 
 #include "Geodesy/Degrees.hpp"
 #include "Host/Scenario/Words.hpp"
+#include "Host/System/FileProblem.hpp"
 #include "Host/System/NumberText.hpp"
 
 #include <gtest/gtest.h>
@@ -258,7 +259,7 @@ TEST_F(PaletteHostTest, RenderWritesThePictureBesideTheScenario) {
         EXPECT_EQ(head.rfind("<?xml", 0), 0u) << name;
     }
     EXPECT_EQ(Run("render missing/palette.svg\n"), 2);
-    EXPECT_NE(err.str().find("cannot write"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find(FileProblemText(FileProblem::NoNewFile)), std::string::npos) << err.str();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // temporary file is left behind.
 #include "Host/Core/PreferenceStore.hpp"
 #include "Host/Core/Project.hpp"
+#include "Host/System/FileProblem.hpp"
 #include "tests/support/ReadFile.hpp"
 #include "tests/support/ScratchDir.hpp"
 
@@ -119,7 +120,7 @@ TEST_P(SafeSave, AFailedWriteLeavesTheOldFileWhole) {
     setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, previous);
     EXPECT_FALSE(saved);
-    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+    EXPECT_NE(error.find(FileProblemText(FileProblem::NotWritten)), std::string::npos) << error;
     std::string bytes;
     ASSERT_TRUE(ReadDisk(target, bytes));
     EXPECT_EQ(bytes, first);
