@@ -72,16 +72,18 @@ function(nordlint_wine_test test)
   set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED wine_prefix ENVIRONMENT "${environment}")
 endfunction()
 
-# nordlint_folder_library(NAME lib FOLDER Src/North [FULL_PATH] [UNITY] [EXCLUDE file.cpp ...] [DEPS lib ...])
+# nordlint_folder_library(NAME lib FOLDER Src/North [FULL_PATH] [UNITY] [EXCLUDE file.cpp ...] [DEPS lib ...]
+#                         [PRIVATE_DEPS lib ...])
 # One library per folder of the add-on, built from every .cpp in it (the glob is checked again
 # at each build, so a new file needs no edit here). Its headers are reachable only as
 # "<Folder>/Name.hpp" through a staging folder that holds a link to this one folder, so code sees
 # exactly the folders of the libraries it links: a layer that includes one it must not depend on
 # does not compile. FULL_PATH: reached as "Host/Core/Name.hpp" instead, for a folder of a folder.
 # UNITY: its sources are compiled as one unit (the simulated host's folders: many small files over
-# the same headers, built again by every preset).
+# the same headers, built again by every preset). DEPS are linked PUBLIC: what the folder's own
+# headers include, so whoever includes them sees these too; PRIVATE_DEPS only its sources see.
 function(nordlint_folder_library)
-  cmake_parse_arguments(L "FULL_PATH;UNITY" "NAME;FOLDER" "EXCLUDE;DEPS" ${ARGN})
+  cmake_parse_arguments(L "FULL_PATH;UNITY" "NAME;FOLDER" "EXCLUDE;DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${L_FOLDER}/*.cpp)
   foreach(excluded ${L_EXCLUDE})
     list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/${L_FOLDER}/${excluded})
@@ -95,7 +97,7 @@ function(nordlint_folder_library)
   else()
     nordlint_stage_include(${L_NAME} ${L_FOLDER})
   endif()
-  target_link_libraries(${L_NAME} PUBLIC ${L_DEPS})
+  target_link_libraries(${L_NAME} PUBLIC ${L_DEPS} PRIVATE ${L_PRIVATE_DEPS})
 endfunction()
 
 # nordlint_stage_include(target folder [FULL_PATH]): the target and whoever links it include the
@@ -112,6 +114,23 @@ function(nordlint_stage_include target folder)
   file(MAKE_DIRECTORY ${parent})
   if(NOT EXISTS ${stage}/${leaf})
     file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${stage}/${leaf} SYMBOLIC)
+  endif()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${stage})
+  else()
+    target_include_directories(${target} PUBLIC ${stage})
+  endif()
+endfunction()
+
+# nordlint_stage_header(target folder header): like nordlint_stage_include, but of the folder only
+# the one header is reached ("<Folder>/header"), for a folder whose headers go to different users.
+function(nordlint_stage_header target folder header)
+  get_filename_component(leaf ${folder} NAME)
+  set(stage ${CMAKE_BINARY_DIR}/include/${target})
+  file(MAKE_DIRECTORY ${stage}/${leaf})
+  if(NOT EXISTS ${stage}/${leaf}/${header})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder}/${header} ${stage}/${leaf}/${header} SYMBOLIC)
   endif()
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "INTERFACE_LIBRARY")
