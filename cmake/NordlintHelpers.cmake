@@ -13,14 +13,16 @@ function(nordlint_add_test)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
     nordlint_wine_test(${T_NAME} "NORDLINT_BIN=${CMAKE_BINARY_DIR}/bin")
   else()
-    gtest_discover_tests(${T_NAME} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
+    # A case of a table is named Prefix/Suite.Case/name by its name generator alone: the printed
+    # parameter stays in the failure's output, out of the CTest name.
+    gtest_discover_tests(${T_NAME} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
       PROPERTIES ENVIRONMENT "NORDLINT_BIN=${CMAKE_BINARY_DIR}/bin" LABELS "${T_LABELS}")
   endif()
 endfunction()
 
 # nordlint_test_code(target): the test program's own sources (those under tests/) are compiled
-# with NORDLINT_TEST_CODE_OPTIONS, share one precompiled GoogleTest header and are compiled a few
-# at a time as one unit. They are most of what the test programs compile, and they only drive the
+# with NORDLINT_TEST_CODE_OPTIONS, share one precompiled GoogleTest header (with the strings'
+# printers of tests/support/TextPrinters.hpp) and are compiled a few at a time as one unit. They are most of what the test programs compile, and they only drive the
 # product code, which every source outside tests/ (the add-on's entry sources compiled into a test
 # program included) keeps at its build type's optimisation and instrumentation.
 set(NORDLINT_TEST_CODE_OPTIONS -O0 -Winvalid-pch CACHE STRING
@@ -39,7 +41,11 @@ function(nordlint_test_code target)
     add_executable(nordlint_test_pch EXCLUDE_FROM_ALL ${CMAKE_BINARY_DIR}/nordlint_test_pch.cpp)
     target_link_libraries(nordlint_test_pch PRIVATE GTest::gtest GTest::gtest_main)
     target_compile_options(nordlint_test_pch PRIVATE ${options})
-    target_precompile_headers(nordlint_test_pch PRIVATE <gtest/gtest.h>)
+    # The strings' printers first: GoogleTest must not have printed a string before them.
+    target_precompile_headers(nordlint_test_pch PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/TextPrinters.hpp
+      <gtest/gtest.h>)
+    # Compiled without the cache: ccache answered a changed header list with the previous header.
+    set_target_properties(nordlint_test_pch PROPERTIES CXX_COMPILER_LAUNCHER "")
   endif()
   target_compile_options(${target} PRIVATE ${options})
   target_precompile_headers(${target} REUSE_FROM nordlint_test_pch)
