@@ -55,8 +55,8 @@ std::int32_t StartUp() {
         err != NoError)
         return err;
     // Before the worker exists: from here on it only reads the copy.
-    tolvo::update::UpdateChecker::instance().config = tolvo::update::BuiltInUpdateConfig;
-    tolvo::update::setDialogResourceModule(ResourceModule());
+    tolvo::update::UpdateChecker::Instance().config = tolvo::update::BuiltInUpdateConfig;
+    tolvo::update::SetDialogResourceModule(ResourceModule());
     if (GSErrCode err = hostops::InstallCommandHandler(tolvo::update::UpdateCommandCode,
                                                        tolvo::update::UpdateCommandVersion,
                                                        tolvo::update::handleUpdateCommand);

@@ -9,7 +9,7 @@
 namespace tolvo::update {
 
 // The add-on's own resource module, which the dialog is built from; start-up hands it over.
-void setDialogResourceModule(GSResModule module);
+void SetDialogResourceModule(GSResModule module);
 
 class Dialog : public DG::ModalDialog, public DG::ButtonItemObserver, public DG::StaticTextObserver {
 public:
