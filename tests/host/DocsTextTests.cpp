@@ -17,14 +17,15 @@ namespace {
 
 using nordlint::testing::ReadDisk;
 
-// Everything the add-on's texts are written in: the resource source and the sources of Src/.
+// Everything the add-on's texts are written in: the resource source and the files of Src/.
 std::string AddOnTexts() {
     std::string all;
     std::string bytes;
     if (ReadDisk("Resources/Nordlint.res.txt", bytes)) // tests run from the source root
         all += bytes;
     for (const auto& entry : std::filesystem::recursive_directory_iterator("Src")) {
-        if (entry.path().extension() == ".cpp" && ReadDisk(entry.path().string(), bytes))
+        const auto extension = entry.path().extension();
+        if ((extension == ".cpp" || extension == ".hpp") && ReadDisk(entry.path().string(), bytes))
             all += bytes;
     }
     return all;
