@@ -25,8 +25,9 @@ extern "C" {
 /* Error codes the kit itself produces; every other non-zero code is the host's. */
 #define NL_ERR_UNAVAILABLE ((int32_t)0x81060387)     /* the host's table does not offer the operation */
 #define NL_ERR_NOT_INITIALISED ((int32_t)0x81060001) /* an entry point ran before the table came */
-/* The host's answer when the named add-on data entry does not exist. Any other non-zero code
- * from reading an entry means the host could not say what it holds. */
+/* The host's answer when what a call names does not exist: an add-on data entry, a menu, a
+ * palette, a view, the active window. Any other non-zero code from reading an add-on data entry
+ * means the host could not say what it holds. */
 #define NL_ERR_NO_ENTRY ((int32_t)0x81060030)
 /* What every function the host calls answers when the add-on failed inside (out of memory, say):
  * nothing it changed is left half done. */

@@ -13,14 +13,16 @@ function(nordlint_add_test)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
     nordlint_wine_test(${T_NAME} "NORDLINT_BIN=${CMAKE_BINARY_DIR}/bin")
   else()
-    gtest_discover_tests(${T_NAME} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
+    # A case of a table is named Prefix/Suite.Case/name by its name generator alone: the printed
+    # parameter stays in the failure's output, out of the CTest name.
+    gtest_discover_tests(${T_NAME} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
       PROPERTIES ENVIRONMENT "NORDLINT_BIN=${CMAKE_BINARY_DIR}/bin" LABELS "${T_LABELS}")
   endif()
 endfunction()
 
 # nordlint_test_code(target): the test program's own sources (those under tests/) are compiled
-# with NORDLINT_TEST_CODE_OPTIONS, share one precompiled GoogleTest header and are compiled a few
-# at a time as one unit. They are most of what the test programs compile, and they only drive the
+# with NORDLINT_TEST_CODE_OPTIONS, share one precompiled GoogleTest header (with the strings'
+# printers of tests/support/TextPrinters.hpp) and are compiled a few at a time as one unit. They are most of what the test programs compile, and they only drive the
 # product code, which every source outside tests/ (the add-on's entry sources compiled into a test
 # program included) keeps at its build type's optimisation and instrumentation.
 set(NORDLINT_TEST_CODE_OPTIONS -O0 -Winvalid-pch CACHE STRING
@@ -39,7 +41,11 @@ function(nordlint_test_code target)
     add_executable(nordlint_test_pch EXCLUDE_FROM_ALL ${CMAKE_BINARY_DIR}/nordlint_test_pch.cpp)
     target_link_libraries(nordlint_test_pch PRIVATE GTest::gtest GTest::gtest_main)
     target_compile_options(nordlint_test_pch PRIVATE ${options})
-    target_precompile_headers(nordlint_test_pch PRIVATE <gtest/gtest.h>)
+    # The strings' printers first: GoogleTest must not have printed a string before them.
+    target_precompile_headers(nordlint_test_pch PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/TextPrinters.hpp
+      <gtest/gtest.h>)
+    # Compiled without the cache: ccache answered a changed header list with the previous header.
+    set_target_properties(nordlint_test_pch PROPERTIES CXX_COMPILER_LAUNCHER "")
   endif()
   target_compile_options(${target} PRIVATE ${options})
   target_precompile_headers(${target} REUSE_FROM nordlint_test_pch)
@@ -72,16 +78,18 @@ function(nordlint_wine_test test)
   set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED wine_prefix ENVIRONMENT "${environment}")
 endfunction()
 
-# nordlint_folder_library(NAME lib FOLDER Src/North [FULL_PATH] [UNITY] [EXCLUDE file.cpp ...] [DEPS lib ...])
+# nordlint_folder_library(NAME lib FOLDER Src/North [FULL_PATH] [UNITY] [EXCLUDE file.cpp ...] [DEPS lib ...]
+#                         [PRIVATE_DEPS lib ...])
 # One library per folder of the add-on, built from every .cpp in it (the glob is checked again
 # at each build, so a new file needs no edit here). Its headers are reachable only as
 # "<Folder>/Name.hpp" through a staging folder that holds a link to this one folder, so code sees
 # exactly the folders of the libraries it links: a layer that includes one it must not depend on
 # does not compile. FULL_PATH: reached as "Host/Core/Name.hpp" instead, for a folder of a folder.
 # UNITY: its sources are compiled as one unit (the simulated host's folders: many small files over
-# the same headers, built again by every preset).
+# the same headers, built again by every preset). DEPS are linked PUBLIC: what the folder's own
+# headers include, so whoever includes them sees these too; PRIVATE_DEPS only its sources see.
 function(nordlint_folder_library)
-  cmake_parse_arguments(L "FULL_PATH;UNITY" "NAME;FOLDER" "EXCLUDE;DEPS" ${ARGN})
+  cmake_parse_arguments(L "FULL_PATH;UNITY" "NAME;FOLDER" "EXCLUDE;DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${L_FOLDER}/*.cpp)
   foreach(excluded ${L_EXCLUDE})
     list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/${L_FOLDER}/${excluded})
@@ -95,7 +103,7 @@ function(nordlint_folder_library)
   else()
     nordlint_stage_include(${L_NAME} ${L_FOLDER})
   endif()
-  target_link_libraries(${L_NAME} PUBLIC ${L_DEPS})
+  target_link_libraries(${L_NAME} PUBLIC ${L_DEPS} PRIVATE ${L_PRIVATE_DEPS})
 endfunction()
 
 # nordlint_stage_include(target folder [FULL_PATH]): the target and whoever links it include the
@@ -112,6 +120,23 @@ function(nordlint_stage_include target folder)
   file(MAKE_DIRECTORY ${parent})
   if(NOT EXISTS ${stage}/${leaf})
     file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${stage}/${leaf} SYMBOLIC)
+  endif()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${stage})
+  else()
+    target_include_directories(${target} PUBLIC ${stage})
+  endif()
+endfunction()
+
+# nordlint_stage_header(target folder header): like nordlint_stage_include, but of the folder only
+# the one header is reached ("<Folder>/header"), for a folder whose headers go to different users.
+function(nordlint_stage_header target folder header)
+  get_filename_component(leaf ${folder} NAME)
+  set(stage ${CMAKE_BINARY_DIR}/include/${target})
+  file(MAKE_DIRECTORY ${stage}/${leaf})
+  if(NOT EXISTS ${stage}/${leaf}/${header})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder}/${header} ${stage}/${leaf}/${header} SYMBOLIC)
   endif()
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "INTERFACE_LIBRARY")

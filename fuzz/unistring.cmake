@@ -1,2 +1,2 @@
 nordlint_add_fuzz_target(NAME unistring SOURCE ${CMAKE_CURRENT_LIST_DIR}/UniStringFuzz.cpp
-  LIBS nordlint_platform)
+  LIBS nordlint_gs)

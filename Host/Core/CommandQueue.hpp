@@ -1,5 +1,6 @@
 // Commands posted to the host, waiting for its main loop. Posting is the one host operation an
-// add-on may call from another thread, so the queue is the one part of the host with a lock.
+// add-on may call from another thread, so the queue takes a lock (as CallGate does for its counts,
+// since any thread may call and be refused).
 #pragma once
 
 #include "Abi/HostAbi.h"

@@ -1,5 +1,6 @@
-// Error codes the simulated host answers with. Their values are the host's own business; the
-// add-on only tests for non-zero.
+// Error codes the simulated host answers with besides the contract's own (a missing entry, menu,
+// palette or view is the contract's NL_ERR_NO_ENTRY, Abi/HostAbi.h). Their values are the host's
+// own business; the add-on only tests for non-zero.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,6 @@ namespace nordlint::host {
 constexpr std::int32_t ErrBadParameter = static_cast<std::int32_t>(0x81060002u);
 constexpr std::int32_t ErrNoProject = static_cast<std::int32_t>(0x81060010u);
 constexpr std::int32_t ErrLocked = static_cast<std::int32_t>(0x81060020u);
-constexpr std::int32_t ErrNotFound = static_cast<std::int32_t>(0x81060030u);
 constexpr std::int32_t ErrNoMemory = static_cast<std::int32_t>(0x81060040u);
 // A call from a thread other than the host's main thread (posting a command excepted).
 constexpr std::int32_t ErrWrongThread = static_cast<std::int32_t>(0x81060070u);

@@ -254,7 +254,7 @@ std::int32_t SimHost::Set3D(void* record) {
 
 std::int32_t SimHost::GetWindow(void* record) {
     if (!project->hasActiveWindow)
-        return ErrNotFound;
+        return NL_ERR_NO_ENTRY;
     std::memset(record, 0, sizeof(NlWindowIdentity));
     As<NlWindowIdentity>(record)->typeCode = project->activeWindow.typeCode;
     As<NlWindowIdentity>(record)->databaseGuid = project->activeWindow.database.ToBytes();
@@ -280,14 +280,14 @@ std::int32_t SimHost::GetNavigatorItem(void* record) {
         q->item->window.databaseGuid = v.window.database.ToBytes();
         return 0;
     }
-    return ErrNotFound;
+    return NL_ERR_NO_ENTRY;
 }
 
 std::int32_t SimHost::GetMenuFlags(void* record) {
     auto* m = As<NlMenuItemFlags>(record);
     auto it = menus.find(m->menuResId);
     if (it == menus.end() || m->itemIndex != 1)
-        return ErrNotFound;
+        return NL_ERR_NO_ENTRY;
     m->flags = it->second.itemFlags;
     return 0;
 }
@@ -296,7 +296,7 @@ std::int32_t SimHost::SetMenuFlags(void* record) {
     auto* m = As<NlMenuItemFlags>(record);
     auto it = menus.find(m->menuResId);
     if (it == menus.end() || m->itemIndex != 1)
-        return ErrNotFound;
+        return NL_ERR_NO_ENTRY;
     it->second.itemFlags = m->flags;
     return 0;
 }
@@ -385,7 +385,7 @@ std::int32_t SimHost::PostCommand(void* record) {
     auto* c = As<NlPostCommand>(record);
     queue.NotePost(*c);
     if (c->target.developerId != moduleId.developerId || c->target.localId != moduleId.localId)
-        return ErrNotFound;
+        return NL_ERR_NO_ENTRY;
     queue.Post(QueuedCommand{c->commandCode, c->commandVersion, c->parameters, c->silent != 0});
     return 0;
 }
@@ -404,7 +404,7 @@ std::int32_t SimHost::InstallMenu(void* record) {
     auto* m = As<NlMenuHandlerInstall>(record);
     auto it = menus.find(m->menuResId);
     if (it == menus.end())
-        return ErrNotFound;
+        return NL_ERR_NO_ENTRY;
     it->second.handler = m->handler;
     return 0;
 }
@@ -425,7 +425,7 @@ std::int32_t SimHost::InstallCommand(void* record) {
             c.handler = i->handler;
             return 0;
         }
-    return ErrNotFound;
+    return NL_ERR_NO_ENTRY;
 }
 
 std::int32_t SimHost::RegisterPalette(void* record) {
@@ -438,7 +438,7 @@ std::int32_t SimHost::RegisterPalette(void* record) {
 
 std::int32_t SimHost::UnregisterPalette(void* record) {
     auto* r = As<NlPaletteRegistration>(record);
-    return palettes.erase(r->refId) == 1 ? 0 : ErrNotFound;
+    return palettes.erase(r->refId) == 1 ? 0 : NL_ERR_NO_ENTRY;
 }
 
 std::int32_t SimHost::KeepLoaded(void* record) {

@@ -19,7 +19,6 @@ namespace {
 constexpr std::int16_t kAddOnInfoStrings = 32000;
 constexpr std::int32_t kTrueNorthMenuGroup = 5;
 constexpr std::int32_t kPaletteMenuGroup = 12;
-constexpr std::uint64_t kPaletteFlags = 1015;
 
 } // namespace
 
@@ -58,12 +57,12 @@ std::int32_t StartUp() {
     if (GSErrCode err = hostops::InstallMenuHandler(PaletteMenuId, OnMenuCommand); err != NoError)
         return err;
     if (GSErrCode err =
-            hostops::RegisterPalette(PaletteReferenceId(), OnPaletteControl, kPaletteFlags, PaletteGuid());
+            hostops::RegisterPalette(PaletteReferenceId(), OnPaletteControl, PaletteFlags, PaletteGuid());
         err != NoError)
         return err;
     // Before the worker exists: from here on it only reads the copy.
-    tolvo::update::UpdateChecker::instance().config = tolvo::update::BuiltInUpdateConfig;
-    tolvo::update::setDialogResourceModule(ResourceModule());
+    tolvo::update::UpdateChecker::Instance().config = tolvo::update::BuiltInUpdateConfig;
+    tolvo::update::SetDialogResourceModule(ResourceModule());
     if (GSErrCode err = hostops::InstallCommandHandler(tolvo::update::UpdateCommandCode,
                                                        tolvo::update::UpdateCommandVersion,
                                                        tolvo::update::handleUpdateCommand);

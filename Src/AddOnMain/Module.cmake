@@ -9,7 +9,7 @@ add_library(Nordlint MODULE
   ${CMAKE_CURRENT_LIST_DIR}/LibraryHooks.cpp
   ${NORDLINT_ENTRY_SOURCES}
 )
-target_link_libraries(Nordlint PRIVATE nordlint_resources nordlint_addon_core nordlint_platform)
+target_link_libraries(Nordlint PRIVATE nordlint_resources nordlint_addonmain ${nordlint_addonmain_private_deps})
 set_target_properties(Nordlint PROPERTIES
   PREFIX ""
   OUTPUT_NAME "Nordlint"

@@ -1,5 +1,3 @@
-#pragma once
-
 // The convergence's angle without projecting the second point from scratch. Both points lie on one
 // meridian, a small step h apart, so every quantity of the second point is the first's plus a
 // difference of order h, and each difference follows from the first point's values by an exact
@@ -9,6 +7,7 @@
 // is the one of projecting both points and subtracting them, without that subtraction's loss.
 //
 // libm calls: sin φ, log, sin ΔV, asin, atan2. Meant for the area only (see ToSphereLongitudeBySine).
+#pragma once
 
 #include "Geodesy/KrovakTerms.hpp"
 

@@ -1,3 +1,5 @@
+// The datum shift between ETRS89, the GNSS receivers' latitude and longitude, and S-JTSK's own
+// on the Bessel ellipsoid, both ways.
 #pragma once
 
 #include "Geodesy/Krovak.hpp"

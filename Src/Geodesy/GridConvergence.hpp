@@ -1,3 +1,5 @@
+// The grid convergence at a site: the angle between true north and the S-JTSK grid's north,
+// for the area of the Czech Republic and Slovakia.
 #pragma once
 
 namespace nordlint {

@@ -1,3 +1,4 @@
+// The Křovák projection of S-JTSK: a latitude and longitude to a point of the grid, and back.
 #pragma once
 
 namespace nordlint {

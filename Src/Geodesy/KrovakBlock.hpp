@@ -1,10 +1,9 @@
-#pragma once
-
 // The projection, its way back and the convergence for many points at once, for the batch verbs.
 // Each gives what the one-point function gives, within 1e-6 m and 1e-9° (the vector maths library
 // rounds a little differently from the scalar one). Points outside the rewritten formulas' range
 // (near the poles, at the cone's apex) and values that are not finite go the one-point way.
 // Input and output arrays may not overlap.
+#pragma once
 
 #include <cstddef>
 

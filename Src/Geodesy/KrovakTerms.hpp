@@ -1,9 +1,8 @@
-#pragma once
-
 // Building blocks of the Křovák projection, shared by the one-point functions, the convergence and
 // the block functions that take many points at once. The method and its step numbers follow EPSG
 // Guidance Note 7-2 (coordinate operation method 9819, Krovak). Everything here is inline and free
 // of branches so that a loop over points can be vectorised.
+#pragma once
 
 #include "Geodesy/Krovak.hpp"
 

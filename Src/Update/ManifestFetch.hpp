@@ -8,6 +8,9 @@
 
 namespace tolvo::update {
 
+// The update check's functions keep the camelCase names they were given (tolvo::update::
+// startUpdateCheck and its kin), unlike the rest of Src/; see CONTRIBUTING.md, Conventions.
+
 // Lets another thread cut a fetch short the way WinINet aborts a blocking call: by closing the
 // handles that the fetch works on. The fetch and the canceller each take a handle out under
 // `lock` before closing it, so every handle is closed once, by whichever of them comes first.

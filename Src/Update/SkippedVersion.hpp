@@ -6,6 +6,9 @@
 
 namespace tolvo::update {
 
+// The update check's functions keep the camelCase names they were given (tolvo::update::
+// startUpdateCheck and its kin), unlike the rest of Src/; see CONTRIBUTING.md, Conventions.
+
 // The stored skipped version, or empty when the host holds no such block (another version or
 // size, or an error). Main thread only.
 GS::ByteString loadSkippedVersion();

@@ -18,13 +18,13 @@ constexpr std::int64_t kInitialWaitNs = 15LL * 1000 * 1000 * 1000;
 
 } // namespace
 
-UpdateChecker& UpdateChecker::instance() {
+UpdateChecker& UpdateChecker::Instance() {
     static UpdateChecker checker;
     return checker;
 }
 
 void startUpdateCheck() {
-    UpdateChecker& checker = UpdateChecker::instance();
+    UpdateChecker& checker = UpdateChecker::Instance();
     // An office that wants no contact with the network turns the check off before the start;
     // any other value, or none, keeps it.
     const char* wanted = std::getenv(UpdateCheckVariable);
@@ -40,7 +40,7 @@ void startUpdateCheck() {
 }
 
 void stopUpdateCheck() {
-    UpdateChecker& checker = UpdateChecker::instance();
+    UpdateChecker& checker = UpdateChecker::Instance();
     {
         std::lock_guard<nlclock::Mutex> lock(checker.mutex);
         checker.stopRequested = true;
@@ -57,7 +57,7 @@ namespace {
 // Runs the fetch on its own thread and watches it: when the stop comes or the deadline passes
 // first, the fetch's handles are closed and it ends at once. False for a fetch that failed, was
 // cut short, or could not be started.
-bool fetchWithinLimit(UpdateChecker& checker, GS::ByteString& body) {
+bool FetchWithinLimit(UpdateChecker& checker, GS::ByteString& body) {
     bool fetched = false;
     const char* url = checker.config.manifestUrl;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::nanoseconds(checker.fetchLimitNs);
@@ -92,7 +92,7 @@ bool fetchWithinLimit(UpdateChecker& checker, GS::ByteString& body) {
 } // namespace
 
 void runUpdateCheck(GS::ByteString skippedVersion) {
-    UpdateChecker& checker = UpdateChecker::instance();
+    UpdateChecker& checker = UpdateChecker::Instance();
     const UpdateConfig& config = checker.config;
     try {
         if (config.manifestUrl == nullptr || config.currentVersion == nullptr)
@@ -107,7 +107,7 @@ void runUpdateCheck(GS::ByteString skippedVersion) {
             checker.fetchDone = false;
         }
         GS::ByteString body;
-        if (!fetchWithinLimit(checker, body))
+        if (!FetchWithinLimit(checker, body))
             return;
         const GS::ByteString found = extractManifestVersion(body);
         // Byte for byte: 0.2.0 is announced even when 0.2 was skipped.

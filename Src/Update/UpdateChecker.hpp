@@ -19,6 +19,9 @@
 
 namespace tolvo::update {
 
+// The update check's functions keep the camelCase names they were given (tolvo::update::
+// startUpdateCheck and its kin), unlike the rest of Src/; see CONTRIBUTING.md, Conventions.
+
 // How long the whole fetch may take from its start, whatever the server does; a fetch cut short
 // announces nothing.
 constexpr std::int64_t FetchLimitNs = 10LL * 1000 * 1000 * 1000;
@@ -43,7 +46,7 @@ struct UpdateChecker {
 
     // Created on first use, destroyed when the module is unloaded; the worker must have been
     // joined (stopUpdateCheck) by then.
-    static UpdateChecker& instance();
+    static UpdateChecker& Instance();
 };
 
 // The environment variable that turns the check off: "0" at start-up means no worker, no request.

@@ -7,6 +7,9 @@
 
 namespace tolvo::update {
 
+// The update check's functions keep the camelCase names they were given (tolvo::update::
+// startUpdateCheck and its kin), unlike the rest of Src/; see CONTRIBUTING.md, Conventions.
+
 constexpr std::uint32_t UpdateCommandCode = NL_FOURCC('N', 'L', 'U', 'P');
 constexpr std::int32_t UpdateCommandVersion = 1;
 

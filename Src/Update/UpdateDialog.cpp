@@ -25,12 +25,12 @@ GS::UniString Plain(const char* text) {
 }
 
 const UpdateConfig& Config() {
-    return UpdateChecker::instance().config;
+    return UpdateChecker::Instance().config;
 }
 
 } // namespace
 
-void setDialogResourceModule(GSResModule module) {
+void SetDialogResourceModule(GSResModule module) {
     dialogResources.store(module);
 }
 

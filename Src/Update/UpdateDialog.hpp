@@ -1,5 +1,6 @@
 // The modal dialog that announces a newer version: the message, the product page link, the
-// reinstall line, and "Zavřít" beside "Nepřipomínat do další verze".
+// reinstall line, and the close button beside the one that skips the version. Its title and its
+// buttons' texts are the resource's (GSDG 32620 in Resources/Nordlint.res.txt).
 #pragma once
 
 #include "DG/DG.hpp"
@@ -9,7 +10,7 @@
 namespace tolvo::update {
 
 // The add-on's own resource module, which the dialog is built from; start-up hands it over.
-void setDialogResourceModule(GSResModule module);
+void SetDialogResourceModule(GSResModule module);
 
 class Dialog : public DG::ModalDialog, public DG::ButtonItemObserver, public DG::StaticTextObserver {
 public:
@@ -18,7 +19,7 @@ public:
     explicit Dialog(const GS::ByteString& announcedVersion);
     ~Dialog() override;
 
-    bool dontRemind = false; // closed with "Nepřipomínat do další verze"
+    bool dontRemind = false; // closed with dontRemindButton
     DG::Button closeButton;
     DG::LeftText pageLink;
     DG::Button dontRemindButton;

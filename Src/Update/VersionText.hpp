@@ -8,6 +8,9 @@
 
 namespace tolvo::update {
 
+// The update check's functions keep the camelCase names they were given (tolvo::update::
+// startUpdateCheck and its kin), unlike the rest of Src/; see CONTRIBUTING.md, Conventions.
+
 // The text of the manifest's "verze" member when it is a version of fewer than 24 bytes, else
 // empty. Not a JSON parser: the first "verze" in quotes, then the first quoted text after the
 // colon that follows it, taken as it is (no escapes, no trimming).

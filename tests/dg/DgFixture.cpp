@@ -34,6 +34,10 @@ DG::ItemTemplate MakeItem(DG::ItemType type, short x, short y, short w, short h,
     return item;
 }
 
+// The fixture's own two dialogs, a palette and a modal one, with the kinds of item the add-on's
+// dialogs have. Their texts are this file's (Czech, so the texts cross the dialog manager as
+// UTF-8), not copies of the add-on's: its dialogs are tested from its resources (tests/palette,
+// tests/update, tests/module).
 bool LoadTestDialog(GSResModule module, GSResID resId, DG::DialogTemplate& out) {
     if (module != TestModule)
         return false;
@@ -41,7 +45,7 @@ bool LoadTestDialog(GSResModule module, GSResID resId, DG::DialogTemplate& out) 
     if (resId == PaletteRes) {
         out.width = 204;
         out.height = 178;
-        out.title = U("Nastavení severu");
+        out.title = U("Zkušební paleta");
         out.name = U("DLG_Test");
         out.headerWords = {16, 7};
         out.items.push_back(MakeItem(T::LeftText, 8, 74, 188, 16, "", "Popisek"));
@@ -51,7 +55,7 @@ bool LoadTestDialog(GSResModule module, GSResID resId, DG::DialogTemplate& out) 
         edit.style = 3;
         edit.words = {4};
         out.items.push_back(edit);
-        out.items.push_back(MakeItem(T::CheckBox, 8, 90, 188, 18, "Použít skutečný sever"));
+        out.items.push_back(MakeItem(T::CheckBox, 8, 90, 188, 18, "Zaškrtnuté políčko"));
         out.items.push_back(MakeItem(T::UserItem, 8, 6, 64, 64));
         out.items.push_back(MakeItem(T::PopUp, 8, 128, 188, 20));
         DG::ItemTemplate info = MakeItem(T::IconButton, 114, 152, 20, 20);
@@ -66,10 +70,10 @@ bool LoadTestDialog(GSResModule module, GSResID resId, DG::DialogTemplate& out) 
     if (resId == ModalRes) {
         out.width = 460;
         out.height = 150;
-        out.title = U("Nová verze");
-        out.items.push_back(MakeItem(T::Button, 332, 114, 116, 24, "Zavřít"));
-        out.items.push_back(MakeItem(T::LeftText, 16, 58, 200, 20, "stránka"));
-        out.items.push_back(MakeItem(T::Button, 112, 114, 212, 24, "Nepřipomínat do další verze"));
+        out.title = U("Zkušební dialog");
+        out.items.push_back(MakeItem(T::Button, 332, 114, 116, 24, "Konec"));
+        out.items.push_back(MakeItem(T::LeftText, 16, 58, 200, 20, "odkaz"));
+        out.items.push_back(MakeItem(T::Button, 112, 114, 212, 24, "Už neukazovat"));
         return true;
     }
     return false;

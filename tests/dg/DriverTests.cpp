@@ -197,7 +197,7 @@ TEST_F(DgTest, TheHostFindsLiveDialogsAndReadsThem) {
     DG::Driver::DialogInfo d = DG::Driver::GetDialogInfo(*p);
     EXPECT_EQ(d.kind, DG::DialogKind::Palette);
     EXPECT_TRUE(d.valid);
-    EXPECT_EQ(d.title, "Nastavení severu");
+    EXPECT_EQ(d.title, "Zkušební paleta");
     EXPECT_EQ(d.name, "DLG_Test");
     EXPECT_EQ(d.headerWords, (std::vector<std::uint16_t>{16, 7}));
     EXPECT_EQ(d.width, 204);
@@ -223,7 +223,7 @@ TEST_F(DgTest, TheHostFindsLiveDialogsAndReadsThem) {
     EXPECT_EQ(items[EditId - 1].minValue, -360);
     EXPECT_EQ(items[EditId - 1].style, 3);
     EXPECT_EQ(items[EditId - 1].words, (std::vector<std::uint16_t>{4}));
-    EXPECT_EQ(items[CheckId - 1].text, "Použít skutečný sever");
+    EXPECT_EQ(items[CheckId - 1].text, "Zaškrtnuté políčko");
     EXPECT_EQ(items[CompassId - 1].rect.width, 64);
     EXPECT_EQ(items[ChoiceId - 1].entries,
               (std::vector<std::string>{"Sever neměnit", "Kartografický sever", "Skutečný sever"}));

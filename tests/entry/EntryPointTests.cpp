@@ -2,6 +2,7 @@
 #include "AddOnMain/Handlers.hpp"
 #include "North/NorthRecord.hpp"
 #include "Palette/PaletteControl.hpp"
+#include "Palette/PaletteIdentity.hpp"
 #include "tests/support/HostFixture.hpp"
 
 #include <cstring>
@@ -54,9 +55,8 @@ TEST_F(EntryPoints, StartUpRegistersEverythingAndTheCheckMarkFollowsTheRecord) {
     ASSERT_EQ(host->Palettes().size(), 1u);
     const host::PaletteEntry& palette = host->Palettes().begin()->second;
     EXPECT_EQ(static_cast<std::uint32_t>(palette.refId), 0xC0389934u);
-    EXPECT_EQ(palette.flags, 1015u);
-    EXPECT_EQ(std::string(palette.guid.ToUniString().ToCStr().c_str()),
-              "324B2B96-EE0F-4EE0-92E5-D42E0CF84A90");
+    EXPECT_EQ(palette.flags, PaletteFlags);
+    EXPECT_TRUE(palette.guid == PaletteGuid());
     ASSERT_NE(Nlup(), nullptr);
     EXPECT_NE(Nlup()->handler, nullptr);
     EXPECT_TRUE(host->KeepLoadedRequested());

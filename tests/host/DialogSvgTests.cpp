@@ -7,6 +7,7 @@
 
 #include "Host/System/NumberText.hpp"
 #include "Host/Ui/DialogSvg.hpp"
+#include "ResourceIds/DialogItems.hpp"
 
 #include <gtest/gtest.h>
 
@@ -232,9 +233,10 @@ TEST_F(DialogSvgTest, TextIsEscapedAndTheDocumentStaysWellFormed) {
 }
 
 TEST_F(DialogSvgTest, AModalDialogRendersLikeAPalette) {
-    DG::ModalDialog update(module, 32620, module);
+    using Item = res::UpdateDialog;
+    DG::ModalDialog update(module, Item::ResourceId, module);
     ASSERT_TRUE(update.IsValid());
-    DG::LeftText message(update.GetReference(), 4);
+    DG::LeftText message(update.GetReference(), Item::MessageTextId);
     message.SetText(GS::UniString("Je k dispozici verze 0.2.", GS::CC_UTF8));
     std::string error;
     std::unique_ptr<XmlElement> root = XmlReader::Parse(DialogSvg(update, SvgOptions()), error);
@@ -242,10 +244,20 @@ TEST_F(DialogSvgTest, AModalDialogRendersLikeAPalette) {
     EXPECT_EQ(root->Attribute("viewBox"), "0 0 460 174");
     EXPECT_EQ(root->Attribute("class"), "modal light");
     const std::string text = root->AllText();
-    for (const char* t : {"tolvo. Nordlint – nová verze", "Zavřít", "Nepřipomínat do další verze",
-                          "Je k dispozici verze 0.2."})
-        EXPECT_NE(text.find(std::string(t) + "\n"), std::string::npos) << t;
-    EXPECT_EQ(ItemOf(*root, 1).All("rect").size(), 1u) << "a button has its frame";
+    // The title and the buttons' texts as the dialog holds them from its resource.
+    const auto utf8 = [](const GS::UniString& s) {
+        const GS::ByteString b = s.ToCStr(GS::CC_UTF8);
+        return std::string(b.data(), b.size());
+    };
+    const std::string shown[] = {utf8(update.GetTitle()),
+                                 utf8(DG::Button(update.GetReference(), Item::CloseButtonId).GetText()),
+                                 utf8(DG::Button(update.GetReference(), Item::DontRemindButtonId).GetText()),
+                                 "Je k dispozici verze 0.2."};
+    for (const std::string& t : shown) {
+        EXPECT_FALSE(t.empty());
+        EXPECT_NE(text.find(t + "\n"), std::string::npos) << t;
+    }
+    EXPECT_EQ(ItemOf(*root, Item::CloseButtonId).All("rect").size(), 1u) << "a button has its frame";
 }
 
 // The checker itself refuses what a browser would not open.

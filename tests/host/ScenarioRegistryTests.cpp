@@ -1,10 +1,15 @@
 // The scenario language's rows come from several domains that interleave in --help: each row's
 // place puts it there, whatever order the domains add their rows in.
 #include "Host/Scenario/Registry.hpp"
+#include "Host/Scenario/Runner.hpp"
 #include "Host/Scenario/StandardCommands.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,22 +31,96 @@ TEST(ScenarioRegistry, EachStandardRowHasAPlaceAndANameOfItsOwn) {
     EXPECT_EQ(StandardRegistry().Clashes(), std::vector<std::string>());
 }
 
-// The order --help has always listed them in, one domain's rows among another's.
-TEST(ScenarioRegistry, HelpListsTheStandardRowsInTheirOrder) {
+// The scenario page (docs/scenarios.md) documents every row in --help's order: its table of
+// commands, each with the file of Host/Scenario/ that holds it, and its lists of what `print` and
+// `expect` take. A row added, dropped, moved or renamed without the page fails here.
+std::string ScenarioPage() {
+    std::ifstream in("docs/scenarios.md", std::ios::binary); // tests run from the source root
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string ReadSource(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The `quoted` words of a piece of the page, in order, each once; parenthesised remarks left out.
+std::vector<std::string> CodeWords(std::string text) {
+    for (std::size_t open; (open = text.find('(')) != std::string::npos;) {
+        const std::size_t close = text.find(')', open);
+        text.erase(open, close == std::string::npos ? std::string::npos : close - open + 1);
+    }
+    std::vector<std::string> words;
+    for (std::size_t at = 0; (at = text.find('`', at)) != std::string::npos;) {
+        const std::size_t end = text.find('`', at + 1);
+        if (end == std::string::npos)
+            break;
+        const std::string word = text.substr(at + 1, end - at - 1);
+        if (std::find(words.begin(), words.end(), word) == words.end())
+            words.push_back(word);
+        at = end + 1;
+    }
+    return words;
+}
+
+std::string Between(const std::string& text, const std::string& from, const std::string& to) {
+    const std::size_t start = text.find(from);
+    if (start == std::string::npos)
+        return {};
+    const std::size_t end = text.find(to, start + from.size());
+    return text.substr(start + from.size(),
+                       end == std::string::npos ? std::string::npos : end - start - from.size());
+}
+
+TEST(ScenarioRegistry, ThePageDocumentsEveryCommandInHelpsOrderWithItsFile) {
+    const std::string page = ScenarioPage();
+    const std::string table = Between(page, "| commands | what they do | file |\n|---|---|---|\n", "\n\n");
+    ASSERT_FALSE(table.empty()) << "docs/scenarios.md has no table of commands";
+    std::vector<std::string> documented;
+    std::istringstream rows(table);
+    for (std::string row; std::getline(rows, row);) {
+        SCOPED_TRACE(row);
+        const std::size_t first = row.find(" | "), last = row.rfind(" | ");
+        ASSERT_TRUE(first != std::string::npos && last > first);
+        const std::vector<std::string> files = CodeWords(row.substr(last));
+        ASSERT_EQ(files.size(), 1u);
+        const std::string source = ReadSource("Host/Scenario/" + files[0]);
+        for (const std::string& form : CodeWords(row.substr(1, first))) {
+            const std::string name = form.substr(0, form.find(' '));
+            EXPECT_NE(source.find('"' + name + '"'), std::string::npos) << name << " is not in " << files[0];
+            if (std::find(documented.begin(), documented.end(), name) == documented.end())
+                documented.push_back(name);
+        }
+    }
+    EXPECT_EQ(documented, NamesOf(StandardRegistry().Commands(), &Command::name));
+}
+
+TEST(ScenarioRegistry, ThePageListsWhatPrintAndExpectTakeInHelpsOrder) {
+    const std::string page = ScenarioPage();
     const Registry& r = StandardRegistry();
-    EXPECT_EQ(NamesOf(r.Commands(), &Command::name),
-              (std::vector<std::string>{"project",  "place",  "geo",    "view3d",    "teamwork",
-                                        "host",     "fail",   "idle",   "menu",      "palette-message",
-                                        "click",    "type",   "choose", "closebox",  "mouse",
-                                        "render",   "view",   "window", "viewtable", "data",
-                                        "manifest", "dialog", "prefs",  "restart",   "say",
-                                        "print",    "expect"}));
-    EXPECT_EQ(NamesOf(r.Expectations(), &Expectation::what),
-              (std::vector<std::string>{"report", "north", "data", "menu", "sun", "viewtable", "palette",
-                                        "alert", "manifest", "dialog", "opened", "skipped"}));
-    EXPECT_EQ(NamesOf(r.Printables(), &Printable::what),
-              (std::vector<std::string>{"place", "data", "report", "menus", "geo", "view3d", "views",
-                                        "convergence", "palette", "compass", "manifest", "dialog", "prefs"}));
+    EXPECT_EQ(CodeWords(Between(page, "`print` takes ", ". `expect` takes")),
+              NamesOf(r.Printables(), &Printable::what));
+    EXPECT_EQ(CodeWords(Between(page, "`expect` takes ", "; `--help`")),
+              NamesOf(r.Expectations(), &Expectation::what));
+}
+
+// --help is made from the same rows: each command, printable and expectation has its line there.
+TEST(ScenarioRegistry, HelpListsEveryRow) {
+    const std::string help = ScenarioRunner::HelpText();
+    const Registry& r = StandardRegistry();
+    for (const Command& c : r.Commands())
+        EXPECT_NE(help.find("\n  " + std::string(c.name) +
+                            (c.forms.empty() || c.forms[0].usage.empty() ? "" : " ")),
+                  std::string::npos)
+            << c.name;
+    for (const Expectation& e : r.Expectations())
+        EXPECT_NE(help.find("\n  expect " + std::string(e.what)), std::string::npos) << e.what;
+    std::vector<std::string> printables;
+    std::istringstream line(Between(help, "\n  print ", "\n"));
+    for (std::string what; line >> what;)
+        if (what != "|")
+            printables.push_back(what);
+    EXPECT_EQ(printables, NamesOf(r.Printables(), &Printable::what));
 }
 
 TEST(ScenarioRegistry, RowsTakeTheirPlacesWhateverOrderTheyComeIn) {

@@ -98,13 +98,6 @@ TEST(ScenarioRunner, AMalformedLineStopsTheRunWithItsLineAndChangesNothing) {
         {"project open \"\xc3(.nlproj\"", "the file name is not UTF-8 text"},
         {"project save \"\xed\xa0\x80.nlproj\"", "the file name is not UTF-8 text"},
         {"\"project\" new", "unknown command \"project\""},
-        {"expect bogus",
-         "usage: expect report \"TEXT\" | north DEG | data NAME \"TEXT\"|none | menu ID "
-         "checked|unchecked | sun [a=DEG] [b=DEG] [kind=N] | viewtable \"TEXT\"|none | palette "
-         "visible|hidden|none | ITEM text \"TEXT\" | ITEM value NUMBER | ITEM "
-         "checked|unchecked|enabled|disabled | ITEM selected N | ITEM icon ID | alert \"TEXT\" | manifest "
-         "requests N | dialog visible|none|ITEM text \"TEXT\" | opened \"URL\"|none | skipped "
-         "\"VERSION\"|none"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -169,6 +162,25 @@ TEST(ScenarioRunner, CountsLinesAlikeWhateverEndsThem) {
         EXPECT_EQ(s.err.str(), "t.scn:5: unknown command 'bogus'\n");
         EXPECT_EQ(s.out.str(), "") << "the expectation held";
     }
+}
+
+// An unknown expectation is told every form `expect` takes, each as --help shows it.
+TEST(ScenarioRunner, AnUnknownExpectationIsToldEveryForm) {
+    Session s;
+    EXPECT_EQ(s.Run("expect bogus\n"), 2);
+    const std::string message = s.err.str();
+    const std::string prefix = "t.scn:1: usage: expect ";
+    ASSERT_EQ(message.compare(0, prefix.size(), prefix), 0) << message;
+    const std::string help = ScenarioRunner::HelpText();
+    std::size_t forms = 0;
+    for (std::size_t at = help.find("\n  expect "); at != std::string::npos;
+         at = help.find("\n  expect ", at + 1)) {
+        const std::size_t from = at + std::string("\n  expect ").size();
+        const std::string form = help.substr(from, help.find('\n', from) - from);
+        EXPECT_NE(message.find(form), std::string::npos) << form;
+        ++forms;
+    }
+    EXPECT_GE(forms, 2u);
 }
 
 // The usage a malformed line is told is the line --help shows for the command.

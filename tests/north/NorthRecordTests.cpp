@@ -4,6 +4,7 @@
 #include "North/NorthSwitch.hpp"
 #include "tests/support/HostFixture.hpp"
 
+#include <cctype>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <string_view>
 
 namespace nordlint {
 namespace {
@@ -386,7 +388,18 @@ INSTANTIATE_TEST_SUITE_P(
         "NLT2 +-1 7 90", "NLT2 - 7 90", "NLT2 + 7 90", "NLT2 1.5 7 90",
         // short, cut and NUL
         "", "NLT", "NLT2", "NLT2 ", "NLT2 1", "NLT2 1 7", "NLT2 1 7 ", "nlt2 1 7 90", "NLT2 1 7\0 90"s,
-        "NLT2 1 7 90\0junk"s, "NLT2 1 7.8206000000 90.0000000000"));
+        "NLT2 1 7 90\0junk"s, "NLT2 1 7.8206000000 90.0000000000"),
+    // The line's first characters, letters and digits kept and the rest as '_', after its place in
+    // the list (which keeps the names apart): short enough for ctest, and the same line each run.
+    [](const ::testing::TestParamInfo<std::string>& info) {
+        std::string name = "line" + std::to_string(info.index) + "_";
+        const std::string_view line(info.param);
+        for (char c : line.substr(0, 24))
+            name += std::isalnum(static_cast<unsigned char>(c)) != 0 && static_cast<unsigned char>(c) < 0x80
+                        ? c
+                        : '_';
+        return name;
+    });
 
 // The fuzz seeds are the stored lines the reading has always been checked on.
 TEST(ScanLikeSscanfOnTheCorpus, EverySeedReadsAsSscanfReadsIt) {

@@ -1,4 +1,7 @@
-// Reading the resource source (Nordlint.res.txt; its format is described at its top).
+// Reading the resource source (Nordlint.res.txt; its format is described at its top), and what the
+// build makes of it and takes into it. The reading is SourceParser.hpp's, one file per kind of
+// resource; ItemIdsHeader.cpp writes the ids header, HeaderConstants.cpp reads the C++ headers'
+// facts.
 #pragma once
 
 #include "rescomp/BlobWriter.hpp"
