@@ -61,7 +61,7 @@ std::int32_t StartUp() {
         err != NoError)
         return err;
     // Before the worker exists: from here on it only reads the copy.
-    tolvo::update::UpdateChecker::Instance().config = tolvo::update::BuiltInUpdateConfig;
+    tolvo::update::UpdateChecker::instance().config = tolvo::update::BuiltInUpdateConfig;
     tolvo::update::SetDialogResourceModule(ResourceModule());
     if (GSErrCode err = hostops::InstallCommandHandler(tolvo::update::UpdateCommandCode,
                                                        tolvo::update::UpdateCommandVersion,

@@ -18,13 +18,13 @@ constexpr std::int64_t kInitialWaitNs = 15LL * 1000 * 1000 * 1000;
 
 } // namespace
 
-UpdateChecker& UpdateChecker::Instance() {
+UpdateChecker& UpdateChecker::instance() {
     static UpdateChecker checker;
     return checker;
 }
 
 void startUpdateCheck() {
-    UpdateChecker& checker = UpdateChecker::Instance();
+    UpdateChecker& checker = UpdateChecker::instance();
     // An office that wants no contact with the network turns the check off before the start;
     // any other value, or none, keeps it.
     const char* wanted = std::getenv(UpdateCheckVariable);
@@ -40,7 +40,7 @@ void startUpdateCheck() {
 }
 
 void stopUpdateCheck() {
-    UpdateChecker& checker = UpdateChecker::Instance();
+    UpdateChecker& checker = UpdateChecker::instance();
     {
         std::lock_guard<nlclock::Mutex> lock(checker.mutex);
         checker.stopRequested = true;
@@ -92,7 +92,7 @@ bool FetchWithinLimit(UpdateChecker& checker, GS::ByteString& body) {
 } // namespace
 
 void runUpdateCheck(GS::ByteString skippedVersion) {
-    UpdateChecker& checker = UpdateChecker::Instance();
+    UpdateChecker& checker = UpdateChecker::instance();
     const UpdateConfig& config = checker.config;
     try {
         if (config.manifestUrl == nullptr || config.currentVersion == nullptr)

@@ -20,7 +20,8 @@
 namespace tolvo::update {
 
 // The update check's functions keep the camelCase names they were given (tolvo::update::
-// startUpdateCheck and its kin), unlike the rest of Src/; see CONTRIBUTING.md, Conventions.
+// startUpdateCheck and its kin, UpdateChecker::instance), unlike the rest of Src/; see
+// CONTRIBUTING.md, Conventions.
 
 // How long the whole fetch may take from its start, whatever the server does; a fetch cut short
 // announces nothing.
@@ -46,7 +47,7 @@ struct UpdateChecker {
 
     // Created on first use, destroyed when the module is unloaded; the worker must have been
     // joined (stopUpdateCheck) by then.
-    static UpdateChecker& Instance();
+    static UpdateChecker& instance();
 };
 
 // The environment variable that turns the check off: "0" at start-up means no worker, no request.

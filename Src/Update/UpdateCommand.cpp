@@ -12,7 +12,7 @@ std::int32_t handleUpdateCommand(NlHandle, void*, std::uint8_t) noexcept {
     // Nothing the dialog meets is the host's concern: the command answers 0 in every case, even
     // when the guard caught a failure inside.
     static_cast<void>(apikit::GuardedHandler([] {
-        UpdateChecker& checker = UpdateChecker::Instance();
+        UpdateChecker& checker = UpdateChecker::instance();
         GS::ByteString version;
         {
             // Taken out before the dialog opens, so a version is shown at most once per load.

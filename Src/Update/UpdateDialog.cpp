@@ -25,7 +25,7 @@ GS::UniString Plain(const char* text) {
 }
 
 const UpdateConfig& Config() {
-    return UpdateChecker::Instance().config;
+    return UpdateChecker::instance().config;
 }
 
 } // namespace

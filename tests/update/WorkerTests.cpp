@@ -36,7 +36,7 @@ protected:
         host->SetModuleId({NordlintDeveloperId, NordlintAddOnId});
         server = nordlint::testing::StartManifestServer();
         // A fresh load's checker, as StartUp leaves it just before the worker starts.
-        UpdateChecker& checker = UpdateChecker::Instance();
+        UpdateChecker& checker = UpdateChecker::instance();
         {
             std::lock_guard<nlclock::Mutex> lock(checker.mutex);
             checker.stopRequested = false;
@@ -47,7 +47,7 @@ protected:
 
     void TearDown() override {
         stopUpdateCheck();
-        UpdateChecker::Instance().fetchLimitNs = FetchLimitNs;
+        UpdateChecker::instance().fetchLimitNs = FetchLimitNs;
         server.reset();
         HostFixture::TearDown();
     }
@@ -68,7 +68,7 @@ protected:
     }
 
     std::string Pending() {
-        UpdateChecker& checker = UpdateChecker::Instance();
+        UpdateChecker& checker = UpdateChecker::instance();
         std::lock_guard<nlclock::Mutex> lock(checker.mutex);
         return std::string(checker.pendingVersion.data(), checker.pendingVersion.size());
     }
@@ -293,7 +293,7 @@ TEST_P(Hang, AStopCutsTheFetchShortAndPostsNothing) {
 TEST_P(Hang, AFetchIsCutAtItsDeadline) {
     // Short enough for a test; a slow (sanitized) run may cut the fetch before the server sees
     // it, which asks the same of the worker.
-    UpdateChecker::Instance().fetchLimitNs = 500LL * 1000 * 1000;
+    UpdateChecker::instance().fetchLimitNs = 500LL * 1000 * 1000;
     StartFetching(false);
     const bool ended = EndsWithoutHanging();
     EXPECT_TRUE(ended) << "the fetch outlived its deadline";
