@@ -31,18 +31,18 @@ void PrintTo(const Chance& c, std::ostream* os) {
 
 // The host's own calls into the add-on, with the project there.
 const Chance kProjectChances[] = {
-    {"project_about_to_be_saved", false, "project save s.nlproj\n"},
+    {"before_save", false, "project save s.nlproj\n"},
     // A view without a stored choice: opening it reads no record.
-    {"view_opened_from_the_view_map", false,
+    {"view_opened", false,
      "view add 5E0A1C00-0000-4000-8000-000000000001 \"Půdorys\" "
      "window=1:D0000000-0000-4000-8000-000000000001\n"
      "view open 5E0A1C00-0000-4000-8000-000000000001\n"},
-    {"window_brought_to_the_front", false, "window open 1:D0000000-0000-4000-8000-000000000009\n"},
+    {"window_to_front", false, "window open 1:D0000000-0000-4000-8000-000000000009\n"},
 };
 // The palette's, which come with or without a project.
 const Chance kPaletteChances[] = {
     {"palette_opened", false, "menu 32501\n"},
-    {"palette_closed_by_its_menu", true, "menu 32501\n"},
+    {"palette_menu_closed", true, "menu 32501\n"},
     {"palette_polls", true, "idle 1s\n"},
 };
 
@@ -95,9 +95,9 @@ void PrintTo(const MarkFault& f, std::ostream* os) {
 }
 
 const MarkFault kMarkFaults[] = {
-    {"flags_unreadable_at_the_switch", "fail GMIF always\nmenu 32500\nfail GMIF off\n"},
-    {"flags_unwritable_at_the_switch", "fail SMIF always\nmenu 32500\nfail SMIF off\n"},
-    {"record_unreadable_at_the_opening",
+    {"flags_unreadable", "fail GMIF always\nmenu 32500\nfail GMIF off\n"},
+    {"flags_unwritable", "fail SMIF always\nmenu 32500\nfail SMIF off\n"},
+    {"record_unreadable_at_open",
      "menu 32500\nproject save t.nlproj\nfail GADT always\nproject open t.nlproj\nfail GADT off\n"},
 };
 

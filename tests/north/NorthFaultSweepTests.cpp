@@ -249,7 +249,7 @@ void PrintTo(const PairVariant& v, std::ostream* os) {
 class PairSweep : public FaultSweepBase,
                   public ::testing::WithParamInterface<std::tuple<Operation, PairVariant>> {};
 
-TEST_P(PairSweep, AFailedRecordWriteAndAnyFailureAfterItStayTrue) {
+TEST_P(PairSweep, RecordWriteThenAnyFaultStayTrue) {
     const Operation& op = std::get<0>(GetParam());
     const PairVariant& variant = std::get<1>(GetParam());
     Prepare(op, variant.geoMovesNorth);
@@ -302,10 +302,10 @@ INSTANTIATE_TEST_SUITE_P(
     Operations, PairSweep,
     ::testing::Combine(
         ::testing::ValuesIn(kOperations, kOperations + 4),
-        ::testing::Values(PairVariant{"geo_moves_north_record_fails_once", true, host::FaultMode::Once},
-                          PairVariant{"geo_moves_north_record_always_fails", true, host::FaultMode::Always},
-                          PairVariant{"place_write_record_fails_once", false, host::FaultMode::Once},
-                          PairVariant{"place_write_record_always_fails", false, host::FaultMode::Always})),
+        ::testing::Values(PairVariant{"geo_moves_record_once", true, host::FaultMode::Once},
+                          PairVariant{"geo_moves_record_always", true, host::FaultMode::Always},
+                          PairVariant{"place_record_once", false, host::FaultMode::Once},
+                          PairVariant{"place_record_always", false, host::FaultMode::Always})),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).label) + "_" + std::get<1>(info.param).label;
     });

@@ -332,7 +332,7 @@ void PrintTo(const Pick& p, std::ostream* os) {
 
 class ViewChoicePick : public PaletteTest, public ::testing::WithParamInterface<Pick> {};
 
-TEST_P(ViewChoicePick, StoresTheChoiceAndSwitchesOnlyWhenItAsksForTheOtherNorth) {
+TEST_P(ViewChoicePick, StoresAndSwitchesOnlyForTheOtherNorth) {
     const Pick& p = GetParam();
     const host::ViewMapItem view = AddView(kSunView, "Oslunění");
     const std::string other = "CCCCCCCC-0000-0000-0000-000000000003 1\n";

@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         ManifestCase{"member_without_colon", R"({"verze" "0.2"})", ""},
         ManifestCase{"unquoted_number", R"({"verze": 0.2})", ""},
         // Whatever lies between the colon and the first quote is skipped.
-        ManifestCase{"unquoted_then_a_quoted_version", R"({"verze": 0.2, "0.3": true})", "0.3"},
+        ManifestCase{"unquoted_then_quoted", R"({"verze": 0.2, "0.3": true})", "0.3"},
         ManifestCase{"in_an_array", R"({"verze": ["0.4"]})", "0.4"},
         ManifestCase{"colon_of_a_later_member", R"({"verze" "x", "y": "0.5"})", "0.5"},
         ManifestCase{"first_member_wins", R"({"verze": "novinka", "verze": "0.9"})", ""},

@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"OverflowStops", "NLTV1\nA 1\nB 99999999999\nC 2\n", true, {{"A", C}}},
         ParseCase{"JustAboveInt32Stops", "NLTV1\nA 2147483648\nB 1\n", true, {}},
         ParseCase{"JustBelowInt32Stops", "NLTV1\nA -2147483649\nB 1\n", true, {}},
-        ParseCase{"ManyLeadingZerosAreNoOverflow", "NLTV1\nA 000000000000000000001\n", true, {{"A", C}}},
+        ParseCase{"LeadingZerosAreNoOverflow", "NLTV1\nA 000000000000000000001\n", true, {{"A", C}}},
         ParseCase{"LoneSignStops", "NLTV1\nA - 1\nB 1\n", true, {}},
         ParseCase{"DoubleSignStops", "NLTV1\nA +-1\nB 1\n", true, {}},
         ParseCase{"HighBytesAreKeyBytes", "NLTV1\n\xC3\xA9\xFF 2\n", true, {{"\xC3\xA9\xFF", T}}},
