@@ -300,12 +300,12 @@ INSTANTIATE_TEST_SUITE_P(Operations, FaultSweep, ::testing::ValuesIn(kOperations
 // angle edit; the pairs are swept for the operations that store or remove a true-north record.
 INSTANTIATE_TEST_SUITE_P(
     Operations, PairSweep,
-    ::testing::Combine(
-        ::testing::ValuesIn(kOperations, kOperations + 4),
-        ::testing::Values(PairVariant{"geo_moves_record_once", true, host::FaultMode::Once},
-                          PairVariant{"geo_moves_record_always", true, host::FaultMode::Always},
-                          PairVariant{"place_record_once", false, host::FaultMode::Once},
-                          PairVariant{"place_record_always", false, host::FaultMode::Always})),
+    ::testing::Combine(::testing::ValuesIn(kOperations, kOperations + 4),
+                       ::testing::Values(PairVariant{"geo_moves_record_once", true, host::FaultMode::Once},
+                                         PairVariant{"geo_moves_record_always", true,
+                                                     host::FaultMode::Always},
+                                         PairVariant{"place_record_once", false, host::FaultMode::Once},
+                                         PairVariant{"place_record_always", false, host::FaultMode::Always})),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).label) + "_" + std::get<1>(info.param).label;
     });
