@@ -7,6 +7,7 @@
 #include "Host/Scenario/StandardCommands.hpp"
 #include "Host/Scenario/Values.hpp"
 #include "Host/System/FilePath.hpp"
+#include "Host/System/Messages.hpp"
 #include "Host/System/WholeFile.hpp"
 
 #include <ostream>
@@ -119,7 +120,7 @@ UiDriver& ScenarioRunner::Ui() {
 int ScenarioRunner::RunFile(const std::filesystem::path& path) {
     std::string text;
     if (ReadWholeFile(path, text) == WholeFile::NotOpened) {
-        run->err << TextOfPath(path) << ": cannot open\n";
+        run->err << Say(Message::FileNotOpened, {TextOfPath(path)}) << "\n";
         return 2;
     }
     return RunText(text, TextOfPath(path));

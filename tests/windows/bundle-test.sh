@@ -47,9 +47,25 @@ for scn in "$@"; do
   cmp -s "$scn" "$folder/priklady/$(basename "$scn")" || fail "priklady/$(basename "$scn") is not $scn"
 done
 
+# play OUT COMMAND...: runs the command into OUT and sets status. Under two test runs' load, wine
+# once ran nothing at all in this fresh prefix (status 1, not a byte of output): that is wine's
+# start, not the program, so such a run gets one more try, said in the log. A program that printed
+# anything is judged as it ended.
+play() {
+  local out=$1
+  shift
+  status=0
+  "$@" </dev/null >"$out" 2>&1 || status=$?
+  if [ "$status" != 0 ] && [ ! -s "$out" ]; then
+    echo "bundle: $* ended with $status and printed nothing; once more"
+    status=0
+    "$@" </dev/null >"$out" 2>&1 || status=$?
+  fi
+}
+
 out=$work/demo.out
-status=0
-(cd "$work" && "$wine" cmd /c 'C:\Nordlint\demo.cmd' </dev/null >"$out" 2>&1) || status=$?
+demo_cmd() { (cd "$work" && "$wine" cmd /c 'C:\Nordlint\demo.cmd'); }
+play "$out" demo_cmd
 [ "$status" = 0 ] || fail "demo.cmd ended with $status: $(tail -c 3000 "$out")"
 grep -q '^addon: tolvo\. Nordlint ' "$out" || fail "demo.cmd did not play the demo: $(tail -c 3000 "$out")"
 for picture in palette-1-opened palette-2-typed palette-3-dragging palette-4-true-north \
@@ -59,9 +75,7 @@ done
 
 for scn in "$@"; do
   name=$(basename "$scn")
-  status=0
-  "$wine" "$folder/nordlint-host.exe" --profile 'C:\Nordlint\profil' run "C:\\Nordlint\\priklady\\$name" \
-    </dev/null >"$out" 2>&1 || status=$?
+  play "$out" "$wine" "$folder/nordlint-host.exe" --profile 'C:\Nordlint\profil' run "C:\\Nordlint\\priklady\\$name"
   [ "$status" = 0 ] || fail "priklady/$name ended with $status: $(tail -c 3000 "$out")"
 done
 echo "bundle: $(basename "$zip") plays its demo and its ${#@} examples"
