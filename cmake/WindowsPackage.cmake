@@ -24,13 +24,36 @@ file(GLOB nordlint_package_scenarios ${PROJECT_SOURCE_DIR}/tests/scenarios/*.scn
 list(FILTER nordlint_package_scenarios EXCLUDE REGEX "/(update_[^/]*|expect_failure|malformed)\\.scn$")
 set(NORDLINT_PACKAGE_SCENARIOS ${nordlint_package_scenarios} CACHE INTERNAL "the bundle's example scenarios")
 string(REPLACE ";" "$<SEMICOLON>" nordlint_package_scenario_arg "${nordlint_package_scenarios}")
+# The notices of others' code, from the three binaries' link maps (cmake/ThirdPartyNotices.cmake).
+# A data set the bundle carries gets its credit as a file in NORDLINT_PACKAGE_DATA_CREDITS.
+set(NORDLINT_PACKAGE_DATA_CREDITS "" CACHE INTERNAL "credits of the data sets the bundle carries")
+set(NORDLINT_NOTICES_TABLE ${PROJECT_SOURCE_DIR}/packaging/notices/libraries.txt)
+file(GLOB nordlint_notice_files ${PROJECT_SOURCE_DIR}/packaging/notices/*.txt)
+set(nordlint_notices ${CMAKE_BINARY_DIR}/dist/THIRD-PARTY-NOTICES.txt)
+set(nordlint_link_maps "Nordlint.apx=$<TARGET_FILE:Nordlint>.map"
+    "$<TARGET_FILE_NAME:nordlint_platform>=$<TARGET_FILE:nordlint_platform>.map"
+    "nordlint-host.exe=$<TARGET_FILE:nordlint-host>.map")
+string(REPLACE ";" "$<SEMICOLON>" nordlint_link_maps_arg "${nordlint_link_maps}")
+set(NORDLINT_NOTICES_ARGS -DMAPS=${nordlint_link_maps_arg} -DTABLE=${NORDLINT_NOTICES_TABLE}
+    -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DBINARY_DIR=${CMAKE_BINARY_DIR})
+add_custom_command(OUTPUT ${nordlint_notices}
+  COMMAND ${CMAKE_COMMAND} ${NORDLINT_NOTICES_ARGS} -DDATA=${NORDLINT_PACKAGE_DATA_CREDITS} -DOUT=${nordlint_notices}
+          -P ${PROJECT_SOURCE_DIR}/cmake/ThirdPartyNotices.cmake
+  DEPENDS Nordlint nordlint-host nordlint_platform ${nordlint_notice_files}
+          ${PROJECT_SOURCE_DIR}/cmake/ThirdPartyNotices.cmake
+  COMMENT "Writing the bundle's third-party notices"
+  VERBATIM)
+find_program(NORDLINT_PACKAGE_PYTHON3 python3 REQUIRED)
 add_custom_command(OUTPUT ${NORDLINT_PACKAGE}
   COMMAND ${CMAKE_COMMAND} -DHOST=$<TARGET_FILE:nordlint-host> -DPLATFORM=$<TARGET_FILE:nordlint_platform>
           -DMODULE=$<TARGET_FILE:Nordlint> -DDEMO=${nordlint_package_demo} -DREADME=${nordlint_package_readme_arg}
-          -DSCENARIOS=${nordlint_package_scenario_arg} -DOUT=${NORDLINT_PACKAGE}
+          -DSCENARIOS=${nordlint_package_scenario_arg} -DLICENSE=${PROJECT_SOURCE_DIR}/LICENSE
+          -DNOTICES=${nordlint_notices} -DPYTHON=${NORDLINT_PACKAGE_PYTHON3} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+          -DOUT=${NORDLINT_PACKAGE}
           -P ${PROJECT_SOURCE_DIR}/cmake/MakePackage.cmake
   DEPENDS Nordlint nordlint-host nordlint_platform ${nordlint_package_readme} ${nordlint_package_demo}
           ${nordlint_package_scenarios} ${PROJECT_SOURCE_DIR}/cmake/MakePackage.cmake
+          ${PROJECT_SOURCE_DIR}/cmake/zip-bundle.py ${PROJECT_SOURCE_DIR}/LICENSE ${nordlint_notices}
   COMMENT "Packing ${NORDLINT_PACKAGE}"
   VERBATIM)
 add_custom_target(nordlint_package ALL DEPENDS ${NORDLINT_PACKAGE})
