@@ -44,6 +44,13 @@ add_custom_command(OUTPUT ${nordlint_notices}
   COMMENT "Writing the bundle's third-party notices"
   VERBATIM)
 find_program(NORDLINT_PACKAGE_PYTHON3 python3 REQUIRED)
+# The entries' time is the last commit's: a new commit packs the bundle again.
+set(nordlint_commit_log)
+execute_process(COMMAND git -C ${PROJECT_SOURCE_DIR} rev-parse --absolute-git-dir OUTPUT_VARIABLE nordlint_git_dir
+  OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE nordlint_git_rc ERROR_QUIET)
+if(nordlint_git_rc EQUAL 0 AND EXISTS ${nordlint_git_dir}/logs/HEAD)
+  set(nordlint_commit_log ${nordlint_git_dir}/logs/HEAD)
+endif()
 add_custom_command(OUTPUT ${NORDLINT_PACKAGE}
   COMMAND ${CMAKE_COMMAND} -DHOST=$<TARGET_FILE:nordlint-host> -DPLATFORM=$<TARGET_FILE:nordlint_platform>
           -DMODULE=$<TARGET_FILE:Nordlint> -DDEMO=${nordlint_package_demo} -DREADME=${nordlint_package_readme_arg}
@@ -54,6 +61,7 @@ add_custom_command(OUTPUT ${NORDLINT_PACKAGE}
   DEPENDS Nordlint nordlint-host nordlint_platform ${nordlint_package_readme} ${nordlint_package_demo}
           ${nordlint_package_scenarios} ${PROJECT_SOURCE_DIR}/cmake/MakePackage.cmake
           ${PROJECT_SOURCE_DIR}/cmake/zip-bundle.py ${PROJECT_SOURCE_DIR}/LICENSE ${nordlint_notices}
+          ${nordlint_commit_log}
   COMMENT "Packing ${NORDLINT_PACKAGE}"
   VERBATIM)
 add_custom_target(nordlint_package ALL DEPENDS ${NORDLINT_PACKAGE})
