@@ -1,4 +1,5 @@
 include(${CMAKE_CURRENT_LIST_DIR}/WindowsModule.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/WindowsPapers.cmake)
 
 # The evaluation bundle: build/windows/dist/Nordlint-VERSION-win64.zip, made with every build
 # after the module (and its signature, when there is one). scripts/package.sh copies it to dist/.
