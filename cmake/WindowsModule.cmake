@@ -20,3 +20,8 @@ target_link_options(nordlint_platform PRIVATE LINKER:--disable-auto-image-base)
 foreach(target Nordlint nordlint-host nordlint_platform)
   target_link_options(${target} PRIVATE LINKER:-Map=$<TARGET_FILE:${target}>.map)
 endforeach()
+
+# The module's C++ runtime takes its threads' functions from Platform/Win/ModuleThreads.cpp, on
+# Win32 directly, rather than from winpthreads, which would bring imports nothing of it uses.
+add_library(nordlint_module_threads OBJECT ${PROJECT_SOURCE_DIR}/Platform/Win/ModuleThreads.cpp)
+target_link_libraries(Nordlint PRIVATE nordlint_module_threads)
