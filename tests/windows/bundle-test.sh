@@ -49,21 +49,7 @@ for scn in "$@"; do
   cmp -s "$scn" "$folder/priklady/$(basename "$scn")" || fail "priklady/$(basename "$scn") is not $scn"
 done
 
-# play OUT COMMAND...: runs the command into OUT and sets status. Under two test runs' load, wine
-# once ran nothing at all in this fresh prefix (status 1, not a byte of output): that is wine's
-# start, not the program, so such a run gets one more try, said in the log. A program that printed
-# anything is judged as it ended.
-play() {
-  local out=$1
-  shift
-  status=0
-  "$@" </dev/null >"$out" 2>&1 || status=$?
-  if [ "$status" != 0 ] && [ ! -s "$out" ]; then
-    echo "bundle: $* ended with $status and printed nothing; once more"
-    status=0
-    "$@" </dev/null >"$out" 2>&1 || status=$?
-  fi
-}
+. "$here/play-once-more.sh"
 
 out=$work/demo.out
 demo_cmd() { (cd "$work" && "$wine" cmd /c 'C:\Nordlint\demo.cmd'); }
