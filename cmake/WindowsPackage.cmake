@@ -36,7 +36,7 @@ set(nordlint_link_maps "Nordlint.apx=$<TARGET_FILE:Nordlint>.map"
     "nordlint-host.exe=$<TARGET_FILE:nordlint-host>.map")
 string(REPLACE ";" "$<SEMICOLON>" nordlint_link_maps_arg "${nordlint_link_maps}")
 set(NORDLINT_NOTICES_ARGS -DMAPS=${nordlint_link_maps_arg} -DTABLE=${NORDLINT_NOTICES_TABLE}
-    -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DBINARY_DIR=${CMAKE_BINARY_DIR})
+    -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DBINARY_DIR=${CMAKE_BINARY_DIR} -DLICENSE_NAME=LICENSE.txt)
 add_custom_command(OUTPUT ${nordlint_notices}
   COMMAND ${CMAKE_COMMAND} ${NORDLINT_NOTICES_ARGS} -DDATA=${NORDLINT_PACKAGE_DATA_CREDITS} -DOUT=${nordlint_notices}
           -P ${PROJECT_SOURCE_DIR}/cmake/ThirdPartyNotices.cmake
