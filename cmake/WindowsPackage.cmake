@@ -27,7 +27,10 @@ set(NORDLINT_PACKAGE_SCENARIOS ${nordlint_package_scenarios} CACHE INTERNAL "the
 string(REPLACE ";" "$<SEMICOLON>" nordlint_package_scenario_arg "${nordlint_package_scenarios}")
 # The notices of others' code, from the three binaries' link maps (cmake/ThirdPartyNotices.cmake).
 # A data set the bundle carries gets its credit as a file in NORDLINT_PACKAGE_DATA_CREDITS.
-set(NORDLINT_PACKAGE_DATA_CREDITS "" CACHE INTERNAL "credits of the data sets the bundle carries")
+# (a global property the folder that adds such data appends to:
+#   set_property(GLOBAL APPEND PROPERTY NORDLINT_PACKAGE_DATA_CREDITS credit.txt))
+get_property(NORDLINT_PACKAGE_DATA_CREDITS GLOBAL PROPERTY NORDLINT_PACKAGE_DATA_CREDITS)
+string(REPLACE ";" "$<SEMICOLON>" nordlint_package_credits_arg "${NORDLINT_PACKAGE_DATA_CREDITS}")
 set(NORDLINT_NOTICES_TABLE ${PROJECT_SOURCE_DIR}/packaging/notices/libraries.txt)
 file(GLOB nordlint_notice_files ${PROJECT_SOURCE_DIR}/packaging/notices/*.txt)
 set(nordlint_notices ${CMAKE_BINARY_DIR}/dist/THIRD-PARTY-NOTICES.txt)
@@ -38,9 +41,9 @@ string(REPLACE ";" "$<SEMICOLON>" nordlint_link_maps_arg "${nordlint_link_maps}"
 set(NORDLINT_NOTICES_ARGS -DMAPS=${nordlint_link_maps_arg} -DTABLE=${NORDLINT_NOTICES_TABLE}
     -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DBINARY_DIR=${CMAKE_BINARY_DIR} -DLICENSE_NAME=LICENSE.txt)
 add_custom_command(OUTPUT ${nordlint_notices}
-  COMMAND ${CMAKE_COMMAND} ${NORDLINT_NOTICES_ARGS} -DDATA=${NORDLINT_PACKAGE_DATA_CREDITS} -DOUT=${nordlint_notices}
+  COMMAND ${CMAKE_COMMAND} ${NORDLINT_NOTICES_ARGS} -DDATA=${nordlint_package_credits_arg} -DOUT=${nordlint_notices}
           -P ${PROJECT_SOURCE_DIR}/cmake/ThirdPartyNotices.cmake
-  DEPENDS Nordlint nordlint-host nordlint_platform ${nordlint_notice_files}
+  DEPENDS Nordlint nordlint-host nordlint_platform ${nordlint_notice_files} ${NORDLINT_PACKAGE_DATA_CREDITS}
           ${PROJECT_SOURCE_DIR}/cmake/ThirdPartyNotices.cmake
   COMMENT "Writing the bundle's third-party notices"
   VERBATIM)

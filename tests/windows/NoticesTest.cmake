@@ -16,7 +16,7 @@ file(WRITE ${work}/dropped.txt "${dropped}")
 set(script ${CMAKE_CURRENT_LIST_DIR}/../../cmake/ThirdPartyNotices.cmake)
 # The binaries' lists go on as one argument each.
 function(notices table out)
-  execute_process(COMMAND ${CMAKE_COMMAND} "-DMAPS=${MAPS}" "-DNEEDED=${NEEDED}" -DREADELF=${READELF}
+  execute_process(COMMAND ${CMAKE_COMMAND} "-DMAPS=${MAPS}" "-DNEEDED=${NEEDED}" "-DDATA=${DATA}" -DREADELF=${READELF}
                           -DSOURCE_DIR=${SOURCE_DIR} -DBINARY_DIR=${BINARY_DIR} -DLICENSE_NAME=${LICENSE_NAME}
                           -DTABLE=${table} -DOUT=${out} -P ${script}
     RESULT_VARIABLE rc ERROR_VARIABLE err)
@@ -45,6 +45,14 @@ foreach(kind CONTAINS LACKS)
     endif()
   endforeach()
 endforeach()
+# A data set's credit, given as a file, follows the code's notices.
+file(WRITE ${work}/credit.txt "A test grid, CC BY 4.0\n")
+set(DATA ${DATA} ${work}/credit.txt)
+notices(${TABLE} ${work}/with-credit.txt)
+file(READ ${work}/with-credit.txt with_credit)
+if(NOT rc EQUAL 0 OR NOT with_credit MATCHES "\nData\n(.*\n)?A test grid, CC BY 4.0\n$")
+  message(FATAL_ERROR "a data set's credit is not after the code's notices (${rc}):\n${with_credit}")
+endif()
 notices(${work}/dropped.txt ${work}/dropped-out.txt)
 if(rc EQUAL 0 OR NOT err MATCHES "takes in ${DROPPED},[ \n]+which")
   message(FATAL_ERROR "a table without ${DROP} ended with ${rc}:\n${err}")
