@@ -224,7 +224,12 @@ int pthread_once(long* once, void (*init)()) {
         if (seen == 2)
             return 0;
         if (seen == 0) {
-            init();
+            try {
+                init();
+            } catch (...) { // as std::call_once: not run, so the next caller runs it
+                InterlockedExchange(state, 0);
+                throw;
+            }
             InterlockedExchange(state, 2);
             return 0;
         }

@@ -108,6 +108,15 @@ TEST(ModuleThreads, OnceRunsOnceWhoeverAsks) {
     EXPECT_EQ(onceRuns, 1);
 }
 
+TEST(ModuleThreads, OnceThatThrowsIsRunAgainByTheNextCaller) {
+    static std::once_flag flag;
+    int calls = 0;
+    EXPECT_THROW(std::call_once(flag, [&] { ++calls, throw 1; }), int);
+    std::call_once(flag, [&] { ++calls; });
+    std::call_once(flag, [&] { ++calls; });
+    EXPECT_EQ(calls, 2);
+}
+
 void* destroyed = nullptr;
 TEST(ModuleThreads, AThreadsValueIsDestroyedWhenItEnds) {
     pthread_key_t key;
