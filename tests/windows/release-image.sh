@@ -32,7 +32,11 @@ link=${link#": && "}
 link=${link%%" && "*}
 [[ $link == *" -o $relative "* ]] || fail "ninja's link command was not understood: $link"
 again=$work/$(basename "$module")
-(cd "$build" && eval "${link/" -o $relative "/" -o $again "}") || fail "the link could not be run again"
+link=${link/" -o $relative "/" -o $again "}
+# What else the link writes (its map, an import library) goes into the work folder too: the
+# build's own are read by the packing and by other links running meanwhile.
+link=$(sed -E "s#-Wl,-Map=[^ ]+#-Wl,-Map=$work/link.map#; s#-Wl,--out-implib,[^ ]+#-Wl,--out-implib,$work/implib.a#" <<<"$link")
+(cd "$build" && eval "$link") || fail "the link could not be run again"
 built=$module
 if grep -q 'Security Directory' <<<"$dump" && ! grep -q $'^Entry 4 0000000000000000 00000000' <<<"$dump"; then
   # A signed module: its bytes before the signature are what the link made.
