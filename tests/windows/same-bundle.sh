@@ -20,7 +20,9 @@ for binary in "$host" "$platform" "$module"; do
   done
 done
 
-epoch=$(git -C "$source" log -1 --format=%ct)
+# The time the build's zip gave its entries (the last commit's when it was packed; the zip keeps
+# it to two seconds, which is all a packing of the copies needs to give the same bytes).
+epoch=$("$python" -c 'import calendar, sys, zipfile; print(calendar.timegm(zipfile.ZipFile(sys.argv[1]).infolist()[0].date_time + (0, 0, 0)))' "$zip")
 pack() {
   local root=$1 copied=() parts=()
   shift
