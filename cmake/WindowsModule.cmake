@@ -7,3 +7,22 @@
 target_link_options(Nordlint PRIVATE LINKER:--subsystem,windows LINKER:--no-insert-timestamp
   LINKER:--disable-auto-image-base
   $<$<CONFIG:Release,MinSizeRel>:LINKER:--strip-all>)
+
+# The host and the platform DLL leave the build as the module does: stripped, without a time
+# stamp, the DLL at a fixed image base and, as the libraries of a windowed host, for the GUI
+# subsystem, so that the bundle is the same bytes from build to build.
+foreach(target nordlint-host nordlint_platform)
+  target_link_options(${target} PRIVATE LINKER:--no-insert-timestamp
+    $<$<CONFIG:Release,MinSizeRel>:LINKER:--strip-all>)
+endforeach()
+target_link_options(nordlint_platform PRIVATE LINKER:--disable-auto-image-base LINKER:--subsystem,windows)
+
+# Each shipped binary's link map: the bundle's notices are read from what the linker took in.
+foreach(target Nordlint nordlint-host nordlint_platform)
+  target_link_options(${target} PRIVATE LINKER:-Map=$<TARGET_FILE:${target}>.map)
+endforeach()
+
+# The module's C++ runtime takes its threads' functions from Platform/Win/ModuleThreads.cpp, on
+# Win32 directly, rather than from winpthreads, which would bring imports nothing of it uses.
+add_library(nordlint_module_threads OBJECT ${PROJECT_SOURCE_DIR}/Platform/Win/ModuleThreads.cpp)
+target_link_libraries(Nordlint PRIVATE nordlint_module_threads)

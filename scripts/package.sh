@@ -49,12 +49,8 @@ if [ -n "$pkcs12" ] && [ -z "$password" ]; then
   exit 2
 fi
 
-# A cross build runs no program it compiles: the resource compiler comes from the native build.
-cmake --preset release >/dev/null
-cmake --build --preset release --target nordlint-rescomp
-cmake --preset windows -DNORDLINT_SIGN_PKCS12="$pkcs12" -DNORDLINT_SIGN_PASSWORD_FILE="$password" \
-  -DNORDLINT_SIGN_TIMESTAMP_URL="${NORDLINT_SIGN_TIMESTAMP_URL:-}" "${addresses[@]}" >/dev/null
-cmake --build --preset windows --target nordlint_package
+bash scripts/windows.sh -DNORDLINT_SIGN_PKCS12="$pkcs12" -DNORDLINT_SIGN_PASSWORD_FILE="$password" \
+  -DNORDLINT_SIGN_TIMESTAMP_URL="${NORDLINT_SIGN_TIMESTAMP_URL:-}" "${addresses[@]}"
 
 version=$(sed -n 's/.*AddOnVersion = "\([0-9.]*\)".*/\1/p' Resources/AddOnVersion.hpp)
 zip=Nordlint-$version-win64.zip

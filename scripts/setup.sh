@@ -9,8 +9,9 @@ required=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev pkg-c
   libcurl4-openssl-dev libssl-dev ca-certificates libfreetype-dev fonts-liberation clang libclang-rt-14-dev)
 optional=(libproj-dev proj-bin ccache lld) # PROJ: the benchmarks compare against it; ccache, lld: faster builds
 # The Windows module: the cross compiler, wine to run its tests, openssl and osslsigncode to sign
-# it. The native build needs none of them; the test command runs the Windows part when they are here.
-windows=(g++-mingw-w64-x86-64-posix wine64 openssl osslsigncode)
+# it, tmux for its console window test. The native build needs none of them; the test command runs
+# the Windows part when they are here.
+windows=(g++-mingw-w64-x86-64-posix wine64 openssl osslsigncode tmux)
 
 missing() {
   local out=()

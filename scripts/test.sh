@@ -46,10 +46,10 @@ windows_tools_present() {
   [ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null 2>&1
 }
 
+# The steps docs/windows.md gives (scripts/windows.sh), through package.sh, which copies the
+# bundle to dist/.
 windows_build_stage() {
   echo "== windows"
-  cmake --preset windows >/dev/null
-  cmake --build --preset windows
   bash scripts/package.sh
 }
 

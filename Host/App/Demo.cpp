@@ -3,7 +3,9 @@
 #include "Host/System/SafeFile.hpp"
 
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <utility>
 
 namespace nordlint::host {
 
@@ -15,8 +17,63 @@ DemoProfile::~DemoProfile() {
         std::filesystem::remove_all(path, ec);
 }
 
-const char* DemoScenario() {
-    return R"(# tolvo. Nordlint in a simulated Archicad session.
+namespace {
+
+// The demo's narration for a Czech user, beside the English line it stands for in the script.
+// clang-format off
+constexpr std::pair<const char*, const char*> kCzechNarration[] = {
+    {R"(A family house in Prague, drawn on the cadastral map: project north = the S-JTSK grid axis.)",
+     R"(Rodinný dům v Praze, kreslený na katastrální mapě: sever projektu = osa souřadnicové sítě S-JTSK.)"},
+    {R"(For a sun study the architect chooses \"Použít skutečný sever\".)",
+     R"(Pro studii oslunění architekt zvolí „Použít skutečný sever“.)"},
+    {R"(Back to cartographic north: the recorded convergence is added back exactly.)",
+     R"(Zpět ke kartografickému severu: zapamatovaná meridiánová konvergence se přesně přičte zpět.)"},
+    {R"(True north again; the site plan is then turned by 10° in the host's own Location dialog.)",
+     R"(Znovu skutečný sever; situace se pak otočí o 10° přímo v dialogu Umístění projektu.)"},
+    {R"(Switching back adds the recorded convergence to the angle the host holds.)",
+     R"(Přepnutí zpět přičte zapamatovanou konvergenci k úhlu, který je v projektu nastaven.)"},
+    {R"(Two views keep their own north: the situation in cartographic, the sun study in true north.)",
+     R"(Dva pohledy si drží vlastní sever: situace kartografický, studie oslunění skutečný.)"},
+    {R"(Switching to the situation's tab, then back to the sun study:)",
+     R"(Přepnutí na kartu situace a pak zpět na studii oslunění:)"},
+    {R"(The palette \"Nastavení severu\" (menu 32501), opened over the situation in cartographic north.)",
+     R"(Paleta „Nastavení severu“ (nabídka 32501), otevřená nad situací v kartografickém severu.)"},
+    {R"(Typing 95 into the angle field: the checkbox label follows at once, the project after a pause.)",
+     R"(Zápis 95 do pole úhlu: popisek zaškrtávacího pole se změní hned, projekt po krátké prodlevě.)"},
+    {R"(Dragging the compass turns cartographic north in whole degrees; releasing applies it.)",
+     R"(Tažení severky otáčí kartografický sever po celých stupních; po uvolnění se použije.)"},
+    {R"(Back to 90° by typing, then true north with the palette's checkbox (the angle is applied first).)",
+     R"(Zápisem zpět na 90°, pak skutečný sever zaškrtávacím polem palety (nejprve se použije úhel).)"},
+    {R"(Opening the situation again brings back its north; a new visualisation view is given true north.)",
+     R"(Opětovné otevření situace vrátí její sever; nový pohled vizualizace dostane skutečný sever.)"},
+    {R"(The explanation behind the information button.)",
+     R"(Vysvětlení, které nabízí informační tlačítko.)"},
+    {R"(The same palette in the dark theme, then closed with its menu command.)",
+     R"(Stejná paleta v tmavém vzhledu, pak zavřená svým příkazem v nabídce.)"},
+    {R"(A project in Munich lies outside Czechia and Slovakia: the switch is refused.)",
+     R"(Projekt v Mnichově leží mimo Česko a Slovensko: přepnutí se odmítne.)"},
+    {R"(Once per load the add-on asks whether a newer version is out; here a local server says 0.2.)",
+     R"(Po každém načtení se doplněk jednou zeptá, zda vyšla novější verze; zde místní server odpoví 0.2.)"},
+    {R"(After the next load the same version stays silent; a newer one is announced again.)",
+     R"(Po dalším načtení o téže verzi mlčí; novější verzi opět ohlásí.)"},
+};
+// clang-format on
+
+// The script with each narration line in the language given.
+std::string Narrated(const char* script, Language language) {
+    std::string text = script;
+    if (language != Language::Czech)
+        return text;
+    for (const auto& [english, czech] : kCzechNarration) {
+        const std::string line = std::string("say \"") + english + "\"\n";
+        const std::size_t at = text.find(line);
+        if (at != std::string::npos)
+            text.replace(at, line.size(), std::string("say \"") + czech + "\"\n");
+    }
+    return text;
+}
+
+const char* kDemoScenario = R"(# tolvo. Nordlint in a simulated Archicad session.
 say "A family house in Prague, drawn on the cadastral map: project north = the S-JTSK grid axis."
 project new
 place lat=50.0755 lon=14.4378 north=90
@@ -106,10 +163,8 @@ print convergence
 menu 32500
 expect north 90
 )";
-}
 
-const char* DemoUpdateSection() {
-    return R"(
+const char* kDemoUpdateSection = R"(
 say "Once per load the add-on asks whether a newer version is out; here a local server says 0.2."
 manifest serve 200 "{\"nazev\": \"tolvo. Nordlint\", \"verze\": \"0.2\"}"
 restart
@@ -130,6 +185,15 @@ expect dialog messageText text "Je k dispozici nová verze 0.3 doplňku tolvo. N
 dialog click closeButton
 expect skipped "0.2"
 )";
+
+} // namespace
+
+std::string DemoScenario(Language language) {
+    return Narrated(kDemoScenario, language);
+}
+
+std::string DemoUpdateSection(Language language) {
+    return Narrated(kDemoUpdateSection, language);
 }
 
 } // namespace nordlint::host

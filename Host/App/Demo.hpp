@@ -1,6 +1,8 @@
 // The session nordlint-host plays when it is started without arguments.
 #pragma once
 
+#include "Host/System/Messages.hpp"
+
 #include <filesystem>
 #include <string>
 
@@ -24,9 +26,10 @@ private:
     std::filesystem::path path;
 };
 
-const char* DemoScenario();
-// Its last part, the version check against the host's manifest server; a host built without
-// that server leaves it out.
-const char* DemoUpdateSection();
+// The demo's script, its narration in `language`.
+std::string DemoScenario(Language language);
+// Its last part, the version check against the host's manifest server; a host without that
+// server leaves it out.
+std::string DemoUpdateSection(Language language);
 
 } // namespace nordlint::host

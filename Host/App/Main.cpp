@@ -1,7 +1,9 @@
 // nordlint-host: the simulated host application.
 #include "Host/App/Demo.hpp"
 #include "Host/Core/AddOnModule.hpp"
+#include "Host/Manifest/Server.hpp"
 #include "Host/System/FilePath.hpp"
+#include "Host/System/Messages.hpp"
 #include "Host/System/Process.hpp"
 #include "Host/Tools/GeodesyCli.hpp"
 #if !defined(_WIN32)
@@ -25,6 +27,9 @@
 #include <unistd.h>
 
 namespace {
+
+using nordlint::host::Message;
+using nordlint::host::Say;
 
 const char* kUsage =
     "usage: nordlint-host [--profile DIR] [--module PATH | --no-module] [--locale NAME] [VERB ...]\n"
@@ -75,8 +80,13 @@ const char* kUsage =
     "  --pictures DIR          where the demo writes its pictures (default: nordlint-demo in the\n"
     "                          current folder)\n"
     "  --demo-without-update   the demo leaves out its last part, the version check (which needs\n"
-    "                          the manifest server; the Windows build finds it through\n"
-    "                          NORDLINT_MANIFEST_SERVICE=127.0.0.1:PORT, a native manifest-service)\n"
+    "                          the manifest server; the Windows build has one only through\n"
+    "                          NORDLINT_MANIFEST_SERVICE=127.0.0.1:PORT, a native manifest-service,\n"
+    "                          and without it leaves the part out by itself, saying so)\n"
+    "\n"
+    "The demo's narration and the messages for a person are in Czech when the user's language is\n"
+    "Czech (LC_ALL, LC_MESSAGES or LANG; on Windows the user's display language), otherwise in\n"
+    "English; --locale does not change them.\n"
     "\n";
 
 struct Session {
@@ -98,7 +108,7 @@ int Play(const Session& session, const std::function<int(nordlint::host::Scenari
     nordlint::host::AddOnModule addOn;
     std::string error;
     if (!addOn.Load(session.modulePath, host, error)) {
-        std::cerr << "nordlint-host: " << error << "\n";
+        std::cerr << Say(Message::ModuleNotLoaded, {error}) << "\n";
         return 2;
     }
     int status = 0;
@@ -106,7 +116,7 @@ int Play(const Session& session, const std::function<int(nordlint::host::Scenari
     if (addOn.Start(std::cout)) {
         status = play(runner);
     } else {
-        std::cerr << "nordlint-host: the add-on did not start: " << addOn.LastError() << "\n";
+        std::cerr << Say(Message::AddOnNotStarted, {addOn.LastError()}) << "\n";
         status = 1;
     }
     if (!addOn.Stop(error)) {
@@ -144,6 +154,7 @@ bool UseLocale(const std::string& name) {
 int Run(const std::vector<std::string>& args) {
     using nordlint::host::PathOfText;
     nordlint::host::PrepareStandardStreams();
+    nordlint::host::SpeakTo(nordlint::host::UserLanguage());
     Session session;
     bool modulePathGiven = false, profileGiven = false;
     std::size_t i = 0;
@@ -216,9 +227,11 @@ int Run(const std::vector<std::string>& args) {
         std::filesystem::create_directories(session.picturesDir, ec);
         const std::filesystem::path pictures = std::filesystem::absolute(session.picturesDir, ec);
         std::cout << "pictures: " << nordlint::host::TextOfPath(pictures) << "\n";
-        std::string demo = nordlint::host::DemoScenario();
-        if (session.demoUpdate)
-            demo += nordlint::host::DemoUpdateSection();
+        std::string demo = nordlint::host::DemoScenario(nordlint::host::SpokenLanguage());
+        if (session.demoUpdate && !nordlint::host::ManifestServer::AtHand())
+            std::cout << Say(Message::DemoWithoutUpdate) << "\n";
+        else if (session.demoUpdate)
+            demo += nordlint::host::DemoUpdateSection(nordlint::host::SpokenLanguage());
         return Play(session, [&pictures, &demo](nordlint::host::ScenarioRunner& runner) {
             runner.SetFileFolder(pictures);
             return runner.RunText(demo, "demo");

@@ -34,6 +34,21 @@ ManifestServer::Mode ModeOf(const std::string& word) {
     return ManifestServer::Mode::Off;
 }
 
+// The control port NORDLINT_MANIFEST_SERVICE names, 0 when it names none.
+long long ControlPort(const std::string& address) {
+    const std::string loopback = "127.0.0.1:";
+    long long port = 0;
+    if (address.compare(0, loopback.size(), loopback) != 0 ||
+        !ParseInteger(std::string_view(address).substr(loopback.size()), 1, 65535, port))
+        return 0;
+    return port;
+}
+
+std::string NamedService() {
+    const char* named = std::getenv(kVariable);
+    return named != nullptr ? named : "";
+}
+
 std::string Joined(const std::vector<std::string>& texts) {
     std::string line;
     for (const std::string& t : texts)
@@ -115,17 +130,18 @@ ManifestServer::~ManifestServer() {
         WSACleanup();
 }
 
+bool ManifestServer::AtHand() {
+    return ControlPort(NamedService()) != 0;
+}
+
 bool ManifestServer::Start(std::string& error) {
     if (impl->control != INVALID_SOCKET) {
         error = "the manifest server is running already";
         return false;
     }
-    const char* named = std::getenv(kVariable);
-    const std::string address = named != nullptr ? named : "";
-    const std::string loopback = "127.0.0.1:";
-    long long controlPort = 0;
-    if (address.compare(0, loopback.size(), loopback) != 0 ||
-        !ParseInteger(std::string_view(address).substr(loopback.size()), 1, 65535, controlPort)) {
+    const std::string address = NamedService();
+    const long long controlPort = ControlPort(address);
+    if (controlPort == 0) {
         error = "not available in this build by itself: set " + std::string(kVariable) +
                 "=127.0.0.1:PORT to the control port of a native 'nordlint-host manifest-service'" +
                 (address.empty() ? "" : " (it is '" + address + "')");

@@ -113,6 +113,10 @@ ManifestServer::~ManifestServer() {
             close(fd);
 }
 
+bool ManifestServer::AtHand() {
+    return true;
+}
+
 bool ManifestServer::Start(std::string& error) {
     if (impl->thread.joinable()) {
         error = "the manifest server is running already";

@@ -63,6 +63,10 @@ public:
     ManifestServer(const ManifestServer&) = delete;
     ManifestServer& operator=(const ManifestServer&) = delete;
 
+    // Whether this build can run a server at all: the native host always; the Windows host only
+    // beside a native manifest service that NORDLINT_MANIFEST_SERVICE names (RemoteServer.cpp).
+    static bool AtHand();
+
     // Binds the port and maps the host name to it; the server then runs, starting Off. False
     // with `error` saying why.
     bool Start(std::string& error);

@@ -7,6 +7,7 @@
 #include "Host/Scenario/StandardCommands.hpp"
 #include "Host/Scenario/Values.hpp"
 #include "Host/System/FilePath.hpp"
+#include "Host/System/Messages.hpp"
 #include "Host/System/WholeFile.hpp"
 
 #include <ostream>

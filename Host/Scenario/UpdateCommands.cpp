@@ -7,6 +7,7 @@
 #include "Host/Scenario/ScenarioRun.hpp"
 #include "Host/Scenario/StandardCommands.hpp"
 #include "Host/Scenario/Values.hpp"
+#include "Host/System/Messages.hpp"
 #include "Host/Ui/ItemNames.hpp"
 #include "Resources/StoredData.hpp"
 #include "UpdateSettings/UpdateAddresses.hpp"
@@ -21,15 +22,20 @@ namespace {
 constexpr long long kLargestPrefsBlock = 4096;
 
 // The manifest server of a runner, kept through its runs. With an add-on, its manifest host
-// answers from the start (off until told otherwise), so a fetch never leaves this machine.
+// answers from the start (off until told otherwise), so a fetch never leaves this machine. A
+// build that has no server at hand says so only to a scenario that uses one.
 class ManifestState final : public DomainState {
 public:
     explicit ManifestState(ScenarioRun& run) : err(run.err) {
-        if (run.addOn != nullptr)
+        if (run.addOn != nullptr && ManifestServer::AtHand())
             Server();
     }
 
     ManifestServer* Server() { // null when it could not start (said on `err`)
+        if (!server && !failed && !ManifestServer::AtHand()) {
+            failed = true;
+            err << Say(Message::NoManifestServer) << "\n";
+        }
         if (!server && !failed) {
             auto started = std::make_unique<ManifestServer>(nordlint::settings::ManifestHost);
             std::string error;

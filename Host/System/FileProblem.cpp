@@ -1,47 +1,33 @@
 #include "Host/System/FileProblem.hpp"
 
 #include "Host/System/FilePath.hpp"
+#include "Host/System/Messages.hpp"
 
 namespace nordlint::host {
-namespace {
-
-constexpr const char* kMissing = "does not exist";
-constexpr const char* kDanglingLink = "is a link to something that does not exist";
-constexpr const char* kFolder = "is a folder, not a file";
-constexpr const char* kNotRegular = "is not a regular file (a device, a pipe or a socket)";
-constexpr const char* kTooLarge = "is larger than the host reads of one file";
-constexpr const char* kReadOnly = "is read-only: the host leaves a locked file as it is";
-constexpr const char* kNotOpened = "cannot be opened";
-constexpr const char* kNotRead = "cannot be read";
-constexpr const char* kNotWritten = "cannot be written";
-constexpr const char* kNoNewFile = "cannot be written: no new file can be made beside it";
-
-} // namespace
-
 std::string FileProblemText(FileProblem problem) {
     switch (problem) {
     case FileProblem::Missing:
-        return kMissing;
+        return Say(Message::FileMissing);
     case FileProblem::DanglingLink:
-        return kDanglingLink;
+        return Say(Message::FileDanglingLink);
     case FileProblem::Folder:
-        return kFolder;
+        return Say(Message::FileFolder);
     case FileProblem::NotRegular:
-        return kNotRegular;
+        return Say(Message::FileNotRegular);
     case FileProblem::TooLarge:
-        return std::string(kTooLarge) + " (" + std::to_string(kLargestFileRead >> 20) + " MiB)";
+        return Say(Message::FileTooLarge, {std::to_string(kLargestFileRead >> 20)});
     case FileProblem::ReadOnly:
-        return kReadOnly;
+        return Say(Message::FileReadOnly);
     case FileProblem::NotOpened:
-        return kNotOpened;
+        return Say(Message::FileNotOpened);
     case FileProblem::NotRead:
-        return kNotRead;
+        return Say(Message::FileNotRead);
     case FileProblem::NotWritten:
-        return kNotWritten;
+        return Say(Message::FileNotWritten);
     case FileProblem::NoNewFile:
         break;
     }
-    return kNoNewFile;
+    return Say(Message::FileNoNewFile);
 }
 
 std::string FileProblemMessage(const std::filesystem::path& path, FileProblem problem,

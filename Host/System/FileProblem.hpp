@@ -1,6 +1,5 @@
-// What can be wrong with a file the host reads or writes, in the words its messages use. Each is
-// one named text, kept here only, so that a translation of the host's messages changes it in one
-// place.
+// What can be wrong with a file the host reads or writes. The words for each are the host's
+// messages (Messages.cpp), in the language the host speaks.
 #pragma once
 
 #include <cstdint>

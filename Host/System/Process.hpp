@@ -13,7 +13,9 @@ std::filesystem::path ProgramPath();
 // Windows, elsewhere $XDG_CONFIG_HOME/nordlint-host or ~/.config/nordlint-host.
 std::filesystem::path UserProfileFolder();
 
-// Sets the standard streams up as the host's verbs expect them before anything is read.
+// Sets the standard streams up as the host's verbs expect them before anything is read; on
+// Windows std::cout and std::cerr write through the console's wide interface when they are a
+// console, so that every letter shows whatever the console's code page.
 void PrepareStandardStreams();
 
 } // namespace nordlint::host

@@ -8,7 +8,7 @@
 namespace nordlint::testing {
 
 inline rescomp::Settings ResourceBuildSettings() {
-    return {{"LinkLabel", nordlint::settings::LinkLabel}};
+    return {{"LinkLabel", nordlint::settings::LinkLabel}, {"Copyright", NORDLINT_COPYRIGHT}};
 }
 
 } // namespace nordlint::testing

@@ -104,16 +104,18 @@ TEST(ResourceSource, ReadsEscapesHeadersAndFiles) {
 // The papers take the add-on's own name, description and version, wherever those are written;
 // a text from the build stands in the dialog as the build gives it.
 TEST(ResourceSource, PapersAndSettingsComeFromWhereTheyAreWritten) {
-    const std::string source = "VERS 3 header \"v.hpp\" names 9 company \"tolvo.\" file \"N.apx\"\n"
-                               "STR# 9\n  1 \"Jméno\"\n  2 \"Popis – dlouhý\"\n"
-                               "GSDG 1 modal 0 0 100 50 \"T\"\n"
-                               "  1 LeftText 0 0 10 10 text setting \"Label\"\n";
+    const std::string source =
+        "VERS 3 header \"v.hpp\" names 9 company \"tolvo.\" file \"N.apx\" internal \"N\" "
+        "summary \"Krátce\" copyright setting \"Copyright\"\n"
+        "STR# 9\n  1 \"Jméno\"\n  2 \"Popis – dlouhý\"\n"
+        "GSDG 1 modal 0 0 100 50 \"T\"\n"
+        "  1 LeftText 0 0 10 10 text setting \"Label\"\n";
     auto read =
         InMemory({{"res/v.hpp", "// the version\nconstexpr const char* AddOnVersion = \"2.10.3\";\n"}});
     ParsedSource parsed;
     std::string error;
     ASSERT_TRUE(rescomp::ParseResourceSource(source, "t.res.txt", "res", read, parsed, error,
-                                             {{"Label", "tolvo.example/cesta"}}))
+                                             {{"Label", "tolvo.example/cesta"}, {"Copyright", "© tolvo."}}))
         << error;
     const rescomp::VersionInfo& v = parsed.versionInfo;
     ASSERT_TRUE(v.present);
@@ -125,6 +127,9 @@ TEST(ResourceSource, PapersAndSettingsComeFromWhereTheyAreWritten) {
     EXPECT_EQ(v.description, "Popis – dlouhý");
     EXPECT_EQ(v.company, "tolvo.");
     EXPECT_EQ(v.fileName, "N.apx");
+    EXPECT_EQ(v.internalName, "N");
+    EXPECT_EQ(v.summary, "Krátce");
+    EXPECT_EQ(v.copyright, "© tolvo.");
     EXPECT_EQ(parsed.inputs, (std::vector<std::string>{"res/v.hpp"}));
     ASSERT_EQ(parsed.resources.size(), 2u) << "the papers are no resource of the blob";
     rescomp::DialogSource dialog;
@@ -245,6 +250,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadSource{"VersionNumberTooLarge",
                   NAMES "VERS 1 header \"large.hpp\" names 1 company \"c\" file \"f\"\n",
                   "AddOnVersion '1.65536'"},
+        BadSource{"VersionClauseTwice",
+                  NAMES
+                  "VERS 1 header \"v.hpp\" names 1 company \"c\" file \"f\" summary \"a\" summary \"b\"\n",
+                  "t.res.txt:4: VERS gives its summary twice"},
+        BadSource{"VersionClauseUnknown",
+                  NAMES "VERS 1 header \"v.hpp\" names 1 company \"c\" file \"f\" licence \"a\"\n",
+                  "t.res.txt:4: expected: VERS ID"},
+        BadSource{"VersionClauseWithoutValue",
+                  NAMES "VERS 1 header \"v.hpp\" names 1 company \"c\" file \"f\" internal\n",
+                  "t.res.txt:4: expected: VERS ID"},
+        BadSource{"VersionCopyrightFromAMissingSetting",
+                  NAMES
+                  "VERS 1 header \"v.hpp\" names 1 company \"c\" file \"f\" copyright setting \"Nope\"\n",
+                  "the build gives no value for the setting 'Nope'"},
         BadSource{"VersionNamesAMissingList", "VERS 1 header \"v.hpp\" names 7 company \"c\" file \"f\"\n",
                   "t.res.txt:1: VERS names STR# 7, which this source lacks"},
         BadSource{"VersionNamesAListWithoutDescription",

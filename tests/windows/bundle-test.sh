@@ -16,7 +16,7 @@ cleanup() { bash "$here/wine-prefix.sh" remove "$prefix" "$wine" "$server" || tr
 trap cleanup EXIT
 fail() { echo "bundle: $*" >&2; exit 1; }
 
-expected=(nordlint-host.exe libnordlint_platform.dll Nordlint.apx demo.cmd CTIMNE.txt)
+expected=(nordlint-host.exe libnordlint_platform.dll Nordlint.apx demo.cmd CTIMNE.txt LICENSE.txt THIRD-PARTY-NOTICES.txt)
 for scn in "$@"; do expected+=("priklady/$(basename "$scn")"); done
 listing=$(python3 -c 'import sys, zipfile; print("\n".join(sorted(zipfile.ZipFile(sys.argv[1]).namelist())))' "$zip")
 want=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
@@ -43,13 +43,17 @@ instructions() {
 cmp -s <(printf '\357\273\277'; instructions | crlf) "$folder/CTIMNE.txt" ||
   fail "CTIMNE.txt is not [${parts[*]}] as UTF-8 with a byte order mark and CR LF"
 cmp -s <(crlf "$demo") "$folder/demo.cmd" || fail "demo.cmd is not $demo with CR LF"
+cmp -s <(crlf "$(dirname "$demo")/../LICENSE") "$folder/LICENSE.txt" || fail "LICENSE.txt is not the project's LICENSE with CR LF"
+grep -q 'mingw-w64 winpthreads' "$folder/THIRD-PARTY-NOTICES.txt" || fail "THIRD-PARTY-NOTICES.txt does not name winpthreads"
 for scn in "$@"; do
   cmp -s "$scn" "$folder/priklady/$(basename "$scn")" || fail "priklady/$(basename "$scn") is not $scn"
 done
 
+. "$here/play-once-more.sh"
+
 out=$work/demo.out
-status=0
-(cd "$work" && "$wine" cmd /c 'C:\Nordlint\demo.cmd' </dev/null >"$out" 2>&1) || status=$?
+demo_cmd() { (cd "$work" && "$wine" cmd /c 'C:\Nordlint\demo.cmd'); }
+play "$out" demo_cmd
 [ "$status" = 0 ] || fail "demo.cmd ended with $status: $(tail -c 3000 "$out")"
 grep -q '^addon: tolvo\. Nordlint ' "$out" || fail "demo.cmd did not play the demo: $(tail -c 3000 "$out")"
 for picture in palette-1-opened palette-2-typed palette-3-dragging palette-4-true-north \
@@ -59,9 +63,7 @@ done
 
 for scn in "$@"; do
   name=$(basename "$scn")
-  status=0
-  "$wine" "$folder/nordlint-host.exe" --profile 'C:\Nordlint\profil' run "C:\\Nordlint\\priklady\\$name" \
-    </dev/null >"$out" 2>&1 || status=$?
+  play "$out" "$wine" "$folder/nordlint-host.exe" --profile 'C:\Nordlint\profil' run "C:\\Nordlint\\priklady\\$name"
   [ "$status" = 0 ] || fail "priklady/$name ended with $status: $(tail -c 3000 "$out")"
 done
 echo "bundle: $(basename "$zip") plays its demo and its ${#@} examples"

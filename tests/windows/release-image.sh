@@ -2,15 +2,22 @@
 # The release module as the build leaves it: a DLL for the GUI subsystem, its symbols and debug
 # information stripped, no time stamp in its header or its debug directory, and the same bytes
 # when its link runs again from the same objects (so two builds of one source are one module).
-#   release-image.sh OBJDUMP NINJA BUILD_DIR MODULE
+# The host and the platform DLL are held to the same, the host as a console program:
+#   release-image.sh OBJDUMP NINJA BUILD_DIR MODULE [dll|console]   (dll: a GUI-subsystem DLL, the default)
 set -euo pipefail
-objdump=$1 ninja=$2 build=$3 module=$4
+objdump=$1 ninja=$2 build=$3 module=$4 kind=${5:-dll}
 fail() { echo "release-image: $(basename "$module"): $*" >&2; exit 1; }
 
 dump=$("$objdump" -p "$module")
-grep -q $'^Subsystem\t\t00000002\t(Windows GUI)$' <<<"$dump" || fail "is not marked for the GUI subsystem"
+flags=("symbols stripped" "line numbers stripped" "debugging information removed")
+if [ "$kind" = console ]; then
+  grep -q $'^Subsystem\t\t00000003\t(Windows CUI)$' <<<"$dump" || fail "is not marked for the console subsystem"
+else
+  grep -q $'^Subsystem\t\t00000002\t(Windows GUI)$' <<<"$dump" || fail "is not marked for the GUI subsystem"
+  flags+=(DLL)
+fi
 characteristics=$(sed -n '/^Characteristics/,/^$/p' <<<"$dump")
-for flag in DLL "symbols stripped" "line numbers stripped" "debugging information removed"; do
+for flag in "${flags[@]}"; do
   grep -q $'^\t'"$flag"'$' <<<"$characteristics" || fail "is not marked '$flag'"
 done
 grep -q $'^Time/Date\t\tThu Jan  1 00:00:00 1970$' <<<"$dump" || fail "carries a time stamp: $(grep '^Time/Date' <<<"$dump")"
@@ -25,7 +32,11 @@ link=${link#": && "}
 link=${link%%" && "*}
 [[ $link == *" -o $relative "* ]] || fail "ninja's link command was not understood: $link"
 again=$work/$(basename "$module")
-(cd "$build" && eval "${link/" -o $relative "/" -o $again "}") || fail "the link could not be run again"
+link=${link/" -o $relative "/" -o $again "}
+# What else the link writes (its map, an import library) goes into the work folder too: the
+# build's own are read by the packing and by other links running meanwhile.
+link=$(sed -E "s#-Wl,-Map=[^ ]+#-Wl,-Map=$work/link.map#; s#-Wl,--out-implib,[^ ]+#-Wl,--out-implib,$work/implib.a#" <<<"$link")
+(cd "$build" && eval "$link") || fail "the link could not be run again"
 built=$module
 if grep -q 'Security Directory' <<<"$dump" && ! grep -q $'^Entry 4 0000000000000000 00000000' <<<"$dump"; then
   # A signed module: its bytes before the signature are what the link made.
@@ -34,4 +45,4 @@ if grep -q 'Security Directory' <<<"$dump" && ! grep -q $'^Entry 4 0000000000000
   built=$work/unsigned
 fi
 cmp -s "$built" "$again" || fail "a second link of the same objects gave other bytes ($(cmp "$built" "$again" | head -n 1))"
-echo "release-image: $(basename "$module") is a stripped GUI-subsystem DLL without a time stamp, linked the same twice"
+echo "release-image: $(basename "$module") is stripped ($kind), without a time stamp, linked the same twice"

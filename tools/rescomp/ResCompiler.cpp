@@ -163,13 +163,18 @@ std::string VersionScript(const rescomp::VersionInfo& info) {
                     "\nFILEFLAGSMASK 0x3f\nFILEFLAGS 0\nFILEOS 0x40004\nFILETYPE 2\nFILESUBTYPE 0\n"
                     "BEGIN\n  BLOCK \"StringFileInfo\"\n  BEGIN\n    BLOCK \"040504B0\"\n    BEGIN\n";
     const std::pair<const char*, const std::string*> values[] = {
-        {"CompanyName", &info.company},       {"FileDescription", &info.description},
-        {"FileVersion", &info.version},       {"InternalName", &info.productName},
-        {"OriginalFilename", &info.fileName}, {"ProductName", &info.productName},
+        {"CompanyName", &info.company},
+        {"FileDescription", info.summary.empty() ? &info.description : &info.summary},
+        {"FileVersion", &info.version},
+        {"InternalName", info.internalName.empty() ? &info.productName : &info.internalName},
+        {"LegalCopyright", &info.copyright},
+        {"OriginalFilename", &info.fileName},
+        {"ProductName", &info.productName},
         {"ProductVersion", &info.version},
     };
     for (const auto& [key, value] : values)
-        s += std::string("      VALUE \"") + key + "\", " + RcText(*value) + "\n";
+        if (!value->empty())
+            s += std::string("      VALUE \"") + key + "\", " + RcText(*value) + "\n";
     return s + "    END\n  END\n  BLOCK \"VarFileInfo\"\n  BEGIN\n    VALUE \"Translation\", 0x405, 1200\n"
                "  END\nEND\n";
 }

@@ -30,6 +30,9 @@ struct VersionInfo {
     std::string version;           // as the add-on shows it, "0.1"
     std::uint16_t numbers[4] = {}; // the same as the four numbers of a Windows version
     std::string productName, description, company, fileName; // UTF-8
+    // Optional (empty when not given): the file's internal name (else the product name), its
+    // short description (else the long one), its copyright.
+    std::string internalName, summary, copyright;
 };
 
 // Values the build gives the source for `setting "NAME"`, so a text written once in the build
