@@ -44,7 +44,9 @@ struct CliCase {
 const std::string kMegabyteLine = std::string(1 << 20, '7') + " 14";
 
 // Answers of the CLI from before its input was read in blocks and its numbers formatted by hand;
-// not a byte of them may change. The millimetre figures of the Křovák answers were cross-checked
+// not a byte of them may change, but for 84.9 -170, whose longitude lies beyond 180° from the
+// central meridian and is now taken within ±180° of it as PROJ 9.1.1's cs2cs takes it
+// (153845.717 -3998934.565). The millimetre figures of the Křovák answers were cross-checked
 // with PROJ 9.1's krovak.
 const char* const kSamplePoints = "50.0755 14.4378\n49.1951 16.6068\n48.7164 21.2611\n47.7 12.0\n51.1 22.6\n"
                                   "52 15\n0 0\n35.5 -10.25\n60 30\n-45 100.5\n84.9 -170\n-84.9 179.9\n"
@@ -107,7 +109,7 @@ const CliCase kCliCases[] = {
      "-741907.189 -1044567.914\n-598352.103 -1160801.161\n-262721.061 -1240072.103\n"
      "-958777.675 -1278479.693\n-156588.712 -978716.789\n-674511.382 -837561.244\n"
      "-3511150.389 -6690755.723\n-3173500.989 -2003889.967\n298479.761 -48442.771\n"
-     "17177944.070 -13126537.516\n156037.513 -3998340.906\n4455929.932 -52189434.841\n"
+     "17177944.070 -13126537.516\n153845.717 -3998934.565\n4455929.932 -52189434.841\n"
      "0.000 -1159048.160\n-568990.998 -1050538.627\n-3511257.114 -6690580.301\n"
      "-825697.071 -1156726.175\n",
      {},

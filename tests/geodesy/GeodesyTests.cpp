@@ -5,8 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#if defined(NORDLINT_TEST_QUAD)
+#include <quadmath.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <thread>
@@ -97,14 +103,56 @@ INSTANTIATE_TEST_SUITE_P(Sites, GeodesyReference, testing::ValuesIn(kReferenceCa
 // The projection's steps written out literally from the method's defining constants (Bessel 1841:
 // a, 1/f; S-JTSK: φ0, λ0, αc, S0, k0), to check the rearranged fast path against. In long double
 // (80 bits on x86) the same steps show how much of a difference is the double evaluation's own.
+// The maths the literal steps call, for each of the types they run in: std's, and where the test
+// is built with libquadmath (gcc, x86-64) its 113-bit binary128 too.
+using std::asin, std::atan, std::atan2, std::cos, std::floor, std::pow, std::sin, std::sqrt, std::tan;
+#if defined(NORDLINT_TEST_QUAD)
+using Quad = __float128;
+[[maybe_unused]] Quad asin(Quad x) {
+    return asinq(x);
+}
+[[maybe_unused]] Quad atan(Quad x) {
+    return atanq(x);
+}
+[[maybe_unused]] Quad atan2(Quad y, Quad x) {
+    return atan2q(y, x);
+}
+[[maybe_unused]] Quad cos(Quad x) {
+    return cosq(x);
+}
+[[maybe_unused]] Quad floor(Quad x) {
+    return floorq(x);
+}
+[[maybe_unused]] Quad pow(Quad x, Quad y) {
+    return powq(x, y);
+}
+[[maybe_unused]] Quad sin(Quad x) {
+    return sinq(x);
+}
+[[maybe_unused]] Quad sqrt(Quad x) {
+    return sqrtq(x);
+}
+[[maybe_unused]] Quad tan(Quad x) {
+    return tanq(x);
+}
+#endif
+
+template <typename Real> Real PiIn() {
+    return static_cast<Real>(3.14159265358979323846264338327950288L);
+}
+#if defined(NORDLINT_TEST_QUAD)
+template <> Quad PiIn<Quad>() {
+    return 4 * atanq(1); // M_PIq, whose suffix strict C++ does not take
+}
+#endif
+
 template <typename Real> struct TextbookGrid {
     Real east;
     Real north;
 };
 
 template <typename Real> TextbookGrid<Real> TextbookKrovakIn(Real latitude, Real longitude) {
-    using std::asin, std::atan, std::cos, std::pow, std::sin, std::sqrt, std::tan;
-    const Real pi = static_cast<Real>(3.14159265358979323846264338327950288L);
+    const Real pi = PiIn<Real>();
     const auto rad = [pi](Real degrees) { return degrees * pi / 180; };
     const Real a = static_cast<Real>(6377397.155L), f = 1 / static_cast<Real>(299.1528128L),
                e2 = 2 * f - f * f, e = sqrt(e2);
@@ -127,7 +175,9 @@ template <typename Real> TextbookGrid<Real> TextbookKrovakIn(Real latitude, Real
                         quarter);
     const Real deltaV = alpha * (lambda0 - lambda);
     const Real s = asin(cos(alphaC) * sin(u) + sin(alphaC) * cos(u) * cos(deltaV));
-    const Real d = asin(cos(u) * sin(deltaV) / cos(s));
+    // The ratio may round beyond ±1 where it touches 1, in any precision.
+    const Real ratio = cos(u) * sin(deltaV) / cos(s);
+    const Real d = asin(ratio > 1 ? Real(1) : ratio < -1 ? Real(-1) : ratio);
     const Real theta = n * d;
     const Real rho = rho0 * pow(tan(s0 / 2 + quarter), n) / pow(tan(s / 2 + quarter), n);
     return TextbookGrid<Real>{-rho * sin(theta), -rho * cos(theta)};
@@ -139,11 +189,11 @@ GridPoint TextbookKrovak(double latitude, double longitude) {
 }
 
 // The literal convergence, unrounded, in degrees.
-template <typename Real> Real TextbookConvergenceIn(Real latitude, Real longitude) {
+template <typename Real>
+Real TextbookConvergenceIn(Real latitude, Real longitude, Real step = static_cast<Real>(0.001L)) {
     const TextbookGrid<Real> here = TextbookKrovakIn(latitude, longitude);
-    const TextbookGrid<Real> north = TextbookKrovakIn(latitude + static_cast<Real>(0.001L), longitude);
-    const Real pi = static_cast<Real>(3.14159265358979323846264338327950288L);
-    using std::atan2;
+    const TextbookGrid<Real> north = TextbookKrovakIn(latitude + step, longitude);
+    const Real pi = PiIn<Real>();
     return atan2(north.east - here.east, north.north - here.north) * 180 / pi;
 }
 
@@ -453,6 +503,182 @@ TEST(GeodesyBlocks, AgreeWithTheOnePointFunctions) {
         ASSERT_TRUE(same(backLatitude[i], p.latitude, 1e-9) && same(backLongitude[i], p.longitude, 1e-9))
             << east[i] << ", " << north[i];
     }
+}
+
+} // namespace
+} // namespace nordlint
+
+namespace nordlint {
+namespace {
+
+// The projection's edges over the globe. Where the steps' ratio for sin D touches 1 (D = ±90°, a
+// curve far from the area), it may round above 1 in double; the projection still gives the point
+// that the steps give in higher precision, and the block gives the one-point answer there too.
+// The reference is the literal steps in binary128 where the test has it (gcc's libquadmath), in
+// long double otherwise, with the longitude taken within ±180° of the central meridian.
+#if defined(NORDLINT_TEST_QUAD)
+using Precise = Quad;
+#else
+using Precise = long double;
+#endif
+
+GridPoint PreciseKrovak(double latitude, double longitude) {
+    const double centre = 24.0 + 50.0 / 60.0;
+    Precise lon = static_cast<Precise>(longitude);
+    if (lon - static_cast<Precise>(centre) > 180) {
+        lon -= 360;
+    } else if (lon - static_cast<Precise>(centre) < -180) {
+        lon += 360;
+    }
+    const TextbookGrid<Precise> g = TextbookKrovakIn(static_cast<Precise>(latitude), lon);
+    return GridPoint{static_cast<double>(g.east), static_cast<double>(g.north)};
+}
+
+// Points where the ratio rounds above 1 in double (found by a scan along this parallel), and a
+// global grid, both ways through the block and one by one.
+std::vector<std::pair<double, double>> GlobePoints() {
+    std::vector<std::pair<double, double>> points;
+    for (double lat = -90.0; lat <= 90.0; lat += 0.73) {
+        for (double lon = -180.0; lon <= 180.0; lon += 0.91) {
+            points.emplace_back(lat, lon);
+        }
+    }
+    for (int i = -2000; i <= 2000; ++i) {
+        points.emplace_back(41.25, -34.346485658 + i * 1e-9);
+    }
+    for (const double lat : {-60.0, -30.0, 0.0, 20.0, 41.25, 70.0}) {
+        for (int i = -100; i <= 100; ++i) {
+            points.emplace_back(lat, 24.0 + 50.0 / 60.0 - 180.0 + i * 1e-7);
+            points.emplace_back(lat, 24.0 + 50.0 / 60.0 + 180.0 - 360.0 + i * 1e-7);
+        }
+    }
+    return points;
+}
+
+// Beyond this distance from the cone's apex (S below about −80°, towards the point opposite the
+// cone's axis) 1 + sin S keeps few digits in double, and the result lies up to 1.5e-13 of its
+// distance from the higher precision's (2e-13 at 6e8 m); nearer, the bound below holds.
+constexpr double kConditionedRadius = 1e8;
+
+TEST(KrovakGlobe, MatchesTheStepsInHigherPrecisionAndTheBlockMatchesTheOnePointWay) {
+    const std::vector<std::pair<double, double>> points = GlobePoints();
+    const std::size_t n = points.size();
+    std::vector<double> lat(n), lon(n), east(n), north(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        lat[i] = points[i].first;
+        lon[i] = points[i].second;
+    }
+    ProjectKrovakBlock(lat.data(), lon.data(), east.data(), north.data(), n);
+    double worstRelative = 0.0, worstBlock = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const GridPoint p = ProjectKrovak(lat[i], lon[i]);
+        ASSERT_TRUE(std::isfinite(p.east) && std::isfinite(p.north)) << lat[i] << ", " << lon[i];
+        const GridPoint precise = PreciseKrovak(lat[i], lon[i]);
+        const double rho = std::hypot(precise.east, precise.north);
+        const double d = std::hypot(p.east - precise.east, p.north - precise.north);
+        worstBlock = std::max(worstBlock, std::hypot(east[i] - p.east, north[i] - p.north));
+        if (rho > kConditionedRadius) {
+            continue;
+        }
+        // A micrometre, or some units of the last place of coordinates up to 3e8 m.
+        ASSERT_LT(d, 1e-6 + 1e-13 * rho) << lat[i] << ", " << lon[i] << ": " << p.east << " " << p.north
+                                         << " against " << precise.east << " " << precise.north;
+        worstRelative = std::max(worstRelative, d / std::max(rho, 1.0));
+    }
+    EXPECT_LT(worstBlock, 1e-6);
+    RecordProperty("worst_relative", std::to_string(worstRelative));
+}
+
+// The worked figure: 41.25 N, 34.346485658 W, whose ratio rounds above 1 (PROJ 9.1.1 gives no
+// number there either), projected as the steps in higher precision give it.
+TEST(KrovakGlobe, WhereTheRatioRoundsAboveOne) {
+    const GridPoint p = ProjectKrovak(41.25, -34.346485658);
+    EXPECT_NEAR(p.east, -4600545.962, 0.0005);
+    EXPECT_NEAR(p.north, -145122.648, 0.0005);
+    const GridPoint precise = PreciseKrovak(41.25, -34.346485658);
+    EXPECT_NEAR(p.east, precise.east, 1e-6);
+    EXPECT_NEAR(p.north, precise.north, 1e-6);
+}
+
+// The longitude is taken within ±180° of the central meridian: λ and λ ± 360° are one point.
+struct WrapCase {
+    const char* name;
+    double latitude, longitude, sameAs;
+};
+
+const WrapCase kWrapCases[] = {
+    {"DateLine", 50.0, 180.0, -180.0},
+    {"JustBeyondTheAntimeridianOfTheCentre", 50.0, -155.2, 204.8},
+    {"FarWest", -20.0, -170.0, 190.0},
+    {"ManyTurns", 30.0, 14.0 + 3600.0, 14.0},
+};
+
+void PrintTo(const WrapCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class KrovakWrap : public testing::TestWithParam<WrapCase> {};
+
+TEST_P(KrovakWrap, LongitudesATurnApartAreOnePoint) {
+    const WrapCase& c = GetParam();
+    const GridPoint a = ProjectKrovak(c.latitude, c.longitude), b = ProjectKrovak(c.latitude, c.sameAs);
+    EXPECT_NEAR(a.east, b.east, 1e-6);
+    EXPECT_NEAR(a.north, b.north, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Longitudes, KrovakWrap, testing::ValuesIn(kWrapCases),
+                         [](const testing::TestParamInfo<WrapCase>& info) { return info.param.name; });
+
+// The poles' own images invert to the poles, at the central meridian as PROJ 9.1.1 gives them.
+TEST(KrovakInversePoles, ThePolesImagesGiveThePoles) {
+    for (const GridPoint& image : {kSouthPoleImage, GridPoint{0.0, -44306739.171}}) {
+        const GeographicPoint p = UnprojectKrovak(image.east, image.north);
+        EXPECT_NEAR(p.latitude, -90.0, 1e-7) << image.north;
+        EXPECT_NEAR(p.longitude, 24.0 + 50.0 / 60.0, 1e-9) << image.north;
+    }
+    const GridPoint south = ProjectKrovak(-90.0, 14.0);
+    const GeographicPoint back = UnprojectKrovak(south.east, south.north);
+    EXPECT_EQ(back.latitude, -90.0);
+}
+
+} // namespace
+} // namespace nordlint
+
+namespace nordlint {
+namespace {
+
+// The edges are mended outside the accepted area only: over it every bit of the projection and of
+// the convergence is what it was before (the hash of the code before the mends, over the same
+// 1 001 × 1 001 sites). The bits are glibc's maths library's on x86-64; elsewhere it rounds its own
+// way. (The block functions follow the one-point ones within 1e-6 m, see GeodesyBlocks.)
+constexpr std::uint64_t kAcceptedAreaHash = 7172099695633491017ULL;
+
+TEST(GeodesyAcceptedArea, EveryBitAsBeforeTheEdgeMends) {
+#if !defined(__GLIBC__) || !defined(__x86_64__)
+    GTEST_SKIP() << "the bits recorded are those of glibc's maths library on x86-64";
+#endif
+    constexpr int kSide = 1001;
+    std::uint64_t hash = 1469598103934665603ULL; // FNV-1a
+    const auto mix = [&hash](double value) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        for (int b = 0; b < 8; ++b) {
+            hash = (hash ^ ((bits >> (8 * b)) & 0xFF)) * 1099511628211ULL;
+        }
+    };
+    for (int i = 0; i < kSide; ++i) {
+        for (int j = 0; j < kSide; ++j) {
+            const double lat = kConvergenceMinLatitude +
+                               (kConvergenceMaxLatitude - kConvergenceMinLatitude) * i / (kSide - 1);
+            const double lon = kConvergenceMinLongitude +
+                               (kConvergenceMaxLongitude - kConvergenceMinLongitude) * j / (kSide - 1);
+            const GridPoint g = ProjectKrovak(lat, lon);
+            mix(g.east);
+            mix(g.north);
+            mix(GridConvergence(lat, lon));
+        }
+    }
+    EXPECT_EQ(hash, kAcceptedAreaHash) << std::hex << hash;
 }
 
 } // namespace
