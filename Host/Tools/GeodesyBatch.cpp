@@ -1,5 +1,7 @@
 #include "Host/Tools/GeodesyBatch.hpp"
 
+#include "Host/Tools/VerbComputation.hpp"
+
 #include "Host/Tools/AnswerText.hpp"
 #include "Host/Tools/ExitStatus.hpp"
 #include "Host/Tools/InputText.hpp"
@@ -17,6 +19,8 @@ namespace {
 
 // Answers are handed on once about this much has gathered: one system call per block, not per line.
 constexpr std::size_t kAnswerBlock = std::size_t{1} << 18;
+// Lines warned of one by one, for a point outside the datum's areas; the rest are counted.
+constexpr long long kWarnedLines = 10;
 // Points are computed in blocks of this many lines.
 constexpr std::size_t kBlockLines = 1024;
 
@@ -34,6 +38,8 @@ GeodesyBatch::GeodesyBatch(const GeodesyOptions& options, Writer write, std::ost
     second.reserve(kBlockLines);
     resultA.resize(kBlockLines);
     resultB.resize(kBlockLines);
+    outside.resize(kBlockLines);
+    pointLines.reserve(kBlockLines);
 }
 
 GeodesyBatch::GeodesyBatch(GeodesyVerb verb, Writer write, std::ostream& err, bool writeEachLine)
@@ -90,6 +96,10 @@ int GeodesyBatch::Finish(bool inputComplete) {
     partialBytes = 0;
     ComputeBlock();
     Flush();
+    if (outsideLines > kWarnedLines) {
+        err << "warning: " + std::to_string(outsideLines - kWarnedLines) +
+                   " more lines with a point outside the transformations' areas of use\n";
+    }
     if (writeFailed || !inputComplete) {
         return cli::kIoError;
     }
@@ -119,6 +129,7 @@ void GeodesyBatch::EndLine(std::string_view line, std::size_t lineBytes) {
             }
             first.push_back(a);
             second.push_back(b);
+            pointLines.push_back(lineNumber);
             pending.push_back(entry);
             if (writeEachLine || pending.size() >= kBlockLines) {
                 ComputeBlock();
@@ -157,6 +168,7 @@ void GeodesyBatch::EndLine(std::string_view line, std::size_t lineBytes) {
         }
         first.push_back(point.first);
         second.push_back(point.second);
+        pointLines.push_back(lineNumber);
     }
     pending.push_back(entry);
     if (writeEachLine || pending.size() >= kBlockLines) {
@@ -173,7 +185,13 @@ char* GeodesyBatch::RoomFor(std::size_t bytes) {
 
 void GeodesyBatch::ComputeBlock() {
     const std::size_t points = first.size();
-    row.compute(options, first.data(), second.data(), resultA.data(), resultB.data(), points);
+    row.compute(options, first.data(), second.data(), resultA.data(), resultB.data(), outside.data(), points);
+    for (std::size_t i = 0; i < points; ++i) {
+        if (outside[i] != 0 && ++outsideLines <= kWarnedLines) {
+            err << "line " + std::to_string(pointLines[i]) +
+                       ": warning: " + cli::OutsideAreasMessage(outside[i]) + '\n';
+        }
+    }
     std::size_t next = 0;
     for (const Pending& entry : pending) {
         char* out = RoomFor(answerRoom + entry.numberLength + entry.restLength);
@@ -207,6 +225,7 @@ void GeodesyBatch::ComputeBlock() {
     pending.clear();
     first.clear();
     second.clear();
+    pointLines.clear();
     texts.clear();
 }
 

@@ -67,6 +67,9 @@ private:
     std::vector<Pending> pending;
     std::vector<double> first, second;    // the pending points' coordinates, as read
     std::vector<double> resultA, resultB; // and their answers
+    std::vector<unsigned char> outside;   // and the datum's notes on them
+    std::vector<long long> pointLines;    // the pending points' line numbers
+    long long outsideLines = 0;           // lines with a point outside the datum's areas so far
     std::string texts;
     std::string partial;          // the start of a line that has not ended yet, cut at the line limit
     std::size_t partialBytes = 0; // its whole length so far

@@ -9,6 +9,7 @@
 #include "Host/Tools/LineFields.hpp"
 #include "Host/Tools/NumberReading.hpp"
 #include "Host/Tools/PointText.hpp"
+#include "Host/Tools/VerbComputation.hpp"
 
 #include <cerrno>
 #include <cstring>
@@ -52,7 +53,11 @@ int AnswerArguments(const std::string& verbName, const GeodesyOptions& options,
         return cli::kUsageError;
     }
     double a = 0.0, b = 0.0;
-    row.compute(options, &p.first, &p.second, &a, &b, 1);
+    unsigned char outside = 0;
+    row.compute(options, &p.first, &p.second, &a, &b, &outside, 1);
+    if (outside != 0) {
+        err << verbName + ": warning: " + cli::OutsideAreasMessage(outside) + '\n';
+    }
     answer.resize(cli::AnswerRoom(options));
     char* end = cli::PutNumbers(answer.data(), options, ' ', a, b);
     *end++ = '\n';

@@ -24,6 +24,7 @@ bool FindGeodesyVerb(std::string_view name, GeodesyVerb& verb);
 struct GeodesyOptions {
     GeodesyVerb verb = GeodesyVerb::Krovak;
     bool etrs89 = false; // --from etrs89 or --to etrs89, as the verb has it
+    int via = -1;        // --via: the index of the transformation in the datum table; -1 chosen per point
     bool yx = false;
     bool numbered = false;
     bool csv = false;
@@ -36,9 +37,11 @@ namespace cli {
 enum class InputKind { Geographic, Grid };
 
 // The verb's computation over a block of points, in place: (first, second) in, the answer's
-// numbers out (a verb with one number leaves `b` alone). The four arrays do not overlap.
+// numbers out (a verb with one number leaves `b` alone). The four arrays do not overlap. `outside`
+// gets a note for each point as the datum blocks give it (Geodesy/Datum.hpp): 0, or 1 + the index
+// of the transformation taken for a point in none of their areas.
 using Computation = void (*)(const GeodesyOptions& options, double* first, double* second, double* a,
-                             double* b, std::size_t count);
+                             double* b, unsigned char* outside, std::size_t count);
 
 struct VerbRow {
     GeodesyVerb verb;
@@ -68,7 +71,8 @@ struct OptionRow {
     const char* argument; // the word that follows it in --help and the docs ("etrs89"), nullptr for a switch
     bool linesOnly;       // only for lines on standard input, not for a point given as arguments
     TakeOption take;
-    const char* help; // --help's note
+    const char* help;              // --help's note
+    const char* example = nullptr; // an argument it takes, where `argument` names what it is ("CODE")
 };
 
 // In --help's order.

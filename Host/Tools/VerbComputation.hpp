@@ -5,15 +5,20 @@
 #include "Host/Tools/GeodesyVerbs.hpp"
 
 #include <cstddef>
+#include <string>
 
 namespace nordlint::host::cli {
 
 // Each is a Computation: (first, second) in, which the datum shift may overwrite, the answer out.
 void ComputeConvergence(const GeodesyOptions& options, double* latitude, double* longitude,
-                        double* convergence, double* unused, std::size_t count);
+                        double* convergence, double* unused, unsigned char* outside, std::size_t count);
 void ComputeKrovak(const GeodesyOptions& options, double* latitude, double* longitude, double* east,
-                   double* north, std::size_t count);
+                   double* north, unsigned char* outside, std::size_t count);
 void ComputeKrovakInverse(const GeodesyOptions& options, double* east, double* north, double* latitude,
-                          double* longitude, std::size_t count);
+                          double* longitude, unsigned char* outside, std::size_t count);
+
+// The message for a point whose note from a computation is `outside` (not 0): in no area of the
+// transformations, and which one it took.
+std::string OutsideAreasMessage(unsigned char outside);
 
 } // namespace nordlint::host::cli

@@ -273,6 +273,11 @@ void TransformChunk(const ChunkCoefficients& coefficients, bool toSjtsk, const d
     }
 }
 
+// What the blocks report of a point's choice.
+unsigned char OutsideNote(const DatumChoice& choice) {
+    return choice.inArea ? 0 : static_cast<unsigned char>(1 + choice.index);
+}
+
 // The chosen transformations of a chunk of ETRS89 points, or the forced one.
 void ChooseChunk(const double* latitude, const double* longitude, int forced, std::int64_t* index,
                  unsigned char* outside, std::size_t count) {
@@ -283,7 +288,7 @@ void ChooseChunk(const double* latitude, const double* longitude, int forced, st
         }
         index[i] = choice.index;
         if (outside != nullptr) {
-            outside[i] = choice.inArea ? 0 : 1;
+            outside[i] = OutsideNote(choice);
         }
     }
 }
@@ -419,7 +424,7 @@ void SjtskToEtrs89Block(const double* latitude, const double* longitude, double*
                     ChooseAgain(latitude[start + i], longitude[start + i], static_cast<int>(chosen[i]), p);
                 etrs89Latitude[start + i] = p.latitude;
                 etrs89Longitude[start + i] = p.longitude;
-                out = again.inArea ? 0 : 1;
+                out = OutsideNote(again);
             }
             if (outside != nullptr) {
                 outside[start + i] = out;

@@ -116,7 +116,7 @@ TEST(GeodesyCliTable, OptionsServeTheVerbsOfTheirRow) {
         for (const cli::VerbRow* verb : Verbs()) {
             std::vector<std::string> args = {option->name};
             if (option->argument != nullptr) {
-                args.push_back(option->argument);
+                args.push_back(option->example != nullptr ? option->example : option->argument);
             }
             GeodesyOptions read;
             std::vector<std::string> rest;
@@ -162,7 +162,7 @@ std::vector<std::string> Arguments(const std::vector<const cli::OptionRow*>& set
         }
         args.push_back(row->name);
         if (row->argument != nullptr) {
-            args.push_back(row->argument);
+            args.push_back(row->example != nullptr ? row->example : row->argument);
         }
     }
     return args;

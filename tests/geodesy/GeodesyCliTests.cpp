@@ -55,6 +55,15 @@ const char* const kSamplePoints = "50.0755 14.4378\n49.1951 16.6068\n48.7164 21.
                                   "49.5 24.833333333333333\n50.2090117 16.8497719\n0.001 -0.001\n"
                                   "48.97 13.5123456\n";
 
+// Twelve ETRS89 positions in neither area of the transformations (the Alps).
+const std::string kTwelveOutside = [] {
+    std::string lines;
+    for (int i = 0; i < 12; ++i) {
+        lines += "46.5 " + std::to_string(10 + i) + "\n";
+    }
+    return lines;
+}();
+
 const CliCase kCliCases[] = {
     // Argument mode.
     {"ArgsConvergence", "convergence", {"50.0755", "14.4378"}, "ignored 1 2\n", "7.8206\n", {}, 0},
@@ -281,12 +290,75 @@ const CliCase kCliCases[] = {
      "-741817.819 -1044492.539\n",
      {},
      0},
+    // The ETRS89 meridian's north: the 0.001° step north in ETRS89, both points through PROJ
+    // 9.1.1's `cs2cs EPSG:4258 EPSG:5514`, gives 7.822620° (the S-JTSK meridian's at the
+    // transformed point is 7.8197).
     {"ArgsConvergenceFromEtrs89",
      "convergence",
      {"--from", "etrs89", "50.0755", "14.4378"},
      "",
-     "7.8197\n",
+     "7.8226\n",
      {},
+     0},
+    // Forced transformations: EPSG:4827 gives what PROJ 9.1.1's cs2cs with its parameters gives
+    // (-741816.9171 -1044491.3459, and back 50.0755000 14.4378000 to the seventh decimal);
+    // EPSG:4829's two points of 49 N 20 E through cs2cs give 3.614654°.
+    {"ArgsVia4827",
+     "krovak",
+     {"--via", "4827", "50.0755", "14.4378"},
+     "",
+     "-741816.917 -1044491.346\n",
+     {},
+     0},
+    {"ArgsViaEpsgPrefix",
+     "krovak",
+     {"--from", "etrs89", "--via", "EPSG:4827", "50.0755", "14.4378"},
+     "",
+     "-741816.917 -1044491.346\n",
+     {},
+     0},
+    {"ArgsInverseVia4827",
+     "krovak-inverse",
+     {"--via", "4827", "-741816.917", "-1044491.346"},
+     "",
+     "50.075500046 14.437799959\n",
+     {},
+     0},
+    {"ArgsConvergenceVia4829", "convergence", {"--via", "4829", "49.0", "20.0"}, "", "3.6147\n", {}, 0},
+    {"ArgsViaUnknownCode",
+     "krovak",
+     {"--via", "5514", "50", "14"},
+     "",
+     "",
+     {"--via takes the EPSG code of a transformation between ETRS89 and S-JTSK (1622, 4827, 4829), got "
+      "\"5514\""},
+     2},
+    {"ArgsViaNotANumber", "krovak", {"--via", "4827x", "50", "14"}, "", "", {"got \"4827x\""}, 2},
+    // Outside both areas: the nearer area's transformation (cs2cs takes a ballpark shift), a
+    // warning, and no error. The values are EPSG:1622's and EPSG:4829's, as `cct EPSG:1622` and
+    // `cct EPSG:4829` give them to the millimetre (geodesy_peer_tests, forced transformations).
+    {"ArgsOutsideTheAreasWarns",
+     "krovak",
+     {"--from", "etrs89", "47.5", "15"},
+     "",
+     "-738767.576 -1333873.696\n",
+     {"krovak: warning: the ETRS89 position lies outside the areas of use of the transformations (Czechia, "
+      "Slovakia); EPSG:1622 of the nearer area (Czechia) is used"},
+     0},
+    {"LinesOutsideTheAreasWarnWithTheirNumbers",
+     "krovak",
+     {"--from", "etrs89"},
+     "50 14\n48.0 22.9\n",
+     "-774041.358 -1048448.727\n-144080.420 -1323996.517\n",
+     {"line 2: warning: ", "EPSG:4829 of the nearer area (Slovakia)"},
+     0},
+    // Ten lines are named, the rest counted.
+    {"LinesOutsideTheAreasDoNotFlood",
+     "convergence",
+     {"--from", "etrs89"},
+     kTwelveOutside,
+     "nan\nnan\nnan\nnan\nnan\nnan\nnan\nnan\nnan\nnan\nnan\nnan\n",
+     {"line 10: warning: ", "warning: 2 more lines with a point outside the transformations' areas of use"},
      0},
     {"ArgsInverseToEtrs89",
      "krovak-inverse",

@@ -10,6 +10,7 @@
 #include "Geodesy/Krovak.hpp"
 #include "Geodesy/KrovakBlock.hpp"
 #include "tests/support/FindInPath.hpp"
+#include "tests/support/ReadFile.hpp"
 #include "tests/support/ScratchDir.hpp"
 
 #include <gtest/gtest.h>
@@ -524,6 +525,71 @@ TEST(GeodesyPeer, ConvergenceFromEtrs89AgreesWithTwoPointsOfCs2cs) {
     // As Datum.hpp says.
     EXPECT_GE(least, 0.0025 - 1e-9);
     EXPECT_LE(most, 0.0042 + 1e-9);
+}
+
+// docs/cli.md's table of the transformations is the code's: each row as the code has it, and no
+// other row.
+std::string Decimal(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", value);
+    return buffer;
+}
+
+TEST(GeodesyDatumTable, DocsListTheTransformationsOfTheCode) {
+    std::string docs;
+    ASSERT_TRUE(nordlint::testing::ReadDisk("docs/cli.md", docs)) << "run from the source folder";
+    std::size_t rows = 0;
+    for (std::size_t at = docs.find("\n| `EPSG:"); at != std::string::npos;
+         at = docs.find("\n| `EPSG:", at + 1)) {
+        ++rows;
+    }
+    EXPECT_EQ(rows, DatumTransformationCount());
+    for (std::size_t k = 0; k < DatumTransformationCount(); ++k) {
+        const DatumTransformation& t = DatumTransformations()[k];
+        const std::string row = "\n| `EPSG:" + std::to_string(t.epsgCode) + "` | " + t.name + " | " +
+                                t.areaName + " | " + Decimal(t.area.minLatitude) + "–" +
+                                Decimal(t.area.maxLatitude) + "° N, " + Decimal(t.area.minLongitude) + "–" +
+                                Decimal(t.area.maxLongitude) + "° E | " + Decimal(t.accuracyMetres) +
+                                " m |\n";
+        EXPECT_NE(docs.find(row), std::string::npos) << "docs/cli.md needs the row" << row;
+        EXPECT_EQ(FindDatumTransformation(t.epsgCode), static_cast<int>(k));
+    }
+}
+
+// What docs/cli.md says of a round trip through --from etrs89 and --to etrs89 with the grid
+// printed to the millimetre, each point taking its own transformation: within 2.3 mm, 0.9 mm at
+// the median, over both areas.
+TEST(GeodesyDatumTable, RoundTripAsTheDocsSay) {
+    constexpr std::size_t kPoints = 100000;
+    std::mt19937_64 random(5514);
+    std::uniform_real_distribution<double> latitude(47.73, 51.06), longitude(12.09, 22.56);
+    std::vector<double> lat, lon;
+    while (lat.size() < kPoints) {
+        const double a = latitude(random), b = longitude(random);
+        if (InSomeArea(a, b)) {
+            lat.push_back(a);
+            lon.push_back(b);
+        }
+    }
+    std::vector<double> sLat(kPoints), sLon(kPoints), east(kPoints), north(kPoints), bLat(kPoints),
+        bLon(kPoints), eLat(kPoints), eLon(kPoints), metres(kPoints);
+    Etrs89ToSjtskBlock(lat.data(), lon.data(), sLat.data(), sLon.data(), nullptr, kPoints,
+                       kChooseDatumPerPoint);
+    ProjectKrovakBlock(sLat.data(), sLon.data(), east.data(), north.data(), kPoints);
+    for (std::size_t i = 0; i < kPoints; ++i) {
+        east[i] = std::round(east[i] * 1000.0) / 1000.0;
+        north[i] = std::round(north[i] * 1000.0) / 1000.0;
+    }
+    UnprojectKrovakBlock(east.data(), north.data(), bLat.data(), bLon.data(), kPoints);
+    SjtskToEtrs89Block(bLat.data(), bLon.data(), eLat.data(), eLon.data(), nullptr, kPoints,
+                       kChooseDatumPerPoint);
+    for (std::size_t i = 0; i < kPoints; ++i) {
+        metres[i] = GroundMetres(lat[i], eLat[i] - lat[i], eLon[i] - lon[i]);
+    }
+    std::sort(metres.begin(), metres.end());
+    EXPECT_LT(metres.back(), 0.0023);
+    EXPECT_LT(metres[kPoints / 2], 0.00095);
+    EXPECT_GT(metres[kPoints / 2], 0.00085);
 }
 
 } // namespace
