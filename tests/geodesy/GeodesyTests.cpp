@@ -137,6 +137,13 @@ using Quad = __float128;
 }
 #endif
 
+// The most precise of them here.
+#if defined(NORDLINT_TEST_QUAD)
+using Precise = Quad;
+#else
+using Precise = long double;
+#endif
+
 template <typename Real> Real PiIn() {
     return static_cast<Real>(3.14159265358979323846264338327950288L);
 }
@@ -231,7 +238,7 @@ TEST(GeodesyFastPath, AgreesWithLiteralFormulas) {
 TEST(GeodesyConvergenceSeries, MatchesTheLiteralAlgorithmOverTheWholeArea) {
     constexpr int kSide = 1501;
     double worst = 0.0;
-    int decidedInLongDouble = 0;
+    int decidedInLongDouble = 0, nearBoundary = 0, doubleRoundsOtherwise = 0;
     for (int i = 0; i < kSide; ++i) {
         for (int j = 0; j < kSide; ++j) {
             const double latitude =
@@ -253,11 +260,31 @@ TEST(GeodesyConvergenceSeries, MatchesTheLiteralAlgorithmOverTheWholeArea) {
                 const double exactRounded = static_cast<double>(std::floor(exact * 10000 + 0.5L)) / 10000.0;
                 ASSERT_EQ(rounded, exactRounded) << latitude << ", " << longitude << " literal " << literal;
             }
+            // Within 1e-9° of a rounding boundary: as the steps in binary128 round (or long double).
+            const double fromBoundary = std::abs(angle * 10000 - (std::floor(angle * 10000) + 0.5)) / 10000;
+            if (fromBoundary < 1e-9) {
+                ++nearBoundary;
+                const Precise precise = TextbookConvergenceIn<Precise>(latitude, longitude);
+                const double preciseRounded =
+                    static_cast<double>(floor(precise * 10000 + static_cast<Precise>(0.5))) / 10000.0;
+                ASSERT_EQ(rounded, preciseRounded) << latitude << ", " << longitude;
+                doubleRoundsOtherwise += RoundConvergence(literal) != preciseRounded ? 1 : 0;
+            }
         }
     }
     EXPECT_LT(worst, 1e-8);
     // Only sites within the double evaluation's noise of a rounding boundary.
     EXPECT_LT(decidedInLongDouble, 20);
+    // What GridConvergence.hpp says of such sites: ours rounds as the precise steps, the steps in
+    // double do not always.
+    EXPECT_GT(nearBoundary, 10);
+    EXPECT_GT(doubleRoundsOtherwise, 0);
+#if defined(__GLIBC__) && defined(__x86_64__) && defined(NORDLINT_TEST_QUAD)
+    EXPECT_EQ(nearBoundary, 50);
+    EXPECT_EQ(doubleRoundsOtherwise, 7);
+#endif
+    RecordProperty("sites_near_a_boundary", nearBoundary);
+    RecordProperty("double_rounds_otherwise", doubleRoundsOtherwise);
 }
 
 // Against the literal steps in long double the series lose almost nothing (1.1e-12° measured over
@@ -516,12 +543,6 @@ namespace {
 // that the steps give in higher precision, and the block gives the one-point answer there too.
 // The reference is the literal steps in binary128 where the test has it (gcc's libquadmath), in
 // long double otherwise, with the longitude taken within ±180° of the central meridian.
-#if defined(NORDLINT_TEST_QUAD)
-using Precise = Quad;
-#else
-using Precise = long double;
-#endif
-
 GridPoint PreciseKrovak(double latitude, double longitude) {
     const double centre = 24.0 + 50.0 / 60.0;
     Precise lon = static_cast<Precise>(longitude);
@@ -679,6 +700,65 @@ TEST(GeodesyAcceptedArea, EveryBitAsBeforeTheEdgeMends) {
         }
     }
     EXPECT_EQ(hash, kAcceptedAreaHash) << std::hex << hash;
+}
+
+} // namespace
+} // namespace nordlint
+
+namespace nordlint {
+namespace {
+
+// GridConvergenceAngle for each step it takes, against the same chord from the textbook steps in
+// binary128 (long double where the test has no binary128) and against the true convergence (the
+// chord of a 1e-12° step there), as its header says; beyond its longest step it gives NaN.
+struct StepCase {
+    const char* name;
+    double step;
+    double toChord;     // at most, degrees
+    double leanPerStep; // the chord's lean from the true convergence, degrees per degree of step
+};
+
+const StepCase kStepCases[] = {
+    {"Nano", 1e-9, 1.5e-13, 9.8e-3},
+    {"TenthMicro", 1e-7, 1.5e-13, 9.8e-3},
+    {"Thousandth", 1e-3, 1.5e-13, 9.8e-3},
+    {"Hundredth", 1e-2, 1.5e-13, 9.8e-3},
+    {"ThreeHundredths", 3e-2, 1.5e-13, 9.8e-3},
+    {"Longest", kMaxConvergenceStep, 1e-12, 9.8e-3},
+};
+
+void PrintTo(const StepCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ConvergenceSteps : public testing::TestWithParam<StepCase> {};
+
+TEST_P(ConvergenceSteps, AsTheHeaderSays) {
+    const StepCase& c = GetParam();
+    double toChord = 0.0, lean = 0.0;
+    for (double lat = kConvergenceMinLatitude; lat <= kConvergenceMaxLatitude; lat += 0.37) {
+        for (double lon = kConvergenceMinLongitude; lon <= kConvergenceMaxLongitude; lon += 0.71) {
+            const double ours = GridConvergenceAngle(lat, lon, c.step);
+            const Precise chord = TextbookConvergenceIn<Precise>(lat, lon, static_cast<Precise>(c.step));
+            const Precise tangent = TextbookConvergenceIn<Precise>(lat, lon, static_cast<Precise>(1e-12));
+            toChord = std::max(toChord, std::abs(static_cast<double>(ours - chord)));
+            lean = std::max(lean, std::abs(static_cast<double>(ours - tangent)));
+        }
+    }
+    if (std::numeric_limits<Precise>::digits > std::numeric_limits<long double>::digits) {
+        EXPECT_LT(toChord, c.toChord);
+    }
+    EXPECT_LT(lean, c.leanPerStep * c.step + 1e-12);
+    EXPECT_GT(lean, 0.9 * c.leanPerStep * c.step);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, ConvergenceSteps, testing::ValuesIn(kStepCases),
+                         [](const testing::TestParamInfo<StepCase>& info) { return info.param.name; });
+
+TEST(ConvergenceSteps, NoAngleBeyondTheLongestStep) {
+    for (const double step : {std::nextafter(kMaxConvergenceStep, 1.0), 1.0, 5.0, 0.0, -1e-3, kNaN, kInf}) {
+        EXPECT_TRUE(std::isnan(GridConvergenceAngle(50.0, 15.0, step))) << step;
+    }
 }
 
 } // namespace
