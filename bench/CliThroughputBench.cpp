@@ -4,6 +4,9 @@
 //   krovak-inverse  against cs2cs the way back, on krovak's own answers
 //   convergence     against a small filter over PROJ's proj_factors: this program itself, run with
 //                   --proj-factors-filter (built in when PROJ's library is installed)
+//   krovak --from etrs89, krovak-inverse --to etrs89
+//                   against `cs2cs EPSG:4258 EPSG:5514` and back, on ETRS89 points within the areas
+//                   of use of the transformations, each point taking the one PROJ takes
 // Every answer is checked against the peer's first. Each program runs R times (at least 5 for a
 // verdict), the two alternating; a ratio is that of the median wall times, against its target.
 //
@@ -49,10 +52,12 @@ namespace {
 constexpr double kKrovakTarget = 20.0;
 constexpr double kInverseTarget = 10.0;
 constexpr double kConvergenceTarget = 8.0;
+constexpr double kDatumTarget = 20.0;
 // Fewer runs than this give the rates but no verdict.
 constexpr int kMinRuns = 5;
 
 constexpr double kToleranceMetres = 0.002; // both round to the millimetre
+constexpr double kDatumChoiceMetres = 1.5;
 // Ours is the 0.001° step's chord rounded to 4 decimals, PROJ's the tangent: up to 1e-5° apart,
 // and the 4th decimal may round either way.
 constexpr double kToleranceDegrees = 2e-4;
@@ -127,6 +132,31 @@ bool WritePoints(long count, const std::string& latLonPath, const std::string& l
     a << latLon;
     b << lonLat;
     return static_cast<bool>(a.flush()) && static_cast<bool>(b.flush());
+}
+
+// ETRS89 "LAT LON" lines within the transformations' areas of use (Czechia's and Slovakia's bounds,
+// as PROJ 9.1.1's database gives them), where cs2cs takes a published transformation; EPSG:4258
+// takes the latitude first.
+bool WriteEtrs89Points(long count, const std::string& path) {
+    std::mt19937_64 random(4258);
+    std::uniform_real_distribution<double> latitude(47.73, 51.06), longitude(12.09, 22.56);
+    std::string text, lat, lon;
+    text.reserve(static_cast<std::size_t>(count) * 24);
+    for (long i = 0; i < count;) {
+        const double a = latitude(random), b = longitude(random);
+        if (!((a >= 48.58 && b <= 18.86) || (a <= 49.61 && b >= 16.84))) {
+            continue;
+        }
+        lat.clear();
+        lon.clear();
+        AppendFixed(lat, a, 7);
+        AppendFixed(lon, b, 7);
+        text += lat + ' ' + lon + '\n';
+        ++i;
+    }
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return static_cast<bool>(out.flush());
 }
 
 // Runs `program` with standard input from `inPath` and standard output into `outPath`.
@@ -386,13 +416,14 @@ int main(int argc, char** argv) {
     }
     const std::string latLon = dir + "/points-lat-lon.txt", lonLat = dir + "/points-lon-lat.txt";
     const std::string grid = dir + "/grid.txt", ours = dir + "/ours.txt", theirs = dir + "/theirs.txt";
+    const std::string etrs89 = dir + "/etrs89.txt";
     const auto cleanUp = [&] {
-        for (const std::string& path : {latLon, lonLat, grid, ours, theirs}) {
+        for (const std::string& path : {latLon, lonLat, grid, ours, theirs, etrs89}) {
             std::remove(path.c_str());
         }
         ::rmdir(dir.c_str());
     };
-    if (!WritePoints(options.points, latLon, lonLat)) {
+    if (!WritePoints(options.points, latLon, lonLat) || !WriteEtrs89Points(options.points, etrs89)) {
         std::fprintf(stderr, "cannot write the points into %s\n", dir.c_str());
         cleanUp();
         return 1;
@@ -433,6 +464,37 @@ int main(int argc, char** argv) {
             std::printf("krovak-inverse:\n");
             PrintRates("nordlint-host krovak-inverse", o, "cs2cs", t, options.points, options.runs,
                        kInverseTarget);
+        }
+        // Both take ETRS89 latitude first here; the grid is E N (EPSG:5514) for both. The way back
+        // is held to 1.5 m only: cs2cs tests a grid point against the bounding box of each area's
+        // image in the grid, which reaches beyond the area, and takes EPSG:4829 for some points that
+        // its forward way gives EPSG:1622 (up to 1.3 m apart); ours takes the forward way's
+        // transformation (docs/cli.md, the datum). The work is the same.
+        const auto latLonGround = [](double lat, double lon, double theirLat, double theirLon,
+                                     double& limit) {
+            limit = kDatumChoiceMetres;
+            return std::hypot((lat - theirLat) * kMetresPerDegree,
+                              (lon - theirLon) * kMetresPerDegree * std::cos(lat * kPi / 180.0));
+        };
+        ok = ok &&
+             MedianRuns(options.runs, {options.host, {"krovak", "--from", "etrs89"}, etrs89, grid},
+                        {options.cs2cs, {"-f", "%.3f", "EPSG:4258", "EPSG:5514"}, etrs89, theirs}, o, t) &&
+             Agree("krovak --from etrs89 against cs2cs", ReadFile(grid), ReadFile(theirs), options.points,
+                   "m", metres);
+        if (ok) {
+            std::printf("krovak --from etrs89:\n");
+            PrintRates("nordlint-host krovak --from etrs89", o, "cs2cs", t, options.points, options.runs,
+                       kDatumTarget);
+        }
+        ok = ok &&
+             MedianRuns(options.runs, {options.host, {"krovak-inverse", "--to", "etrs89"}, grid, ours},
+                        {options.cs2cs, {"-f", "%.9f", "EPSG:5514", "EPSG:4258"}, grid, theirs}, o, t) &&
+             Agree("krovak-inverse --to etrs89 against cs2cs", ReadFile(ours), ReadFile(theirs),
+                   options.points, "m", latLonGround);
+        if (ok) {
+            std::printf("krovak-inverse --to etrs89:\n");
+            PrintRates("nordlint-host krovak-inverse --to etrs89", o, "cs2cs", t, options.points,
+                       options.runs, kDatumTarget);
         }
     }
 #ifdef NORDLINT_BENCH_WITH_PROJ

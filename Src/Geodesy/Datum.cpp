@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 
 namespace nordlint {
@@ -278,17 +279,54 @@ unsigned char OutsideNote(const DatumChoice& choice) {
     return choice.inArea ? 0 : static_cast<unsigned char>(1 + choice.index);
 }
 
-// The chosen transformations of a chunk of ETRS89 points, or the forced one.
+// The table's indices from the most accurate to the least (of two equally accurate, the first).
+struct AccuracyOrder {
+    int index[kCount];
+};
+
+const AccuracyOrder& ByAccuracy() {
+    static const AccuracyOrder order = [] {
+        AccuracyOrder o{};
+        for (int k = 0; k < kCount; ++k) {
+            o.index[k] = k;
+        }
+        std::stable_sort(std::begin(o.index), std::end(o.index), [](int a, int b) {
+            return kTransformations[a].accuracyMetres < kTransformations[b].accuracyMetres;
+        });
+        return o;
+    }();
+    return order;
+}
+
+// The chosen transformations of a chunk of ETRS89 points, or the forced one. ChooseDatumTransformation's
+// rule without its call for the points in an area: the most accurate whose area holds the point.
 void ChooseChunk(const double* latitude, const double* longitude, int forced, std::int64_t* index,
                  unsigned char* outside, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        DatumChoice choice{forced, true};
-        if (forced == kChooseDatumPerPoint) {
-            choice = ChooseDatumTransformation(latitude[i], longitude[i]);
-        }
-        index[i] = choice.index;
+    if (forced != kChooseDatumPerPoint) {
+        std::fill(index, index + count, forced);
         if (outside != nullptr) {
-            outside[i] = OutsideNote(choice);
+            std::fill(outside, outside + count, 0);
+        }
+        return;
+    }
+    const AccuracyOrder& order = ByAccuracy();
+    for (std::size_t i = 0; i < count; ++i) {
+        std::int64_t chosen = -1;
+        for (int k = kCount - 1; k >= 0; --k) {
+            const DatumArea& area = kTransformations[order.index[k]].area;
+            const bool inside = (latitude[i] >= area.minLatitude) & (latitude[i] <= area.maxLatitude) &
+                                (longitude[i] >= area.minLongitude) & (longitude[i] <= area.maxLongitude);
+            chosen = inside ? order.index[k] : chosen;
+        }
+        unsigned char note = 0;
+        if (chosen < 0) {
+            const DatumChoice choice = ChooseDatumTransformation(latitude[i], longitude[i]);
+            chosen = choice.index;
+            note = OutsideNote(choice);
+        }
+        index[i] = chosen;
+        if (outside != nullptr) {
+            outside[i] = note;
         }
     }
 }
