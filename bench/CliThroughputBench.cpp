@@ -52,7 +52,8 @@ namespace {
 constexpr double kKrovakTarget = 20.0;
 constexpr double kInverseTarget = 10.0;
 constexpr double kConvergenceTarget = 8.0;
-constexpr double kDatumTarget = 20.0;
+constexpr double kDatumTarget = 20.0;        // krovak --from etrs89
+constexpr double kDatumInverseTarget = 10.0; // krovak-inverse --to etrs89, as the way back alone
 // Fewer runs than this give the rates but no verdict.
 constexpr int kMinRuns = 5;
 
@@ -494,7 +495,7 @@ int main(int argc, char** argv) {
         if (ok) {
             std::printf("krovak-inverse --to etrs89:\n");
             PrintRates("nordlint-host krovak-inverse --to etrs89", o, "cs2cs", t, options.points,
-                       options.runs, kDatumTarget);
+                       options.runs, kDatumInverseTarget);
         }
     }
 #ifdef NORDLINT_BENCH_WITH_PROJ
