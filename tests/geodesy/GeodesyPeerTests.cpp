@@ -592,5 +592,49 @@ TEST(GeodesyDatumTable, RoundTripAsTheDocsSay) {
     EXPECT_GT(metres[kPoints / 2], 0.00085);
 }
 
+// The projection over the globe against cs2cs (+proj=krovak on Bessel latitude and longitude),
+// wherever cs2cs gives a number: within a millimetre and 1e-12 of the distance from the cone's
+// apex, up to 1e8 m from it. λ and λ ± 360° were two points before the longitude was taken within ±180° of
+// the central meridian, up to 3.2e9 m from PROJ's west of 155.17° W. Where PROJ gives no number geodesy_tests
+// compares with the steps in binary128.
+TEST(GeodesyPeer, ProjectionOverTheGlobeAgreesWithCs2cs) {
+    const std::string cs2cs = nordlint::testing::FindInPath("cs2cs");
+    if (cs2cs.empty()) {
+        GTEST_SKIP() << "cs2cs not installed (Debian: proj-bin)";
+    }
+    const nordlint::testing::ScratchDir folder("nordlint-peer-globe");
+    std::vector<double> lat, lon;
+    std::string lonLat;
+    for (double a = -89.5; a <= 89.5; a += 1.3) {
+        for (double b = -180.0; b <= 180.0; b += 1.7) {
+            lat.push_back(std::stod(Fixed(a)));
+            lon.push_back(std::stod(Fixed(b)));
+            lonLat += Fixed(lon.back()) + ' ' + Fixed(lat.back()) + '\n';
+        }
+    }
+    const std::size_t n = lat.size();
+    std::vector<double> east(n), north(n);
+    ProjectKrovakBlock(lat.data(), lon.data(), east.data(), north.data(), n);
+    std::string output;
+    ASSERT_TRUE(RunCs2cs(cs2cs, kSjtskGeographic, kSjtskGridNoDatum, lonLat, folder, output));
+    const std::vector<std::pair<double, double>> theirs = ReadPairs(output);
+    ASSERT_EQ(theirs.size(), n);
+    std::size_t compared = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!std::isfinite(theirs[i].first) || !std::isfinite(theirs[i].second)) {
+            continue;
+        }
+        ++compared;
+        // Beyond 1e8 m from the apex (towards the point opposite the cone's axis) both lose digits
+        // to 1 + sin S in double arithmetic.
+        const double rho = std::hypot(theirs[i].first, theirs[i].second);
+        const double limit = rho <= 1e8 ? 0.001 + 1e-12 * rho : 1e-10 * rho;
+        ASSERT_LT(std::hypot(east[i] - theirs[i].first, north[i] - theirs[i].second), limit)
+            << lat[i] << ", " << lon[i] << ": ours " << east[i] << " " << north[i] << ", cs2cs "
+            << theirs[i].first << " " << theirs[i].second;
+    }
+    EXPECT_GT(compared, n * 9 / 10);
+}
+
 } // namespace
 } // namespace nordlint
