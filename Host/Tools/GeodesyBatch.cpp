@@ -113,7 +113,7 @@ void GeodesyBatch::EndLine(std::string_view line, std::size_t lineBytes) {
             while (!rest.empty() && cli::IsBlank(rest.back())) {
                 rest.remove_suffix(1);
             }
-            Pending entry{Pending::Kind::Point, ' ', texts.size(), 0, texts.size(), rest.size()};
+            Pending entry{Pending::Kind::Point, ' ', '.', texts.size(), 0, texts.size(), rest.size()};
             if (!rest.empty()) {
                 texts.append(rest.data(), rest.size());
             }
@@ -126,15 +126,63 @@ void GeodesyBatch::EndLine(std::string_view line, std::size_t lineBytes) {
             return;
         }
     }
+    ReadLine(line, lineBytes);
+    if (writeEachLine || pending.size() >= kBlockLines) {
+        ComputeBlock();
+    }
+}
+
+// Every line the plain reading above does not take.
+void GeodesyBatch::ReadLine(std::string_view line, std::size_t lineBytes) {
+    // A spreadsheet's UTF-8 export starts with a byte order mark: no part of the first line.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (lineNumber == 1 && line.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        line.remove_prefix(kByteOrderMark.size());
+        lineBytes -= kByteOrderMark.size();
+    }
     LineFields fields;
-    if (lineBytes <= kMaxLineBytes) {
-        fields = cli::SplitLine(line, options);
-    }
     PointText point;
-    if (fields.kind == LineFields::Kind::Fields) {
-        point = cli::ReadPoint(row.input, fields.first, fields.second);
+    if (lineBytes <= kMaxLineBytes) {
+        const bool header = options.csv && !contentSeen && !cli::TrimBlanks(line).empty() &&
+                            !cli::IsComment(line) && cli::IsHeaderRow(line);
+        if (header || cli::IsComment(line)) {
+            contentSeen = contentSeen || header;
+            pending.push_back({Pending::Kind::Verbatim, ' ', '.', 0, 0, texts.size(), line.size()});
+            texts.append(line.data(), line.size());
+            return;
+        }
+        if (!options.csv) {
+            fields = cli::SplitLine(line, options, ' ');
+        } else if (const std::string separators = cli::CsvSeparators(line); separators.empty()) {
+            fields.kind =
+                cli::TrimBlanks(line).empty() ? LineFields::Kind::Blank : LineFields::Kind::Malformed;
+        } else {
+            // The first separator whose fields give a point; a line with none is refused as it
+            // reads with the first.
+            for (std::size_t k = 0; k < separators.size(); ++k) {
+                LineFields tried = cli::SplitLine(line, options, separators[k]);
+                PointText read;
+                if (tried.kind == LineFields::Kind::Fields) {
+                    read = cli::ReadPoint(row.input, tried.first, tried.second);
+                }
+                if (k == 0 || read.kind == PointText::Kind::Point) {
+                    fields = tried;
+                    point = read;
+                }
+                if (read.kind == PointText::Kind::Point) {
+                    break;
+                }
+            }
+        }
+        if (fields.kind == LineFields::Kind::Fields && !options.csv) {
+            point = cli::ReadPoint(row.input, fields.first, fields.second);
+        }
     }
-    Pending entry{Pending::Kind::Point, fields.separator, texts.size(), fields.number.size(), 0, 0};
+    if (fields.kind != LineFields::Kind::Blank) {
+        contentSeen = true;
+    }
+    Pending entry{
+        Pending::Kind::Point, fields.separator, point.decimalMark, texts.size(), fields.number.size(), 0, 0};
     if (fields.kind == LineFields::Kind::Blank) {
         entry.kind = Pending::Kind::Blank;
     } else if (fields.kind == LineFields::Kind::Malformed || point.kind != PointText::Kind::Point) {
@@ -159,9 +207,6 @@ void GeodesyBatch::EndLine(std::string_view line, std::size_t lineBytes) {
         second.push_back(point.second);
     }
     pending.push_back(entry);
-    if (writeEachLine || pending.size() >= kBlockLines) {
-        ComputeBlock();
-    }
 }
 
 char* GeodesyBatch::RoomFor(std::size_t bytes) {
@@ -184,7 +229,8 @@ void GeodesyBatch::ComputeBlock() {
                 out += entry.numberLength;
                 *out++ = entry.separator;
             }
-            out = cli::PutNumbers(out, options, entry.separator, resultA[next], resultB[next]);
+            out = cli::PutNumbers(out, options, entry.separator, entry.decimalMark, resultA[next],
+                                  resultB[next]);
             ++next;
             if (entry.restLength > 0) {
                 std::memcpy(out, texts.data() + entry.rest, entry.restLength);
@@ -192,6 +238,10 @@ void GeodesyBatch::ComputeBlock() {
             }
             break;
         case Pending::Kind::Blank:
+            break;
+        case Pending::Kind::Verbatim:
+            std::memcpy(out, texts.data() + entry.rest, entry.restLength);
+            out += entry.restLength;
             break;
         case Pending::Kind::Error:
             std::memcpy(out, cli::kErrorAnswer, sizeof cli::kErrorAnswer - 1);

@@ -41,9 +41,10 @@ public:
 private:
     // A line read and waiting for its block to be computed: where its texts lie in `texts`.
     struct Pending {
-        enum class Kind { Point, Blank, Error };
+        enum class Kind { Point, Blank, Error, Verbatim }; // Verbatim: the line as it came, in `rest`
         Kind kind;
         char separator;     // between the answer's fields
+        char decimalMark;   // of the answer's numbers
         std::size_t number; // offset of the point number in `texts`
         std::size_t numberLength;
         std::size_t rest; // offset of what follows the coordinates
@@ -51,6 +52,7 @@ private:
     };
 
     void EndLine(std::string_view line, std::size_t lineBytes);
+    void ReadLine(std::string_view line, std::size_t lineBytes);
     void AppendPartial(const char* data, std::size_t size);
     void ComputeBlock();
     void Flush();
@@ -72,6 +74,7 @@ private:
     std::size_t partialBytes = 0; // its whole length so far
     bool afterCr = false;         // the last piece ended with CR: a LF right after belongs to it
     long long lineNumber = 0;
+    bool contentSeen = false; // a line other than blanks and comments has come
     bool badLine = false;
     bool writeFailed = false;
 };

@@ -38,15 +38,23 @@ int AnswerArguments(const std::string& verbName, const GeodesyOptions& options,
             << (args.size() == 1 ? " argument" : " arguments") << '\n';
         return cli::kUsageError;
     }
+    const cli::VerbRow& row = cli::RowOf(options.verb);
     for (const std::string& arg : args) {
-        double value = 0.0;
-        if (!ReadDecimal(arg, value)) {
-            err << verbName + ": expected a finite decimal number, got " + cli::QuoteInput(arg) + '\n';
+        cli::Coordinate c;
+        if (!cli::ReadCoordinate(arg, row.input, c)) {
+            err << verbName + ": expected a finite decimal number" +
+                       (row.input == cli::InputKind::Geographic ? " or degrees, minutes and seconds" : "") +
+                       ", got " + cli::QuoteInput(arg) + '\n';
             return cli::kUsageError;
         }
     }
-    const cli::VerbRow& row = cli::RowOf(options.verb);
     cli::PointText p = cli::ReadPoint(row.input, args[0], args[1]);
+    if (p.kind == cli::PointText::Kind::Malformed) {
+        err << verbName + ": expected " + cli::ExpectedShape(options) +
+                   " with one decimal mark and the hemisphere letters in their places, got " +
+                   cli::QuoteInput(args[0]) + " " + cli::QuoteInput(args[1]) + '\n';
+        return cli::kUsageError;
+    }
     if (p.kind != cli::PointText::Kind::Point) {
         err << verbName + ": " + cli::OutsideMessage(p) + '\n';
         return cli::kUsageError;
@@ -54,7 +62,7 @@ int AnswerArguments(const std::string& verbName, const GeodesyOptions& options,
     double a = 0.0, b = 0.0;
     row.compute(options, &p.first, &p.second, &a, &b, 1);
     answer.resize(cli::AnswerRoom(options));
-    char* end = cli::PutNumbers(answer.data(), options, ' ', a, b);
+    char* end = cli::PutNumbers(answer.data(), options, ' ', p.decimalMark, a, b);
     *end++ = '\n';
     answer.resize(static_cast<std::size_t>(end - answer.data()));
     return 0;

@@ -39,6 +39,11 @@ std::string TakeYx(GeodesyOptions& options, std::string_view) {
     return {};
 }
 
+std::string TakeDms(GeodesyOptions& options, std::string_view) {
+    options.dms = true;
+    return {};
+}
+
 std::string TakeNumbered(GeodesyOptions& options, std::string_view) {
     options.numbered = true;
     return {};
@@ -60,6 +65,9 @@ const OptionRow kOptionRows[] = {
      "GNSS coordinates given as they are land 80-175 m off"},
     {"--to", VerbBit(GeodesyVerb::KrovakInverse), "etrs89", false, TakeEtrs89,
      "the answer is ETRS89, by the same transformation"},
+    {"--dms", VerbBit(GeodesyVerb::KrovakInverse), nullptr, false, TakeDms,
+     "the answer in degrees, minutes and seconds with hemisphere letters, 50°04'31.80000\"N "
+     "14°26'16.08000\"E"},
     {"--yx", kAllVerbs, nullptr, false, TakeYx, "grid coordinates as positive Y X instead of EAST NORTH"},
     {"--csv", kAllVerbs, nullptr, true, TakeCsv,
      "fields are separated by ',' or ';', whichever the line has first, and the answer uses it too"},

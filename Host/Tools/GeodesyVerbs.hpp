@@ -27,6 +27,7 @@ struct GeodesyOptions {
     bool yx = false;
     bool numbered = false;
     bool csv = false;
+    bool dms = false; // the answer's latitude and longitude in degrees, minutes and seconds
 };
 
 namespace cli {

@@ -179,15 +179,20 @@ TEST(GeodesyCliAnswerRoom, TheWidestNumbersFit) {
             std::ostringstream err;
             ASSERT_TRUE(ReadGeodesyOptions(verb->name, verb->verb, Arguments(set, true), options, rest, err));
             for (double value : kWidest) {
-                const std::size_t room = cli::AnswerRoom(options);
-                std::vector<char> buffer(room); // exactly: the sanitizers see a byte beyond it
-                char* end = cli::PutNumbers(buffer.data(), options, ';', value, value);
-                std::string expected = FormatFixed(value, verb->decimals);
-                if (verb->answerNumbers == 2) {
-                    expected += ';' + expected;
+                for (const char* form : {";.", ",.", ";,", ",,"}) { // separator and decimal mark
+                    const std::size_t room = cli::AnswerRoom(options);
+                    std::vector<char> buffer(room); // exactly: the sanitizers see a byte beyond it
+                    char* end = cli::PutNumbers(buffer.data(), options, form[0], form[1], value, value);
+                    EXPECT_LE(static_cast<std::size_t>(end - buffer.data()) + 2, room) << verb->name;
+                    if (options.dms || form[1] != '.') {
+                        continue;
+                    }
+                    std::string expected = FormatFixed(value, verb->decimals);
+                    if (verb->answerNumbers == 2) {
+                        expected += form[0] + expected;
+                    }
+                    EXPECT_EQ(std::string(buffer.data(), end), expected) << verb->name;
                 }
-                EXPECT_EQ(std::string(buffer.data(), end), expected) << verb->name;
-                EXPECT_LE(static_cast<std::size_t>(end - buffer.data()) + 2, room) << verb->name;
             }
         }
     }

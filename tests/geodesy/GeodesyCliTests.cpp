@@ -148,11 +148,11 @@ const CliCase kCliCases[] = {
     {"LinesMalformedKeepTheirPlace",
      "convergence",
      {},
-     "50.0755 14.4378\nabc\n49.1951 16.6068\n50.0755\n1 x 3\n\n50,0755 14,4378\nnan 14\n48.7164 21.2611\n",
+     "50.0755 14.4378\nabc\n49.1951 16.6068\n50.0755\n1 x 3\n\n50,0755 14.4378\nnan 14\n48.7164 21.2611\n",
      "7.8206\nerror\n6.1695\nerror\nerror\n\nerror\nerror\n2.6676\n",
      {"line 2: expected \"LAT LON\", got \"abc\"\n", "line 4: expected \"LAT LON\", got \"50.0755\"\n",
       "line 5: expected \"LAT LON\", got \"1 x 3\"\n",
-      "line 7: expected \"LAT LON\", got \"50,0755 14,4378\"\n",
+      "line 7: expected \"LAT LON\", got \"50,0755 14.4378\"\n",
       "line 8: expected \"LAT LON\", got \"nan 14\"\n"},
      2},
     {"LinesMalformedLastLine",
@@ -322,6 +322,165 @@ const CliCase kCliCases[] = {
      "",
      {"expected Y X (or no arguments and \"Y X\" lines"},
      2},
+    // Czech data as it comes. A decimal comma wherever a comma cannot separate the fields, decided per
+    // line, and the answer written with it; the numbers are those of the same points with points.
+    {"LinesDecimalCommas",
+     "krovak",
+     {},
+     "50,0755 14,4378 305,2\n50,0755 14\n50 14,5\n-741907,189 x\n50.0755 14,4378\n50,0755,14,4378\n1,2,3 "
+     "14\n",
+     "-741907,189 -1044567,914 305,2\n-772935,424 -1040213,694\n-738632,384 "
+     "-1053490,739\nerror\nerror\nerror\nerror\n",
+     {"line 4: expected \"LAT LON\", got \"-741907,189 x\"\n",
+      "line 5: expected \"LAT LON\", got \"50.0755 14,4378\"\n",
+      "line 6: expected \"LAT LON\", got \"50,0755,14,4378\"\n"},
+     2},
+    {"LinesDecimalCommasInverse",
+     "krovak-inverse",
+     {},
+     "-741907,189 -1044567,914\n-741907.189 -1044567.914\n",
+     "50,075500000 14,437800000\n50.075500000 14.437800000\n",
+     {},
+     0},
+    // The spreadsheet's export: semicolons between fields, so its commas are decimal commas; a header
+    // row first; quoted fields, and between commas quoted numbers with decimal commas, answered so.
+    {"LinesCsvSpreadsheetExport",
+     "krovak",
+     {"--csv", "--numbered"},
+     "\xEF\xBB\xBF"
+     "Bod;\xC5\xA0\xC3\xAD\xC5\x99ka;D\xC3\xA9lka;V\xC3\xBD\xC5\xA1ka\nP1;50,0755;14,4378;305,2\n"
+     "\"P 2\";\"50,0755\";\"14,4378\"\nP3,\"50,0755\",\"14,4378\",x\nP4,50.0755,14.4378,x;y\n"
+     "P5;\"50,0755;14,4378\n\"P;6\";50,0755;14,4378\nBod;X;Y\n",
+     "Bod;\xC5\xA0\xC3\xAD\xC5\x99ka;D\xC3\xA9lka;V\xC3\xBD\xC5\xA1ka\nP1;-741907,189;-1044567,914;305,2\n"
+     "\"P 2\";-741907,189;-1044567,914\nP3,\"-741907,189\",\"-1044567,914\",x\n"
+     "P4,-741907.189,-1044567.914,x;y\nerror\n\"P;6\";-741907,189;-1044567,914\nerror\n",
+     {"line 6: expected \"NUMBER;LAT;LON\" or \"NUMBER,LAT,LON\", got \"P5;\\\"50,0755;14,4378\"\n",
+      "line 8: expected \"NUMBER;LAT;LON\" or \"NUMBER,LAT,LON\", got \"Bod;X;Y\"\n"},
+     2},
+    {"LinesCsvHeaderOnlyFirst",
+     "convergence",
+     {"--csv"},
+     "# z tabulky\n\nlat,lon\n50.0755,14.4378\nlat,lon\n",
+     "# z tabulky\n\nlat,lon\n7.8206\nerror\n",
+     {"line 5: expected \"LAT;LON\" or \"LAT,LON\", got \"lat,lon\"\n"},
+     2},
+    // Degrees, minutes and seconds as surveyors write them: 50.0755 = 50°04'31.8", 14.4378 =
+    // 14°26'16.08"; S and W are negative, and lettered coordinates may come the other way round.
+    {"LinesDegreesMinutesSeconds",
+     "krovak",
+     {},
+     "50\xC2\xB0"
+     "04'31.8\"N 14\xC2\xB0"
+     "26'16.08\"E\n50d04'31.8\" 14d26'16.08\" BOD\n50:04:31.8 14:26:16.08\n"
+     "50\xC2\xB0 04' 31.8\" N 14\xC2\xB0 26' 16.08\" E 305.2\n14\xC2\xB0"
+     "26'16.08\"E 50\xC2\xB0"
+     "04'31.8\"N\n"
+     "50\xC2\xB0"
+     "04\xE2\x80\xB2"
+     "31.8\xE2\x80\xB3 14\xC2\xB0"
+     "26\xE2\x80\xB2"
+     "16.08\xE2\x80\xB3\n"
+     "50\xC2\xB0"
+     "04'31,8\" 14\xC2\xB0"
+     "26'16,08\"\n50:04.53 14.4378E\nN50.0755 E14.4378\n"
+     "50\xC2\xB0"
+     "04'31.8'' 14\xC2\xB0"
+     "26'16.08''\n"
+     "50\xC2\xB0"
+     "04'31.8\"S 14\xC2\xB0"
+     "26'16.08\"W\n",
+     "-741907.189 -1044567.914\n-741907.189 -1044567.914 BOD\n-741907.189 -1044567.914\n"
+     "-741907.189 -1044567.914 305.2\n-741907.189 -1044567.914\n-741907.189 -1044567.914\n"
+     "-741907,189 -1044567,914\n-741907.189 -1044567.914\n-741907.189 -1044567.914\n"
+     "-741907.189 -1044567.914\n-8263336.371 -16893313.821\n",
+     {},
+     0},
+    // As strict as numbers: minutes and seconds below 60, a fraction only in the last part, a letter
+    // or a sign, and each letter in its place.
+    {"LinesDegreesMinutesSecondsMalformed",
+     "convergence",
+     {},
+     "50\xC2\xB0"
+     "60'00\"N 14\xC2\xB0"
+     "E\n50\xC2\xB0"
+     "04.5'31\" 14\xC2\xB0\n-50\xC2\xB0N 14\xC2\xB0"
+     "E\n"
+     "50\xC2\xB0N 14\xC2\xB0N\n50\xC2\xB0"
+     "04'31.8\"X 14\xC2\xB0\n50:4:60 14:0\n50\xC2\xB0"
+     "04'x 14\xC2\xB0\n"
+     "50.0755 N 14.4378 E\n91\xC2\xB0N 14\xC2\xB0"
+     "E\n",
+     "error\nerror\nerror\nerror\nerror\nerror\nerror\nerror\nerror\n",
+     {"line 1: expected \"LAT LON\"", "line 8: expected \"LAT LON\"",
+      "line 9: latitude outside -90..90, got \"91\xC2\xB0N\"\n"},
+     2},
+    // '#' comment lines pass through as they are; a byte order mark at the start is no part of the
+    // first line (it would be taken into its point number).
+    {"LinesCommentsAndByteOrderMark",
+     "convergence",
+     {},
+     "\xEF\xBB\xBF# m\xC4\x9B\xC5\x99"
+     "en\xC3\xAD 2024  \n50.0755 14.4378\n  #\t50 14 \n",
+     "# m\xC4\x9B\xC5\x99"
+     "en\xC3\xAD 2024  \n7.8206\n  #\t50 14 \n",
+     {},
+     0},
+    {"LinesByteOrderMark",
+     "krovak",
+     {},
+     "\xEF\xBB\xBF"
+     "50.0755 14.4378\n",
+     "-741907.189 -1044567.914\n",
+     {},
+     0},
+    {"LinesByteOrderMarkNumbered",
+     "krovak",
+     {"--numbered"},
+     "\xEF\xBB\xBFP1 50.0755 14.4378\n",
+     "P1 -741907.189 -1044567.914\n",
+     {},
+     0},
+    {"LinesInverseDms",
+     "krovak-inverse",
+     {"--dms"},
+     "-741907.189 -1044567.914 BOD\n-741907,189 -1044567,914\n-598352.103 -1160801.161\n",
+     "50\xC2\xB0"
+     "04'31.80000\"N 14\xC2\xB0"
+     "26'16.08000\"E BOD\n50\xC2\xB0"
+     "04'31,80000\"N 14\xC2\xB0"
+     "26'16,08000\"E\n49\xC2\xB0"
+     "11'42.36000\"N 16\xC2\xB0"
+     "36'24.47999\"E\n",
+     {},
+     0},
+    {"ArgsDegreesMinutesSeconds",
+     "krovak",
+     {"50\xC2\xB0"
+      "04'31.8\"N",
+      "14\xC2\xB0"
+      "26'16.08\"E"},
+     "",
+     "-741907.189 -1044567.914\n",
+     {},
+     0},
+    {"ArgsDecimalCommas", "convergence", {"50,0755", "14,4378"}, "", "7,8206\n", {}, 0},
+    {"ArgsInverseDms",
+     "krovak-inverse",
+     {"--dms", "-741907,189", "-1044567,914"},
+     "",
+     "50\xC2\xB0"
+     "04'31,80000\"N 14\xC2\xB0"
+     "26'16,08000\"E\n",
+     {},
+     0},
+    {"ArgsHemispheresOutOfPlace",
+     "krovak",
+     {"50\xC2\xB0N", "14\xC2\xB0N"},
+     "",
+     "",
+     {"hemisphere letters in their places"},
+     2},
+    {"ArgsDmsIsForTheInverse", "krovak", {"--dms", "50", "14"}, "", "", {"unknown option \"--dms\""}, 2},
     {"LinesShownUpToAWholeCharacter",
      "convergence",
      {},
