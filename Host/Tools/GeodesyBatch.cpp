@@ -27,7 +27,7 @@ using cli::PointText;
 
 GeodesyBatch::GeodesyBatch(const GeodesyOptions& options, Writer write, std::ostream& err, bool writeEachLine)
     : options(options), row(cli::RowOf(options.verb)), answerRoom(cli::AnswerRoom(options)),
-      writer(std::move(write)), err(err), writeEachLine(writeEachLine) {
+      writer(std::move(write)), err(err), writeEachLine(writeEachLine), areaWarnings(row.input) {
     answers.resize(2 * kAnswerBlock);
     pending.reserve(kBlockLines);
     first.reserve(kBlockLines);
@@ -90,6 +90,7 @@ int GeodesyBatch::Finish(bool inputComplete) {
     partialBytes = 0;
     ComputeBlock();
     Flush();
+    areaWarnings.Summarise(err);
     if (writeFailed || !inputComplete) {
         return cli::kIoError;
     }
@@ -113,7 +114,8 @@ void GeodesyBatch::EndLine(std::string_view line, std::size_t lineBytes) {
             while (!rest.empty() && cli::IsBlank(rest.back())) {
                 rest.remove_suffix(1);
             }
-            Pending entry{Pending::Kind::Point, ' ', '.', texts.size(), 0, texts.size(), rest.size()};
+            Pending entry{Pending::Kind::Point, ' ',         '.',       texts.size(), 0,
+                          texts.size(),         rest.size(), lineNumber};
             if (!rest.empty()) {
                 texts.append(rest.data(), rest.size());
             }
@@ -147,7 +149,8 @@ void GeodesyBatch::ReadLine(std::string_view line, std::size_t lineBytes) {
                             !cli::IsComment(line) && cli::IsHeaderRow(line);
         if (header || cli::IsComment(line)) {
             contentSeen = contentSeen || header;
-            pending.push_back({Pending::Kind::Verbatim, ' ', '.', 0, 0, texts.size(), line.size()});
+            pending.push_back(
+                {Pending::Kind::Verbatim, ' ', '.', 0, 0, texts.size(), line.size(), lineNumber});
             texts.append(line.data(), line.size());
             return;
         }
@@ -181,8 +184,14 @@ void GeodesyBatch::ReadLine(std::string_view line, std::size_t lineBytes) {
     if (fields.kind != LineFields::Kind::Blank) {
         contentSeen = true;
     }
-    Pending entry{
-        Pending::Kind::Point, fields.separator, point.decimalMark, texts.size(), fields.number.size(), 0, 0};
+    Pending entry{Pending::Kind::Point,
+                  fields.separator,
+                  point.decimalMark,
+                  texts.size(),
+                  fields.number.size(),
+                  0,
+                  0,
+                  lineNumber};
     if (fields.kind == LineFields::Kind::Blank) {
         entry.kind = Pending::Kind::Blank;
     } else if (fields.kind == LineFields::Kind::Malformed || point.kind != PointText::Kind::Point) {
@@ -218,7 +227,13 @@ char* GeodesyBatch::RoomFor(std::size_t bytes) {
 
 void GeodesyBatch::ComputeBlock() {
     const std::size_t points = first.size();
+    if (row.input == cli::InputKind::Geographic) {
+        CheckArea(first.data(), second.data());
+    }
     row.compute(options, first.data(), second.data(), resultA.data(), resultB.data(), points);
+    if (row.input == cli::InputKind::Grid) {
+        CheckArea(resultA.data(), resultB.data());
+    }
     std::size_t next = 0;
     for (const Pending& entry : pending) {
         char* out = RoomFor(answerRoom + entry.numberLength + entry.restLength);
@@ -258,6 +273,16 @@ void GeodesyBatch::ComputeBlock() {
     first.clear();
     second.clear();
     texts.clear();
+}
+
+void GeodesyBatch::CheckArea(const double* latitude, const double* longitude) {
+    std::size_t next = 0;
+    for (const Pending& entry : pending) {
+        if (entry.kind == Pending::Kind::Point) {
+            areaWarnings.Check(entry.line, {}, latitude[next], longitude[next], err);
+            ++next;
+        }
+    }
 }
 
 void GeodesyBatch::Flush() {

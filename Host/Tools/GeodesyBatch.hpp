@@ -3,6 +3,7 @@
 // blocks.
 #pragma once
 
+#include "Host/Tools/AreaWarning.hpp"
 #include "Host/Tools/GeodesyVerbs.hpp"
 
 #include <cstddef>
@@ -49,6 +50,7 @@ private:
         std::size_t numberLength;
         std::size_t rest; // offset of what follows the coordinates
         std::size_t restLength;
+        long long line;
     };
 
     void EndLine(std::string_view line, std::size_t lineBytes);
@@ -56,6 +58,7 @@ private:
     void AppendPartial(const char* data, std::size_t size);
     void ComputeBlock();
     void Flush();
+    void CheckArea(const double* latitude, const double* longitude);
     char* RoomFor(std::size_t bytes);
 
     GeodesyOptions options;
@@ -76,6 +79,7 @@ private:
     long long lineNumber = 0;
     bool contentSeen = false; // a line other than blanks and comments has come
     bool badLine = false;
+    cli::AreaWarnings areaWarnings;
     bool writeFailed = false;
 };
 

@@ -1,6 +1,7 @@
 #include "Host/Tools/GeodesyCli.hpp"
 
 #include "Host/Tools/AnswerText.hpp"
+#include "Host/Tools/AreaWarning.hpp"
 #include "Host/Tools/DescriptorIo.hpp"
 #include "Host/Tools/ExitStatus.hpp"
 #include "Host/Tools/GeodesyArguments.hpp"
@@ -59,8 +60,15 @@ int AnswerArguments(const std::string& verbName, const GeodesyOptions& options,
         err << verbName + ": " + cli::OutsideMessage(p) + '\n';
         return cli::kUsageError;
     }
+    cli::AreaWarnings warnings(row.input);
+    if (row.input == cli::InputKind::Geographic) {
+        warnings.Check(0, verbName, p.first, p.second, err);
+    }
     double a = 0.0, b = 0.0;
     row.compute(options, &p.first, &p.second, &a, &b, 1);
+    if (row.input == cli::InputKind::Grid) {
+        warnings.Check(0, verbName, a, b, err);
+    }
     answer.resize(cli::AnswerRoom(options));
     char* end = cli::PutNumbers(answer.data(), options, ' ', p.decimalMark, a, b);
     *end++ = '\n';

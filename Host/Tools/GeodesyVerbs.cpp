@@ -34,8 +34,43 @@ std::string TakeEtrs89(GeodesyOptions& options, std::string_view argument) {
     return {};
 }
 
+// Named as EPSG names the systems; the classical order has no code of its own.
+const AxisOrderRow kAxisOrderRows[] = {
+    {AxisOrder::EastNorth, "EPSG:5514", {"EAST", "NORTH"}},
+    {AxisOrder::WestingSouthing, "YX", {"Y", "X"}},
+    {AxisOrder::SouthingWesting, "EPSG:5513", {"X", "Y"}},
+};
+
+bool SameLetters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string TakeAxes(GeodesyOptions& options, std::string_view argument) {
+    std::string names;
+    for (const AxisOrderRow& row : kAxisOrderRows) {
+        if (SameLetters(argument, row.name)) {
+            options.axes = row.order;
+            return {};
+        }
+        names += (names.empty()                                            ? ""
+                  : &row == &kAxisOrderRows[std::size(kAxisOrderRows) - 1] ? " or "
+                                                                           : ", ") +
+                 std::string(row.name);
+    }
+    return names;
+}
+
 std::string TakeYx(GeodesyOptions& options, std::string_view) {
-    options.yx = true;
+    options.axes = AxisOrder::WestingSouthing;
     return {};
 }
 
@@ -54,6 +89,8 @@ std::string TakeCsv(GeodesyOptions& options, std::string_view) {
     return {};
 }
 
+// The verbs that read or write grid coordinates.
+constexpr VerbSet kGridVerbs = VerbBit(GeodesyVerb::Krovak) | VerbBit(GeodesyVerb::KrovakInverse);
 constexpr VerbSet kForwardVerbs = VerbBit(GeodesyVerb::Convergence) | VerbBit(GeodesyVerb::Krovak);
 
 // The datum options name the side that is not S-JTSK: the input of the forward verbs, the answer of
@@ -68,7 +105,13 @@ const OptionRow kOptionRows[] = {
     {"--dms", VerbBit(GeodesyVerb::KrovakInverse), nullptr, false, TakeDms,
      "the answer in degrees, minutes and seconds with hemisphere letters, 50°04'31.80000\"N "
      "14°26'16.08000\"E"},
-    {"--yx", kAllVerbs, nullptr, false, TakeYx, "grid coordinates as positive Y X instead of EAST NORTH"},
+    {"--axes", kGridVerbs, "ORDER", false, TakeAxes,
+     "the order of the grid coordinates: EPSG:5514 (EAST NORTH, that is -Y -X: the default), YX (Y X, "
+     "positive "
+     "westing then southing: the classical Czech order) or EPSG:5513 (X Y, positive southing then westing, "
+     "as "
+     "cs2cs gives EPSG:5513)"},
+    {"--yx", kGridVerbs, nullptr, false, TakeYx, "the same as --axes YX"},
     {"--csv", kAllVerbs, nullptr, true, TakeCsv,
      "fields are separated by ',' or ';', whichever the line has first, and the answer uses it too"},
     {"--numbered", kAllVerbs, nullptr, true, TakeNumbered,
@@ -90,6 +133,13 @@ const OptionRow* OptionRows::end() const {
     return std::end(kOptionRows);
 }
 
+const AxisOrderRow* AxisOrderRows::begin() const {
+    return std::begin(kAxisOrderRows);
+}
+const AxisOrderRow* AxisOrderRows::end() const {
+    return std::end(kAxisOrderRows);
+}
+
 const VerbRow& RowOf(GeodesyVerb verb) {
     return kVerbRows[static_cast<std::size_t>(verb)]; // in the order of GeodesyVerb, which a test holds
 }
@@ -98,7 +148,7 @@ OperandNames Operands(const GeodesyOptions& options) {
     if (RowOf(options.verb).input == InputKind::Geographic) {
         return {"LAT", "LON"};
     }
-    return options.yx ? OperandNames{"Y", "X"} : OperandNames{"EAST", "NORTH"};
+    return kAxisOrderRows[static_cast<std::size_t>(options.axes)].operands; // rows in the enum's order
 }
 
 std::string OptionUsage(const OptionRow& row) {

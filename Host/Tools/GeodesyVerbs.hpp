@@ -20,11 +20,18 @@ enum class GeodesyVerb { Convergence, Krovak, KrovakInverse };
 // False for a name that is not a geodesy verb.
 bool FindGeodesyVerb(std::string_view name, GeodesyVerb& verb);
 
+// The order and signs of grid coordinates, each named as the EPSG code of its system has it.
+enum class AxisOrder {
+    EastNorth,       // EPSG:5514: EAST NORTH, -Y -X
+    WestingSouthing, // the classical Czech Y X, both positive
+    SouthingWesting, // EPSG:5513: X Y, both positive
+};
+
 // How a verb reads and writes, from its options.
 struct GeodesyOptions {
     GeodesyVerb verb = GeodesyVerb::Krovak;
     bool etrs89 = false; // --from etrs89 or --to etrs89, as the verb has it
-    bool yx = false;
+    AxisOrder axes = AxisOrder::EastNorth;
     bool numbered = false;
     bool csv = false;
     bool dms = false; // the answer's latitude and longitude in degrees, minutes and seconds
@@ -91,6 +98,17 @@ struct OperandNames {
     const char* second;
 };
 OperandNames Operands(const GeodesyOptions& options);
+
+// The axis orders by name ("EPSG:5514", "YX", "EPSG:5513"), in --help's order.
+struct AxisOrderRow {
+    AxisOrder order;
+    const char* name;
+    OperandNames operands;
+};
+struct AxisOrderRows {
+    const AxisOrderRow* begin() const;
+    const AxisOrderRow* end() const;
+};
 
 // The option as --help and the docs write it: "--from etrs89", "--csv".
 std::string OptionUsage(const OptionRow& row);

@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nordlint::host {
@@ -35,6 +36,23 @@ std::vector<const cli::OptionRow*> Options() {
         rows.push_back(&row);
     }
     return rows;
+}
+
+// An argument each option takes: its own word where it takes that one ("etrs89"), otherwise one
+// given here. A new option with a placeholder argument needs its line.
+const std::pair<const char*, const char*> kExampleArguments[] = {
+    {"--axes", "EPSG:5513"},
+};
+
+std::string ExampleArgument(const cli::OptionRow& row) {
+    for (const auto& [name, argument] : kExampleArguments) {
+        if (std::string(name) == row.name) {
+            return argument;
+        }
+    }
+    GeodesyOptions options;
+    EXPECT_EQ(row.take(options, row.argument), "") << row.name << " needs its line in kExampleArguments";
+    return row.argument;
 }
 
 std::string Docs() {
@@ -116,7 +134,7 @@ TEST(GeodesyCliTable, OptionsServeTheVerbsOfTheirRow) {
         for (const cli::VerbRow* verb : Verbs()) {
             std::vector<std::string> args = {option->name};
             if (option->argument != nullptr) {
-                args.push_back(option->argument);
+                args.push_back(ExampleArgument(*option));
             }
             GeodesyOptions read;
             std::vector<std::string> rest;
@@ -162,7 +180,7 @@ std::vector<std::string> Arguments(const std::vector<const cli::OptionRow*>& set
         }
         args.push_back(row->name);
         if (row->argument != nullptr) {
-            args.push_back(row->argument);
+            args.push_back(ExampleArgument(*row));
         }
     }
     return args;

@@ -53,6 +53,15 @@ const char* const kSamplePoints = "50.0755 14.4378\n49.1951 16.6068\n48.7164 21.
                                   "49.5 24.833333333333333\n50.2090117 16.8497719\n0.001 -0.001\n"
                                   "48.97 13.5123456\n";
 
+// The sample's points far outside the area of S-JTSK: computed, and the first five named.
+const std::vector<std::string> kSampleWarnings = {
+    "line 7: warning: latitude 0 longitude 0 lies far outside the area of S-JTSK (47.73-51.06 N, 12.09-22.56 "
+    "E); "
+    "computed all the same\n",
+    "line 11: warning: latitude 84.9 longitude -170 lies far outside",
+    "\nwarning: 3 more points far outside the area of S-JTSK (47.73-51.06 N, 12.09-22.56 E), lines 12 to "
+    "15\n"};
+
 const CliCase kCliCases[] = {
     // Argument mode.
     {"ArgsConvergence", "convergence", {"50.0755", "14.4378"}, "ignored 1 2\n", "7.8206\n", {}, 0},
@@ -60,8 +69,22 @@ const CliCase kCliCases[] = {
     {"ArgsConvergenceOutside", "convergence", {"52", "15"}, "", "nan\n", {}, 0},
     {"ArgsKrovak", "krovak", {"50.0755", "14.4378"}, "", "-741907.189 -1044567.914\n", {}, 0},
     {"ArgsKrovakOutsideStillProjected", "krovak", {"52", "15"}, "", "-674511.382 -837561.244\n", {}, 0},
-    {"ArgsKrovakNorthPole", "krovak", {"90", "14"}, "", "0.000 -3420287.041\n", {}, 0},
-    {"ArgsUnderflowIsZero", "krovak", {"1e-400", "-1e-400"}, "", "-3511150.389 -6690755.723\n", {}, 0},
+    {"ArgsKrovakNorthPole",
+     "krovak",
+     {"90", "14"},
+     "",
+     "0.000 -3420287.041\n",
+     {"krovak: warning: latitude 90 longitude 14 lies far outside the area of S-JTSK (47.73-51.06 N, "
+      "12.09-22.56 E); "
+      "computed all the same\n"},
+     0},
+    {"ArgsUnderflowIsZero",
+     "krovak",
+     {"1e-400", "-1e-400"},
+     "",
+     "-3511150.389 -6690755.723\n",
+     {"krovak: warning: latitude 0 longitude 0 lies far outside"},
+     0},
     {"ArgsOneNumber", "convergence", {"50.0755"}, "", "", {"1 argument"}, 2},
     {"ArgsThreeNumbers", "krovak", {"50", "14", "3"}, "", "", {"3 arguments"}, 2},
     {"ArgsCommaDecimal", "convergence", {"50,0755", "14.4378"}, "", "", {"\"50,0755\""}, 2},
@@ -112,14 +135,14 @@ const CliCase kCliCases[] = {
      "17177944.070 -13126537.516\n156037.513 -3998340.906\n4455929.932 -52189434.841\n"
      "0.000 -1159048.160\n-568990.998 -1050538.627\n-3511257.114 -6690580.301\n"
      "-825697.071 -1156726.175\n",
-     {},
+     kSampleWarnings,
      0},
     {"LinesSampleUnchangedConvergence",
      "convergence",
      {},
      kSamplePoints,
      "7.8206\n6.1695\n2.6676\n9.6644\n1.6582\nnan\nnan\nnan\nnan\nnan\nnan\nnan\nnan\n5.9824\nnan\n8.5248\n",
-     {},
+     kSampleWarnings,
      0},
     {"LinesOutsideIsNotAnError", "convergence", {}, "52 15\n50.0755 14.4378\n", "nan\n7.8206\n", {}, 0},
     {"LinesBlanksCrAndNoFinalNewline",
@@ -168,7 +191,7 @@ const CliCase kCliCases[] = {
      "1e-400 -1e-400\n-0 +0.0\n5.00755e1 1.44378E+1\n50.0755\v14.4378\f\n",
      "-3511150.389 -6690755.723\n-3511150.389 -6690755.723\n-741907.189 -1044567.914\n"
      "-741907.189 -1044567.914\n",
-     {},
+     {"line 1: warning: latitude 0 longitude 0", "line 2: warning: latitude 0 longitude 0"},
      0},
     {"LinesOutOfRange",
      "krovak",
@@ -393,7 +416,7 @@ const CliCase kCliCases[] = {
      "-741907.189 -1044567.914 305.2\n-741907.189 -1044567.914\n-741907.189 -1044567.914\n"
      "-741907,189 -1044567,914\n-741907.189 -1044567.914\n-741907.189 -1044567.914\n"
      "-741907.189 -1044567.914\n-8263336.371 -16893313.821\n",
-     {},
+     {"line 11: warning: latitude -50.0755 longitude -14.4378 lies far outside"},
      0},
     // As strict as numbers: minutes and seconds below 60, a fraction only in the last part, a letter
     // or a sign, and each letter in its place.
@@ -481,6 +504,55 @@ const CliCase kCliCases[] = {
      {"hemisphere letters in their places"},
      2},
     {"ArgsDmsIsForTheInverse", "krovak", {"--dms", "50", "14"}, "", "", {"unknown option \"--dms\""}, 2},
+    // Axis orders by their EPSG codes. Reference: PROJ 9.1.1's cs2cs EPSG:4156 EPSG:5513 gives
+    // 1044567.914 741907.189 for 50.0755 N 14.4378 E.
+    {"ArgsAxesEpsg5513",
+     "krovak",
+     {"--axes", "EPSG:5513", "50.0755", "14.4378"},
+     "",
+     "1044567.914 741907.189\n",
+     {},
+     0},
+    {"LinesAxes",
+     "krovak-inverse",
+     {"--axes", "epsg:5513"},
+     "1044567.914 741907.189 BOD\n",
+     "50.075500000 14.437800000 BOD\n",
+     {},
+     0},
+    {"ArgsAxesYx", "krovak", {"--axes", "YX", "50.0755", "14.4378"}, "", "741907.189 1044567.914\n", {}, 0},
+    {"ArgsAxesUnknown",
+     "krovak",
+     {"--axes", "XY", "50", "14"},
+     "",
+     "",
+     {"krovak: --axes takes EPSG:5514, YX or EPSG:5513, got \"XY\"\n"},
+     2},
+    {"ArgsAxesWithoutOrder", "krovak", {"--axes"}, "", "", {"--axes takes ORDER, got nothing"}, 2},
+    {"ArgsAxesAreForTheGrid", "convergence", {"--yx", "50", "14"}, "", "", {"unknown option \"--yx\""}, 2},
+    // EPSG:5513's order read as Y X: computed, and told.
+    {"ArgsAxesMistaken",
+     "krovak-inverse",
+     {"--yx", "1044567.914", "741907.189"},
+     "",
+     "52.297658571 9.435864530\n",
+     {"krovak-inverse: warning: the grid point is at 52.2977 N 9.4359 E, far outside the area of S-JTSK "
+      "(47.73-51.06 N, 12.09-22.56 E); computed all the same: another axis order (--axes)?\n"},
+     0},
+    // Latitude and longitude swapped: the first five named, the rest counted; a far point that no swap
+    // would bring in gets no such hint, and points near the border none at all.
+    {"LinesFarOutsideNamedThenCounted",
+     "convergence",
+     {},
+     "14.4378 50.0755\n14.4 50\n14.5 50\n50.0755 14.4378\n14.6 50\n14.7 50\n14.8 50\n-33.9 18.4\n46.8 11.1\n",
+     "nan\nnan\nnan\n7.8206\nnan\nnan\nnan\nnan\nnan\n",
+     {"line 1: warning: latitude 14.4378 longitude 50.0755 lies far outside the area of S-JTSK (47.73-51.06 "
+      "N, "
+      "12.09-22.56 E); computed all the same: latitude and longitude swapped?\n",
+      "line 6: warning: latitude 14.7 longitude 50 lies far outside",
+      "\nwarning: 2 more points far outside the area of S-JTSK (47.73-51.06 N, 12.09-22.56 E), lines 7 to "
+      "8\n"},
+     0},
     {"LinesShownUpToAWholeCharacter",
      "convergence",
      {},
