@@ -27,11 +27,13 @@ using cli::PointText;
 
 GeodesyBatch::GeodesyBatch(const GeodesyOptions& options, Writer write, std::ostream& err, bool writeEachLine)
     : options(options), row(cli::RowOf(options.verb)), answerRoom(cli::AnswerRoom(options)),
-      writer(std::move(write)), err(err), writeEachLine(writeEachLine), areaWarnings(row.input) {
+      writer(std::move(write)), err(err), writeEachLine(writeEachLine), readsHeight(ReadsHeight(options)),
+      areaWarnings(row.input) {
     answers.resize(2 * kAnswerBlock);
     pending.reserve(kBlockLines);
     first.reserve(kBlockLines);
     second.reserve(kBlockLines);
+    heights.reserve(kBlockLines);
     resultA.resize(kBlockLines);
     resultB.resize(kBlockLines);
 }
@@ -109,7 +111,9 @@ void GeodesyBatch::EndLine(std::string_view line, std::size_t lineBytes) {
     if (!options.csv && !options.numbered && lineBytes <= kMaxLineBytes) {
         double a = 0.0, b = 0.0;
         std::size_t restAt = 0;
-        if (cli::ReadPlainPair(line, a, b, restAt) && cli::InRange(row.input, a, b)) {
+        double height = 0.0;
+        if (cli::ReadPlainPair(line, a, b, restAt) && cli::InRange(row.input, a, b) &&
+            (!readsHeight || cli::ReadHeight(line.substr(restAt), ' ', '.', height))) {
             std::string_view rest = line.substr(restAt);
             while (!rest.empty() && cli::IsBlank(rest.back())) {
                 rest.remove_suffix(1);
@@ -119,6 +123,7 @@ void GeodesyBatch::EndLine(std::string_view line, std::size_t lineBytes) {
             if (!rest.empty()) {
                 texts.append(rest.data(), rest.size());
             }
+            heights.push_back(height);
             first.push_back(a);
             second.push_back(b);
             pending.push_back(entry);
@@ -192,6 +197,11 @@ void GeodesyBatch::ReadLine(std::string_view line, std::size_t lineBytes) {
                   0,
                   0,
                   lineNumber};
+    double height = 0.0;
+    if (point.kind == PointText::Kind::Point && readsHeight &&
+        !cli::ReadHeight(fields.rest, fields.separator, point.decimalMark, height)) {
+        point.kind = PointText::Kind::Malformed;
+    }
     if (fields.kind == LineFields::Kind::Blank) {
         entry.kind = Pending::Kind::Blank;
     } else if (fields.kind == LineFields::Kind::Malformed || point.kind != PointText::Kind::Point) {
@@ -214,6 +224,7 @@ void GeodesyBatch::ReadLine(std::string_view line, std::size_t lineBytes) {
         }
         first.push_back(point.first);
         second.push_back(point.second);
+        heights.push_back(height);
     }
     pending.push_back(entry);
 }
@@ -230,7 +241,7 @@ void GeodesyBatch::ComputeBlock() {
     if (row.input == cli::InputKind::Geographic) {
         CheckArea(first.data(), second.data());
     }
-    row.compute(options, first.data(), second.data(), resultA.data(), resultB.data(), points);
+    row.compute(options, first.data(), second.data(), heights.data(), resultA.data(), resultB.data(), points);
     if (row.input == cli::InputKind::Grid) {
         CheckArea(resultA.data(), resultB.data());
     }
@@ -272,6 +283,7 @@ void GeodesyBatch::ComputeBlock() {
     pending.clear();
     first.clear();
     second.clear();
+    heights.clear();
     texts.clear();
 }
 

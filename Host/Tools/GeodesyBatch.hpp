@@ -71,6 +71,7 @@ private:
     std::size_t answerBytes = 0;
     std::vector<Pending> pending;
     std::vector<double> first, second;    // the pending points' coordinates, as read
+    std::vector<double> heights;          // and their heights, 0 unless read
     std::vector<double> resultA, resultB; // and their answers
     std::string texts;
     std::string partial;          // the start of a line that has not ended yet, cut at the line limit
@@ -79,6 +80,7 @@ private:
     long long lineNumber = 0;
     bool contentSeen = false; // a line other than blanks and comments has come
     bool badLine = false;
+    bool readsHeight;
     cli::AreaWarnings areaWarnings;
     bool writeFailed = false;
 };

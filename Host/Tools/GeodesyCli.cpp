@@ -32,7 +32,8 @@ int AnswerArguments(const std::string& verbName, const GeodesyOptions& options,
         err << verbName << ": " << cli::LinesOnlyOptions() << " are for lines on standard input\n";
         return cli::kUsageError;
     }
-    if (args.size() != 2) {
+    const std::size_t wanted = ReadsHeight(options) ? 3 : 2;
+    if (args.size() != wanted) {
         const std::string shape = cli::ExpectedShape(options);
         err << verbName << ": expected " << shape.substr(1, shape.size() - 2) << " (or no arguments and "
             << shape << " lines on standard input), got " << std::to_string(args.size())
@@ -40,9 +41,10 @@ int AnswerArguments(const std::string& verbName, const GeodesyOptions& options,
         return cli::kUsageError;
     }
     const cli::VerbRow& row = cli::RowOf(options.verb);
-    for (const std::string& arg : args) {
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        const std::string& arg = args[k];
         cli::Coordinate c;
-        if (!cli::ReadCoordinate(arg, row.input, c)) {
+        if (!cli::ReadCoordinate(arg, k < 2 ? row.input : cli::InputKind::Grid, c)) {
             err << verbName + ": expected a finite decimal number" +
                        (row.input == cli::InputKind::Geographic ? " or degrees, minutes and seconds" : "") +
                        ", got " + cli::QuoteInput(arg) + '\n';
@@ -64,8 +66,14 @@ int AnswerArguments(const std::string& verbName, const GeodesyOptions& options,
     if (row.input == cli::InputKind::Geographic) {
         warnings.Check(0, verbName, p.first, p.second, err);
     }
+    double height = 0.0;
+    if (wanted == 3 && !cli::ReadHeight(" " + args[2], ' ', p.decimalMark, height)) {
+        err << verbName + ": expected the height with the coordinates' decimal mark, got " +
+                   cli::QuoteInput(args[2]) + '\n';
+        return cli::kUsageError;
+    }
     double a = 0.0, b = 0.0;
-    row.compute(options, &p.first, &p.second, &a, &b, 1);
+    row.compute(options, &p.first, &p.second, &height, &a, &b, 1);
     if (row.input == cli::InputKind::Grid) {
         warnings.Check(0, verbName, a, b, err);
     }
@@ -96,6 +104,9 @@ VerbStart StartVerb(const std::string& verbName, const std::vector<std::string>&
     }
     std::vector<std::string> numbers;
     if (!ReadGeodesyOptions(verbName, verb, args, start.options, numbers, err)) {
+        start.status = cli::kUsageError;
+    } else if (const std::string conflict = cli::OptionConflict(start.options); !conflict.empty()) {
+        err << verbName + ": " + conflict + '\n';
         start.status = cli::kUsageError;
     } else if (!numbers.empty()) {
         start.status = AnswerArguments(verbName, start.options, numbers, start.answer, err);

@@ -12,6 +12,7 @@ namespace {
 constexpr int kMetreDecimals = 3;
 constexpr int kConvergenceDecimals = 4;
 constexpr int kDegreeDecimals = 9;
+constexpr int kScaleDecimals = 9;
 
 // In the order of GeodesyVerb.
 const VerbRow kVerbRows[] = {
@@ -24,6 +25,9 @@ const VerbRow kVerbRows[] = {
      "S-JTSK grid coordinates EAST NORTH (-Y -X, EPSG:5514) in metres (3 decimals)"},
     {GeodesyVerb::KrovakInverse, "krovak-inverse", InputKind::Grid, 2, kDegreeDecimals, ComputeKrovakInverse,
      "the way back: LAT LON in degrees (9 decimals)"},
+    {GeodesyVerb::Scale, "scale", InputKind::Geographic, 1, kScaleDecimals, ComputeScale,
+     "the point scale factor of the S-JTSK grid (9 decimals): a short distance on the grid over the same "
+     "distance on the Bessel ellipsoid (0.999903 at Prague), the same in every direction"},
 };
 
 std::string TakeEtrs89(GeodesyOptions& options, std::string_view argument) {
@@ -79,6 +83,11 @@ std::string TakeDms(GeodesyOptions& options, std::string_view) {
     return {};
 }
 
+std::string TakeCombined(GeodesyOptions& options, std::string_view) {
+    options.combined = true;
+    return {};
+}
+
 std::string TakeNumbered(GeodesyOptions& options, std::string_view) {
     options.numbered = true;
     return {};
@@ -91,7 +100,8 @@ std::string TakeCsv(GeodesyOptions& options, std::string_view) {
 
 // The verbs that read or write grid coordinates.
 constexpr VerbSet kGridVerbs = VerbBit(GeodesyVerb::Krovak) | VerbBit(GeodesyVerb::KrovakInverse);
-constexpr VerbSet kForwardVerbs = VerbBit(GeodesyVerb::Convergence) | VerbBit(GeodesyVerb::Krovak);
+constexpr VerbSet kForwardVerbs =
+    VerbBit(GeodesyVerb::Convergence) | VerbBit(GeodesyVerb::Krovak) | VerbBit(GeodesyVerb::Scale);
 
 // The datum options name the side that is not S-JTSK: the input of the forward verbs, the answer of
 // the way back.
@@ -105,6 +115,10 @@ const OptionRow kOptionRows[] = {
     {"--dms", VerbBit(GeodesyVerb::KrovakInverse), nullptr, false, TakeDms,
      "the answer in degrees, minutes and seconds with hemisphere letters, 50°04'31.80000\"N "
      "14°26'16.08000\"E"},
+    {"--combined", VerbBit(GeodesyVerb::Scale), nullptr, false, TakeCombined,
+     "the combined factor: the scale factor times R/(R + H), H the ellipsoidal height in metres (the field "
+     "after LAT LON, above the Bessel ellipsoid), R the Gaussian mean radius of the Bessel ellipsoid at the "
+     "point"},
     {"--axes", kGridVerbs, "ORDER", false, TakeAxes,
      "the order of the grid coordinates: EPSG:5514 (EAST NORTH, that is -Y -X: the default), YX (Y X, "
      "positive "
@@ -163,6 +177,15 @@ std::string VerbList(VerbSet verbs) {
         }
     }
     return list;
+}
+
+std::string OptionConflict(const GeodesyOptions& options) {
+    if (options.combined && options.etrs89) {
+        return "--combined takes the height above the Bessel ellipsoid of S-JTSK, which an ETRS89 height "
+               "(--from "
+               "etrs89) is not";
+    }
+    return {};
 }
 
 } // namespace cli

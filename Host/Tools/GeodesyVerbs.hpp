@@ -15,7 +15,7 @@
 
 namespace nordlint::host {
 
-enum class GeodesyVerb { Convergence, Krovak, KrovakInverse };
+enum class GeodesyVerb { Convergence, Krovak, KrovakInverse, Scale };
 
 // False for a name that is not a geodesy verb.
 bool FindGeodesyVerb(std::string_view name, GeodesyVerb& verb);
@@ -34,8 +34,15 @@ struct GeodesyOptions {
     AxisOrder axes = AxisOrder::EastNorth;
     bool numbered = false;
     bool csv = false;
-    bool dms = false; // the answer's latitude and longitude in degrees, minutes and seconds
+    bool dms = false;      // the answer's latitude and longitude in degrees, minutes and seconds
+    bool combined = false; // the scale factor with the height's reduction to the ellipsoid
 };
+
+// Whether each point comes with a height: the field after its coordinates, which still passes
+// through after the answer.
+inline bool ReadsHeight(const GeodesyOptions& options) {
+    return options.combined;
+}
 
 namespace cli {
 
@@ -43,10 +50,11 @@ namespace cli {
 // ±180, or a grid point in metres, any finite one.
 enum class InputKind { Geographic, Grid };
 
-// The verb's computation over a block of points, in place: (first, second) in, the answer's
-// numbers out (a verb with one number leaves `b` alone). The four arrays do not overlap.
-using Computation = void (*)(const GeodesyOptions& options, double* first, double* second, double* a,
-                             double* b, std::size_t count);
+// The verb's computation over a block of points, in place: (first, second) in, with each point's
+// height when ReadsHeight (0 otherwise), the answer's numbers out (a verb with one number leaves `b`
+// alone). The arrays do not overlap.
+using Computation = void (*)(const GeodesyOptions& options, double* first, double* second,
+                             const double* height, double* a, double* b, std::size_t count);
 
 struct VerbRow {
     GeodesyVerb verb;
@@ -63,8 +71,8 @@ using VerbSet = unsigned;
 constexpr VerbSet VerbBit(GeodesyVerb verb) {
     return 1u << static_cast<unsigned>(verb);
 }
-constexpr VerbSet kAllVerbs =
-    VerbBit(GeodesyVerb::Convergence) | VerbBit(GeodesyVerb::Krovak) | VerbBit(GeodesyVerb::KrovakInverse);
+constexpr VerbSet kAllVerbs = VerbBit(GeodesyVerb::Convergence) | VerbBit(GeodesyVerb::Krovak) |
+                              VerbBit(GeodesyVerb::KrovakInverse) | VerbBit(GeodesyVerb::Scale);
 
 // Takes an option into `options`, with its argument (empty for a switch). Gives "" when it took it,
 // otherwise what the option takes, for the message ("--from takes etrs89, got ...").
@@ -115,6 +123,9 @@ std::string OptionUsage(const OptionRow& row);
 
 // The verbs of `verbs`, as a list in words: "convergence, krovak".
 std::string VerbList(VerbSet verbs);
+
+// Why these options cannot go together, "" when they can.
+std::string OptionConflict(const GeodesyOptions& options);
 
 } // namespace cli
 } // namespace nordlint::host

@@ -149,6 +149,36 @@ bool IsHeaderRow(std::string_view line) {
     return true;
 }
 
+bool ReadHeight(std::string_view rest, char separator, char decimalMark, double& height) {
+    std::string_view text;
+    if (separator == ' ') {
+        std::size_t from = 0;
+        while (from < rest.size() && IsBlank(rest[from])) {
+            ++from;
+        }
+        std::size_t to = from;
+        while (to < rest.size() && !IsBlank(rest[to])) {
+            ++to;
+        }
+        text = rest.substr(from, to - from);
+    } else {
+        if (rest.empty() || rest[0] != separator) {
+            return false;
+        }
+        const std::size_t next = FindSeparator(rest, separator, 1);
+        if (!FieldText(rest.substr(1, next == std::string_view::npos ? std::string_view::npos : next - 1),
+                       text)) {
+            return false;
+        }
+    }
+    Coordinate c;
+    if (!ReadCoordinate(text, InputKind::Grid, c) || (c.decimalMark != 0 && c.decimalMark != decimalMark)) {
+        return false;
+    }
+    height = c.value;
+    return true;
+}
+
 std::string ExpectedShape(const GeodesyOptions& options) {
     const OperandNames names = Operands(options);
     const auto shape = [&](char separator) {
@@ -157,7 +187,12 @@ std::string ExpectedShape(const GeodesyOptions& options) {
             s += "NUMBER";
             s += separator;
         }
-        return s + names.first + separator + names.second + "\"";
+        s += std::string(names.first) + separator + names.second;
+        if (ReadsHeight(options)) {
+            s += separator;
+            s += "HEIGHT";
+        }
+        return s + "\"";
     };
     return options.csv ? shape(';') + " or " + shape(',') : shape(' ');
 }

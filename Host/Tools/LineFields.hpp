@@ -35,6 +35,10 @@ LineFields SplitLine(std::string_view line, const GeodesyOptions& options, char 
 // With --csv, whether none of the line's fields reads as a coordinate: a header row.
 bool IsHeaderRow(std::string_view line);
 
+// The height that ReadsHeight asks for: the first field of `rest` (which starts with the separator),
+// a decimal with the line's decimal mark. False when there is none or it is no number.
+bool ReadHeight(std::string_view rest, char separator, char decimalMark, double& height);
+
 // "LAT LON", "NUMBER;EAST;NORTH" or the like, in double quotes; with --csv both separators.
 std::string ExpectedShape(const GeodesyOptions& options);
 

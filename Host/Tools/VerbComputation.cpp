@@ -2,6 +2,7 @@
 
 #include "Geodesy/Datum.hpp"
 #include "Geodesy/KrovakBlock.hpp"
+#include "Geodesy/KrovakScale.hpp"
 
 namespace nordlint::host::cli {
 namespace {
@@ -39,21 +40,21 @@ void FromEastNorth(const GeodesyOptions& options, double* east, double* north, s
 
 } // namespace
 
-void ComputeConvergence(const GeodesyOptions& options, double* latitude, double* longitude,
+void ComputeConvergence(const GeodesyOptions& options, double* latitude, double* longitude, const double*,
                         double* convergence, double*, std::size_t count) {
     FromEtrs89(options, latitude, longitude, count);
     GridConvergenceBlock(latitude, longitude, convergence, count);
 }
 
-void ComputeKrovak(const GeodesyOptions& options, double* latitude, double* longitude, double* east,
-                   double* north, std::size_t count) {
+void ComputeKrovak(const GeodesyOptions& options, double* latitude, double* longitude, const double*,
+                   double* east, double* north, std::size_t count) {
     FromEtrs89(options, latitude, longitude, count);
     ProjectKrovakBlock(latitude, longitude, east, north, count);
     FromEastNorth(options, east, north, count);
 }
 
-void ComputeKrovakInverse(const GeodesyOptions& options, double* east, double* north, double* latitude,
-                          double* longitude, std::size_t count) {
+void ComputeKrovakInverse(const GeodesyOptions& options, double* east, double* north, const double*,
+                          double* latitude, double* longitude, std::size_t count) {
     ToEastNorth(options, east, north, count);
     UnprojectKrovakBlock(east, north, latitude, longitude, count);
     if (options.etrs89) {
@@ -61,6 +62,21 @@ void ComputeKrovakInverse(const GeodesyOptions& options, double* east, double* n
             const GeographicPoint p = SjtskToEtrs89(latitude[i], longitude[i]);
             latitude[i] = p.latitude;
             longitude[i] = p.longitude;
+        }
+    }
+}
+
+void ComputeScale(const GeodesyOptions& options, double* latitude, double* longitude, const double* height,
+                  double* scale, double*, std::size_t count) {
+    FromEtrs89(options, latitude, longitude, count);
+    for (std::size_t i = 0; i < count; ++i) {
+        scale[i] = KrovakScaleFactor(latitude[i], longitude[i]);
+    }
+    if (options.combined) {
+        // A distance measured at height H shrinks onto the ellipsoid by R/(R + H), then to the grid.
+        for (std::size_t i = 0; i < count; ++i) {
+            const double radius = BesselMeanRadius(latitude[i]);
+            scale[i] *= radius / (radius + height[i]);
         }
     }
 }

@@ -229,9 +229,16 @@ TEST(GeodesyCliAnswerRoom, TheLongestLineComesOutWhole) {
             std::vector<std::string> unused;
             std::ostringstream optionErr;
             ASSERT_TRUE(ReadGeodesyOptions(verb->name, verb->verb, args, options, unused, optionErr));
+            if (!cli::OptionConflict(options).empty()) {
+                continue; // refused before any line is read
+            }
             std::vector<std::string> pointArgs = Arguments(set, false);
             pointArgs.push_back(first);
             pointArgs.push_back(second);
+            const std::string height = "305.2";
+            if (ReadsHeight(options)) {
+                pointArgs.push_back(height);
+            }
             std::istringstream none;
             std::ostringstream pointOut, pointErr;
             ASSERT_EQ(RunGeodesyVerb(verb->name, pointArgs, none, pointOut, pointErr), 0) << pointErr.str();
@@ -244,7 +251,10 @@ TEST(GeodesyCliAnswerRoom, TheLongestLineComesOutWhole) {
             }
             const std::string head = options.numbered ? std::string(1000, 'P') + sep : "";
             const std::string point = head + first + sep + second;
-            const std::string rest = sep + std::string(GeodesyBatch::kMaxLineBytes - point.size() - 1, 'h');
+            const std::string heightField = ReadsHeight(options) ? sep + height : "";
+            const std::string rest =
+                heightField + sep +
+                std::string(GeodesyBatch::kMaxLineBytes - point.size() - heightField.size() - 1, 'h');
             ASSERT_EQ(point.size() + rest.size(), GeodesyBatch::kMaxLineBytes);
             std::istringstream in(point + rest + "\n");
             std::ostringstream out, err;

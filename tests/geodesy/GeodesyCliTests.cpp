@@ -553,6 +553,43 @@ const CliCase kCliCases[] = {
       "\nwarning: 2 more points far outside the area of S-JTSK (47.73-51.06 N, 12.09-22.56 E), lines 7 to "
       "8\n"},
      0},
+    // The scale factor: PROJ 9.1.1's proj -V gives 0.99990348 at Prague (see KrovakScaleTests.cpp).
+    {"ArgsScale", "scale", {"50.0755", "14.4378"}, "", "0.999903483\n", {}, 0},
+    {"ArgsScaleCombined", "scale", {"--combined", "50.0755", "14.4378", "305.2"}, "", "0.999855662\n", {}, 0},
+    {"ArgsScaleCombinedWithoutHeight",
+     "scale",
+     {"--combined", "50.0755", "14.4378"},
+     "",
+     "",
+     {"scale: expected LAT LON HEIGHT (or no arguments and \"LAT LON HEIGHT\" lines on standard input), got "
+      "2 "
+      "arguments\n"},
+     2},
+    {"ArgsScaleCombinedFromEtrs89",
+     "scale",
+     {"--combined", "--from", "etrs89", "50", "14", "3"},
+     "",
+     "",
+     {"scale: --combined takes the height above the Bessel ellipsoid of S-JTSK"},
+     2},
+    {"LinesScale",
+     "scale",
+     {},
+     "50.0755 14.4378 BOD\n49.1951\t16.6068\n50,0755 14,4378\n90 14\n",
+     "0.999903483 BOD\n0.999900766\n0,999903483\nnan\n",
+     {"line 4: warning: latitude 90 longitude 14 lies far outside"},
+     0},
+    // The height is the field after the coordinates, with their decimal mark, and it passes through.
+    {"LinesScaleCombined",
+     "scale",
+     {"--combined", "--csv", "--numbered"},
+     "Bod;B;L;H\nP1;50,0755;14,4378;305,2;BOD\nP2;50.0755;14.4378;0\nP3;50,0755;14,4378\nP4;50,0755;14,4378;"
+     "x\n"
+     "P5;50,0755;14,4378;305.2\n",
+     "Bod;B;L;H\nP1;0,999855662;305,2;BOD\nP2;0.999903483;0\nerror\nerror\nerror\n",
+     {"line 4: expected \"NUMBER;LAT;LON;HEIGHT\" or \"NUMBER,LAT,LON,HEIGHT\", got \"P3;50,0755;14,4378\"\n",
+      "line 6: expected \"NUMBER;LAT;LON;HEIGHT\""},
+     2},
     {"LinesShownUpToAWholeCharacter",
      "convergence",
      {},
