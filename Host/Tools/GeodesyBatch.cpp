@@ -31,15 +31,16 @@ using cli::PointText;
 
 GeodesyBatch::GeodesyBatch(const GeodesyOptions& options, Writer write, std::ostream& err, bool writeEachLine)
     : options(options), row(cli::RowOf(options.verb)), answerRoom(cli::AnswerRoom(options)),
-      writer(std::move(write)), err(err), writeEachLine(writeEachLine) {
+      writer(std::move(write)), err(err), writeEachLine(writeEachLine), readsHeight(ReadsHeight(options)),
+      areaWarnings(row.input) {
     answers.resize(2 * kAnswerBlock);
     pending.reserve(kBlockLines);
     first.reserve(kBlockLines);
     second.reserve(kBlockLines);
+    heights.reserve(kBlockLines);
     resultA.resize(kBlockLines);
     resultB.resize(kBlockLines);
     outside.resize(kBlockLines);
-    pointLines.reserve(kBlockLines);
 }
 
 GeodesyBatch::GeodesyBatch(GeodesyVerb verb, Writer write, std::ostream& err, bool writeEachLine)
@@ -96,6 +97,7 @@ int GeodesyBatch::Finish(bool inputComplete) {
     partialBytes = 0;
     ComputeBlock();
     Flush();
+    areaWarnings.Summarise(err);
     if (outsideLines > kWarnedLines) {
         err << "warning: " + std::to_string(outsideLines - kWarnedLines) +
                    " more lines with a point outside the transformations' areas of use\n";
@@ -118,18 +120,21 @@ void GeodesyBatch::EndLine(std::string_view line, std::size_t lineBytes) {
     if (!options.csv && !options.numbered && lineBytes <= kMaxLineBytes) {
         double a = 0.0, b = 0.0;
         std::size_t restAt = 0;
-        if (cli::ReadPlainPair(line, a, b, restAt) && cli::InRange(row.input, a, b)) {
+        double height = 0.0;
+        if (cli::ReadPlainPair(line, a, b, restAt) && cli::InRange(row.input, a, b) &&
+            (!readsHeight || cli::ReadHeight(line.substr(restAt), ' ', '.', height))) {
             std::string_view rest = line.substr(restAt);
             while (!rest.empty() && cli::IsBlank(rest.back())) {
                 rest.remove_suffix(1);
             }
-            Pending entry{Pending::Kind::Point, ' ', texts.size(), 0, texts.size(), rest.size()};
+            Pending entry{Pending::Kind::Point, ' ',         '.',       texts.size(), 0,
+                          texts.size(),         rest.size(), lineNumber};
             if (!rest.empty()) {
                 texts.append(rest.data(), rest.size());
             }
+            heights.push_back(height);
             first.push_back(a);
             second.push_back(b);
-            pointLines.push_back(lineNumber);
             pending.push_back(entry);
             if (writeEachLine || pending.size() >= kBlockLines) {
                 ComputeBlock();
@@ -137,15 +142,75 @@ void GeodesyBatch::EndLine(std::string_view line, std::size_t lineBytes) {
             return;
         }
     }
+    ReadLine(line, lineBytes);
+    if (writeEachLine || pending.size() >= kBlockLines) {
+        ComputeBlock();
+    }
+}
+
+// Every line the plain reading above does not take.
+void GeodesyBatch::ReadLine(std::string_view line, std::size_t lineBytes) {
+    // A spreadsheet's UTF-8 export starts with a byte order mark: no part of the first line.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (lineNumber == 1 && line.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        line.remove_prefix(kByteOrderMark.size());
+        lineBytes -= kByteOrderMark.size();
+    }
     LineFields fields;
-    if (lineBytes <= kMaxLineBytes) {
-        fields = cli::SplitLine(line, options);
-    }
     PointText point;
-    if (fields.kind == LineFields::Kind::Fields) {
-        point = cli::ReadPoint(row.input, fields.first, fields.second);
+    if (lineBytes <= kMaxLineBytes) {
+        const bool header = options.csv && !contentSeen && !cli::TrimBlanks(line).empty() &&
+                            !cli::IsComment(line) && cli::IsHeaderRow(line);
+        if (header || cli::IsComment(line)) {
+            contentSeen = contentSeen || header;
+            pending.push_back(
+                {Pending::Kind::Verbatim, ' ', '.', 0, 0, texts.size(), line.size(), lineNumber});
+            texts.append(line.data(), line.size());
+            return;
+        }
+        if (!options.csv) {
+            fields = cli::SplitLine(line, options, ' ');
+        } else if (const std::string separators = cli::CsvSeparators(line); separators.empty()) {
+            fields.kind =
+                cli::TrimBlanks(line).empty() ? LineFields::Kind::Blank : LineFields::Kind::Malformed;
+        } else {
+            // The first separator whose fields give a point; a line with none is refused as it
+            // reads with the first.
+            for (std::size_t k = 0; k < separators.size(); ++k) {
+                LineFields tried = cli::SplitLine(line, options, separators[k]);
+                PointText read;
+                if (tried.kind == LineFields::Kind::Fields) {
+                    read = cli::ReadPoint(row.input, tried.first, tried.second);
+                }
+                if (k == 0 || read.kind == PointText::Kind::Point) {
+                    fields = tried;
+                    point = read;
+                }
+                if (read.kind == PointText::Kind::Point) {
+                    break;
+                }
+            }
+        }
+        if (fields.kind == LineFields::Kind::Fields && !options.csv) {
+            point = cli::ReadPoint(row.input, fields.first, fields.second);
+        }
     }
-    Pending entry{Pending::Kind::Point, fields.separator, texts.size(), fields.number.size(), 0, 0};
+    if (fields.kind != LineFields::Kind::Blank) {
+        contentSeen = true;
+    }
+    Pending entry{Pending::Kind::Point,
+                  fields.separator,
+                  point.decimalMark,
+                  texts.size(),
+                  fields.number.size(),
+                  0,
+                  0,
+                  lineNumber};
+    double height = 0.0;
+    if (point.kind == PointText::Kind::Point && readsHeight &&
+        !cli::ReadHeight(fields.rest, fields.separator, point.decimalMark, height)) {
+        point.kind = PointText::Kind::Malformed;
+    }
     if (fields.kind == LineFields::Kind::Blank) {
         entry.kind = Pending::Kind::Blank;
     } else if (fields.kind == LineFields::Kind::Malformed || point.kind != PointText::Kind::Point) {
@@ -168,12 +233,9 @@ void GeodesyBatch::EndLine(std::string_view line, std::size_t lineBytes) {
         }
         first.push_back(point.first);
         second.push_back(point.second);
-        pointLines.push_back(lineNumber);
+        heights.push_back(height);
     }
     pending.push_back(entry);
-    if (writeEachLine || pending.size() >= kBlockLines) {
-        ComputeBlock();
-    }
 }
 
 char* GeodesyBatch::RoomFor(std::size_t bytes) {
@@ -185,13 +247,15 @@ char* GeodesyBatch::RoomFor(std::size_t bytes) {
 
 void GeodesyBatch::ComputeBlock() {
     const std::size_t points = first.size();
-    row.compute(options, first.data(), second.data(), resultA.data(), resultB.data(), outside.data(), points);
-    for (std::size_t i = 0; i < points; ++i) {
-        if (outside[i] != 0 && ++outsideLines <= kWarnedLines) {
-            err << "line " + std::to_string(pointLines[i]) +
-                       ": warning: " + cli::OutsideAreasMessage(outside[i]) + '\n';
-        }
+    if (row.input == cli::InputKind::Geographic) {
+        CheckArea(first.data(), second.data());
     }
+    row.compute(options, first.data(), second.data(), heights.data(), resultA.data(), resultB.data(),
+                outside.data(), points);
+    if (row.input == cli::InputKind::Grid) {
+        CheckArea(resultA.data(), resultB.data());
+    }
+    WarnOutsideTheDatumAreas();
     std::size_t next = 0;
     for (const Pending& entry : pending) {
         char* out = RoomFor(answerRoom + entry.numberLength + entry.restLength);
@@ -202,7 +266,8 @@ void GeodesyBatch::ComputeBlock() {
                 out += entry.numberLength;
                 *out++ = entry.separator;
             }
-            out = cli::PutNumbers(out, options, entry.separator, resultA[next], resultB[next]);
+            out = cli::PutNumbers(out, options, entry.separator, entry.decimalMark, resultA[next],
+                                  resultB[next]);
             ++next;
             if (entry.restLength > 0) {
                 std::memcpy(out, texts.data() + entry.rest, entry.restLength);
@@ -210,6 +275,10 @@ void GeodesyBatch::ComputeBlock() {
             }
             break;
         case Pending::Kind::Blank:
+            break;
+        case Pending::Kind::Verbatim:
+            std::memcpy(out, texts.data() + entry.rest, entry.restLength);
+            out += entry.restLength;
             break;
         case Pending::Kind::Error:
             std::memcpy(out, cli::kErrorAnswer, sizeof cli::kErrorAnswer - 1);
@@ -225,8 +294,32 @@ void GeodesyBatch::ComputeBlock() {
     pending.clear();
     first.clear();
     second.clear();
-    pointLines.clear();
+    heights.clear();
     texts.clear();
+}
+
+void GeodesyBatch::CheckArea(const double* latitude, const double* longitude) {
+    std::size_t next = 0;
+    for (const Pending& entry : pending) {
+        if (entry.kind == Pending::Kind::Point) {
+            areaWarnings.Check(entry.line, {}, latitude[next], longitude[next], err);
+            ++next;
+        }
+    }
+}
+
+void GeodesyBatch::WarnOutsideTheDatumAreas() {
+    std::size_t next = 0;
+    for (const Pending& entry : pending) {
+        if (entry.kind != Pending::Kind::Point) {
+            continue;
+        }
+        if (outside[next] != 0 && ++outsideLines <= kWarnedLines) {
+            err << "line " + std::to_string(entry.line) +
+                       ": warning: " + cli::OutsideAreasMessage(outside[next]) + '\n';
+        }
+        ++next;
+    }
 }
 
 void GeodesyBatch::Flush() {

@@ -3,6 +3,7 @@
 // blocks.
 #pragma once
 
+#include "Host/Tools/AreaWarning.hpp"
 #include "Host/Tools/GeodesyVerbs.hpp"
 
 #include <cstddef>
@@ -41,19 +42,26 @@ public:
 private:
     // A line read and waiting for its block to be computed: where its texts lie in `texts`.
     struct Pending {
-        enum class Kind { Point, Blank, Error };
+        enum class Kind { Point, Blank, Error, Verbatim }; // Verbatim: the line as it came, in `rest`
         Kind kind;
         char separator;     // between the answer's fields
+        char decimalMark;   // of the answer's numbers
         std::size_t number; // offset of the point number in `texts`
         std::size_t numberLength;
         std::size_t rest; // offset of what follows the coordinates
         std::size_t restLength;
+        long long line;
     };
 
     void EndLine(std::string_view line, std::size_t lineBytes);
+    void ReadLine(std::string_view line, std::size_t lineBytes);
     void AppendPartial(const char* data, std::size_t size);
     void ComputeBlock();
     void Flush();
+    void CheckArea(const double* latitude, const double* longitude);
+    // A warning for each pending point in none of the datum transformations' areas, the first
+    // kWarnedLines by line and the rest counted.
+    void WarnOutsideTheDatumAreas();
     char* RoomFor(std::size_t bytes);
 
     GeodesyOptions options;
@@ -66,16 +74,19 @@ private:
     std::size_t answerBytes = 0;
     std::vector<Pending> pending;
     std::vector<double> first, second;    // the pending points' coordinates, as read
+    std::vector<double> heights;          // and their heights, 0 unless read
     std::vector<double> resultA, resultB; // and their answers
     std::vector<unsigned char> outside;   // and the datum's notes on them
-    std::vector<long long> pointLines;    // the pending points' line numbers
     long long outsideLines = 0;           // lines with a point outside the datum's areas so far
     std::string texts;
     std::string partial;          // the start of a line that has not ended yet, cut at the line limit
     std::size_t partialBytes = 0; // its whole length so far
     bool afterCr = false;         // the last piece ended with CR: a LF right after belongs to it
     long long lineNumber = 0;
+    bool contentSeen = false; // a line other than blanks and comments has come
     bool badLine = false;
+    bool readsHeight;
+    cli::AreaWarnings areaWarnings;
     bool writeFailed = false;
 };
 

@@ -15,20 +15,35 @@
 
 namespace nordlint::host {
 
-enum class GeodesyVerb { Convergence, Krovak, KrovakInverse };
+enum class GeodesyVerb { Convergence, Krovak, KrovakInverse, Scale };
 
 // False for a name that is not a geodesy verb.
 bool FindGeodesyVerb(std::string_view name, GeodesyVerb& verb);
+
+// The order and signs of grid coordinates, each named as the EPSG code of its system has it.
+enum class AxisOrder {
+    EastNorth,       // EPSG:5514: EAST NORTH, -Y -X
+    WestingSouthing, // the classical Czech Y X, both positive
+    SouthingWesting, // EPSG:5513: X Y, both positive
+};
 
 // How a verb reads and writes, from its options.
 struct GeodesyOptions {
     GeodesyVerb verb = GeodesyVerb::Krovak;
     bool etrs89 = false; // --from etrs89 or --to etrs89, as the verb has it
     int via = -1;        // --via: the index of the transformation in the datum table; -1 chosen per point
-    bool yx = false;
+    AxisOrder axes = AxisOrder::EastNorth;
     bool numbered = false;
     bool csv = false;
+    bool dms = false;      // the answer's latitude and longitude in degrees, minutes and seconds
+    bool combined = false; // the scale factor with the height's reduction to the ellipsoid
 };
+
+// Whether each point comes with a height: the field after its coordinates, which still passes
+// through after the answer.
+inline bool ReadsHeight(const GeodesyOptions& options) {
+    return options.combined;
+}
 
 namespace cli {
 
@@ -36,12 +51,14 @@ namespace cli {
 // ±180, or a grid point in metres, any finite one.
 enum class InputKind { Geographic, Grid };
 
-// The verb's computation over a block of points, in place: (first, second) in, the answer's
-// numbers out (a verb with one number leaves `b` alone). The four arrays do not overlap. `outside`
-// gets a note for each point as the datum blocks give it (Geodesy/Datum.hpp): 0, or 1 + the index
-// of the transformation taken for a point in none of their areas.
-using Computation = void (*)(const GeodesyOptions& options, double* first, double* second, double* a,
-                             double* b, unsigned char* outside, std::size_t count);
+// The verb's computation over a block of points, in place: (first, second) in, with each point's
+// height when ReadsHeight (0 otherwise), the answer's numbers out (a verb with one number leaves `b`
+// alone). The arrays do not overlap. `outside` gets a note for each point as the datum blocks give
+// it (Geodesy/Datum.hpp): 0, or 1 + the index of the transformation taken for a point in none of
+// their areas.
+using Computation = void (*)(const GeodesyOptions& options, double* first, double* second,
+                             const double* height, double* a, double* b, unsigned char* outside,
+                             std::size_t count);
 
 struct VerbRow {
     GeodesyVerb verb;
@@ -58,8 +75,8 @@ using VerbSet = unsigned;
 constexpr VerbSet VerbBit(GeodesyVerb verb) {
     return 1u << static_cast<unsigned>(verb);
 }
-constexpr VerbSet kAllVerbs =
-    VerbBit(GeodesyVerb::Convergence) | VerbBit(GeodesyVerb::Krovak) | VerbBit(GeodesyVerb::KrovakInverse);
+constexpr VerbSet kAllVerbs = VerbBit(GeodesyVerb::Convergence) | VerbBit(GeodesyVerb::Krovak) |
+                              VerbBit(GeodesyVerb::KrovakInverse) | VerbBit(GeodesyVerb::Scale);
 
 // Takes an option into `options`, with its argument (empty for a switch). Gives "" when it took it,
 // otherwise what the option takes, for the message ("--from takes etrs89, got ...").
@@ -71,8 +88,7 @@ struct OptionRow {
     const char* argument; // the word that follows it in --help and the docs ("etrs89"), nullptr for a switch
     bool linesOnly;       // only for lines on standard input, not for a point given as arguments
     TakeOption take;
-    const char* help;              // --help's note
-    const char* example = nullptr; // an argument it takes, where `argument` names what it is ("CODE")
+    const char* help; // --help's note
 };
 
 // In --help's order.
@@ -95,11 +111,25 @@ struct OperandNames {
 };
 OperandNames Operands(const GeodesyOptions& options);
 
+// The axis orders by name ("EPSG:5514", "YX", "EPSG:5513"), in --help's order.
+struct AxisOrderRow {
+    AxisOrder order;
+    const char* name;
+    OperandNames operands;
+};
+struct AxisOrderRows {
+    const AxisOrderRow* begin() const;
+    const AxisOrderRow* end() const;
+};
+
 // The option as --help and the docs write it: "--from etrs89", "--csv".
 std::string OptionUsage(const OptionRow& row);
 
 // The verbs of `verbs`, as a list in words: "convergence, krovak".
 std::string VerbList(VerbSet verbs);
+
+// Why these options cannot go together, "" when they can.
+std::string OptionConflict(const GeodesyOptions& options);
 
 } // namespace cli
 } // namespace nordlint::host

@@ -2,36 +2,49 @@
 
 #include "Geodesy/Datum.hpp"
 #include "Geodesy/KrovakBlock.hpp"
+#include "Geodesy/KrovakScale.hpp"
 
 #include <cstring>
-#include <vector>
 
 namespace nordlint::host::cli {
 namespace {
 
-// Y X (westing, southing) and EAST NORTH are each other's negatives, both ways.
-void TurnAxes(const GeodesyOptions& options, double* first, double* second, std::size_t count) {
-    if (!options.yx) {
-        return;
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        first[i] = -first[i];
-        second[i] = -second[i];
-    }
-}
-
-// ETRS89 input to S-JTSK's own latitude and longitude, in place (the datum block may not write over
-// its input: `a` and `b`, the answer's room, hold the shifted points meanwhile).
+// ETRS89 input to S-JTSK's own latitude and longitude, in place, each point by the transformation
+// the options name or its own (the datum block may not write over its input: `a` and `b`, the
+// answer's room, hold the shifted points meanwhile).
 void FromEtrs89(const GeodesyOptions& options, double* latitude, double* longitude, double* a, double* b,
                 unsigned char* outside, std::size_t count) {
+    std::memset(outside, 0, count);
+    if (!options.etrs89) {
+        return;
+    }
     Etrs89ToSjtskBlock(latitude, longitude, a, b, outside, count, options.via);
     std::memcpy(latitude, a, count * sizeof(double));
     std::memcpy(longitude, b, count * sizeof(double));
 }
 
+// The grid point as EAST NORTH from the order the options name, in place: Y X (westing,
+// southing) are -EAST -NORTH, and X Y the same the other way round.
+void ToEastNorth(const GeodesyOptions& options, double* first, double* second, std::size_t count) {
+    if (options.axes == AxisOrder::EastNorth) {
+        return;
+    }
+    const bool swap = options.axes == AxisOrder::SouthingWesting;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double a = -first[i], b = -second[i];
+        first[i] = swap ? b : a;
+        second[i] = swap ? a : b;
+    }
+}
+
+// The way back: EAST NORTH to the order the options name. The same steps undo themselves.
+void FromEastNorth(const GeodesyOptions& options, double* east, double* north, std::size_t count) {
+    ToEastNorth(options, east, north, count);
+}
+
 } // namespace
 
-void ComputeConvergence(const GeodesyOptions& options, double* latitude, double* longitude,
+void ComputeConvergence(const GeodesyOptions& options, double* latitude, double* longitude, const double*,
                         double* convergence, double*, unsigned char* outside, std::size_t count) {
     std::memset(outside, 0, count);
     if (options.etrs89) {
@@ -42,26 +55,38 @@ void ComputeConvergence(const GeodesyOptions& options, double* latitude, double*
     GridConvergenceBlock(latitude, longitude, convergence, count);
 }
 
-void ComputeKrovak(const GeodesyOptions& options, double* latitude, double* longitude, double* east,
-                   double* north, unsigned char* outside, std::size_t count) {
-    std::memset(outside, 0, count);
-    if (options.etrs89) {
-        FromEtrs89(options, latitude, longitude, east, north, outside, count);
-    }
+void ComputeKrovak(const GeodesyOptions& options, double* latitude, double* longitude, const double*,
+                   double* east, double* north, unsigned char* outside, std::size_t count) {
+    FromEtrs89(options, latitude, longitude, east, north, outside, count);
     ProjectKrovakBlock(latitude, longitude, east, north, count);
-    TurnAxes(options, east, north, count);
+    FromEastNorth(options, east, north, count);
 }
 
-void ComputeKrovakInverse(const GeodesyOptions& options, double* east, double* north, double* latitude,
-                          double* longitude, unsigned char* outside, std::size_t count) {
+void ComputeKrovakInverse(const GeodesyOptions& options, double* east, double* north, const double*,
+                          double* latitude, double* longitude, unsigned char* outside, std::size_t count) {
     std::memset(outside, 0, count);
-    TurnAxes(options, east, north, count);
+    ToEastNorth(options, east, north, count);
     UnprojectKrovakBlock(east, north, latitude, longitude, count);
     if (options.etrs89) {
         // The grid point's room, no longer needed, holds S-JTSK's latitude and longitude meanwhile.
         std::memcpy(east, latitude, count * sizeof(double));
         std::memcpy(north, longitude, count * sizeof(double));
         SjtskToEtrs89Block(east, north, latitude, longitude, outside, count, options.via);
+    }
+}
+
+void ComputeScale(const GeodesyOptions& options, double* latitude, double* longitude, const double* height,
+                  double* scale, double* unused, unsigned char* outside, std::size_t count) {
+    FromEtrs89(options, latitude, longitude, scale, unused, outside, count);
+    for (std::size_t i = 0; i < count; ++i) {
+        scale[i] = KrovakScaleFactor(latitude[i], longitude[i]);
+    }
+    if (options.combined) {
+        // A distance measured at height H shrinks onto the ellipsoid by R/(R + H), then to the grid.
+        for (std::size_t i = 0; i < count; ++i) {
+            const double radius = BesselMeanRadius(latitude[i]);
+            scale[i] *= radius / (radius + height[i]);
+        }
     }
 }
 

@@ -11,11 +11,14 @@ namespace nordlint::host::cli {
 
 // Each is a Computation: (first, second) in, which the datum shift may overwrite, the answer out.
 void ComputeConvergence(const GeodesyOptions& options, double* latitude, double* longitude,
-                        double* convergence, double* unused, unsigned char* outside, std::size_t count);
-void ComputeKrovak(const GeodesyOptions& options, double* latitude, double* longitude, double* east,
-                   double* north, unsigned char* outside, std::size_t count);
-void ComputeKrovakInverse(const GeodesyOptions& options, double* east, double* north, double* latitude,
-                          double* longitude, unsigned char* outside, std::size_t count);
+                        const double* height, double* convergence, double* unused, unsigned char* outside,
+                        std::size_t count);
+void ComputeKrovak(const GeodesyOptions& options, double* latitude, double* longitude, const double* height,
+                   double* east, double* north, unsigned char* outside, std::size_t count);
+void ComputeKrovakInverse(const GeodesyOptions& options, double* east, double* north, const double* height,
+                          double* latitude, double* longitude, unsigned char* outside, std::size_t count);
+void ComputeScale(const GeodesyOptions& options, double* latitude, double* longitude, const double* height,
+                  double* scale, double* unused, unsigned char* outside, std::size_t count);
 
 // The message for a point whose note from a computation is `outside` (not 0): in no area of the
 // transformations, and which one it took.

@@ -538,6 +538,10 @@ std::string Decimal(double value) {
 TEST(GeodesyDatumTable, DocsListTheTransformationsOfTheCode) {
     std::string docs;
     ASSERT_TRUE(nordlint::testing::ReadDisk("docs/cli.md", docs)) << "run from the source folder";
+    // The datum's section alone: other tables name EPSG codes too.
+    const std::size_t section = docs.find("\n## The datum\n");
+    ASSERT_NE(section, std::string::npos);
+    docs = docs.substr(section, docs.find("\n## ", section + 1) - section);
     std::size_t rows = 0;
     for (std::size_t at = docs.find("\n| `EPSG:"); at != std::string::npos;
          at = docs.find("\n| `EPSG:", at + 1)) {
