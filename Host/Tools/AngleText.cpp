@@ -2,6 +2,7 @@
 
 #include "Host/System/NumberText.hpp"
 #include "Host/Tools/InputText.hpp"
+#include "Host/Tools/NumberReading.hpp"
 
 #include <cmath>
 #include <cstdint>
@@ -44,28 +45,37 @@ struct Part {
 
 Part ScanPart(std::string_view text, std::size_t at) {
     Part part;
-    std::size_t i = at;
-    while (i < text.size() && IsDigit(text[i])) {
-        ++i;
-    }
-    if (i == at) {
+    if (at >= text.size() || !IsDigit(text[at])) {
         return part;
     }
-    if (i + 1 < text.size() && (text[i] == '.' || text[i] == ',') && IsDigit(text[i + 1])) {
-        part.decimalMark = text[i];
-        ++i;
+    const char* const start = text.data() + at;
+    const char* const end = text.data() + text.size();
+    const char* stop = ScanPlainDecimal(start, end, part.value, part.decimalMark);
+    if (stop == nullptr) {
+        // More digits than the shortcut reads exactly: the long way.
+        std::size_t i = at;
         while (i < text.size() && IsDigit(text[i])) {
             ++i;
         }
+        if (i + 1 < text.size() && (text[i] == '.' || text[i] == ',') && IsDigit(text[i + 1])) {
+            part.decimalMark = text[i++];
+            while (i < text.size() && IsDigit(text[i])) {
+                ++i;
+            }
+        }
+        std::string number(text.substr(at, i - at));
+        if (part.decimalMark == ',') {
+            number[number.find(',')] = '.';
+        }
+        if (!ParseReal(number, part.value)) {
+            return part;
+        }
+        stop = text.data() + i;
+    } else if (part.decimalMark != 0 && stop[-1] == part.decimalMark) {
+        // A mark without digits after it belongs to what follows (50.d is no angle).
+        return Part{};
     }
-    std::string number(text.substr(at, i - at));
-    if (part.decimalMark == ',') {
-        number[number.find(',')] = '.';
-    }
-    if (!ParseReal(number, part.value)) {
-        return part;
-    }
-    part.end = i;
+    part.end = static_cast<std::size_t>(stop - text.data());
     return part;
 }
 
