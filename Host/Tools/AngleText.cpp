@@ -180,6 +180,42 @@ std::size_t ScanAngle(std::string_view text, AngleText& angle) {
     return at;
 }
 
+const char* ScanCompactDms(const char* at, const char* const end, AngleText& angle) {
+    double parts[3];
+    char marks[3];
+    for (int k = 0; k < 3; ++k) {
+        if (at == end || !IsDigit(*at)) {
+            return nullptr;
+        }
+        at = ScanPlainDecimal(at, end, parts[k], marks[k]);
+        if (at == nullptr || at == end || (k < 2 && marks[k] != 0) || (k > 0 && !(parts[k] < 60.0))) {
+            return nullptr;
+        }
+        if (k == 0) {
+            if (*at == 'd') {
+                ++at;
+            } else if (end - at >= 2 && at[0] == kDegreeMarks[0][0] && at[1] == kDegreeMarks[0][1]) {
+                at += 2;
+            } else {
+                return nullptr;
+            }
+        } else if (*at++ != (k == 1 ? '\'' : '"')) {
+            return nullptr;
+        }
+    }
+    if (at == end || !IsHemisphere(*at) || (at + 1 != end && !IsBlank(at[1]))) {
+        return nullptr;
+    }
+    if (marks[2] != 0 && at[-2] == marks[2]) {
+        return nullptr; // a mark without digits after it
+    }
+    angle.hemisphere = *at++;
+    angle.decimalMark = marks[2];
+    angle.marked = true;
+    angle.degrees = parts[0] + parts[1] / 60.0 + parts[2] / 3600.0;
+    return at;
+}
+
 char* WriteDms(char* p, double degrees, bool latitude, char decimalMark) {
     constexpr double kUnitsPerSecond = 1e5; // 10^kSecondDecimals
     static_assert(kSecondDecimals == 5, "kUnitsPerSecond follows the decimals");

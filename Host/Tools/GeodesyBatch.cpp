@@ -1,5 +1,6 @@
 #include "Host/Tools/GeodesyBatch.hpp"
 
+#include "Host/Tools/AngleText.hpp"
 #include "Host/Tools/AnswerText.hpp"
 #include "Host/Tools/ExitStatus.hpp"
 #include "Host/Tools/InputText.hpp"
@@ -114,9 +115,12 @@ void GeodesyBatch::EndLine(std::string_view line, std::size_t lineBytes) {
         line.remove_prefix(kByteOrderMark.size());
         lineBytes -= kByteOrderMark.size();
     }
-    const bool plain = lineBytes <= kMaxLineBytes && (options.csv        ? TakePlainCsv(line)
-                                                      : options.numbered ? false
-                                                                         : TakePlainPair(line));
+    // The shortcuts first; the general reading takes what they do not.
+    bool plain = false;
+    if (lineBytes <= kMaxLineBytes) {
+        plain = options.csv ? TakePlainCsv(line)
+                            : !options.numbered && (TakePlainPair(line) || TakePlainDms(line));
+    }
     if (!plain) {
         ReadLine(line, lineBytes);
     }
@@ -153,6 +157,43 @@ bool GeodesyBatch::TakePlainPair(std::string_view line) {
         return false;
     }
     AddPoint(a, b, height, ' ', decimalMark, {}, line.substr(restAt));
+    return true;
+}
+
+// Degrees, minutes and seconds as most lists have them, "50°04'31.8"N 14°26'16.08"E" and what follows,
+// read as ScanAngle reads them; false for any other line, which ReadLine then reads the same way.
+bool GeodesyBatch::TakePlainDms(std::string_view line) {
+    if (row.input != cli::InputKind::Geographic) {
+        return false;
+    }
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    cli::AngleText angles[2];
+    for (cli::AngleText& angle : angles) {
+        while (p < end && cli::IsBlank(*p)) {
+            ++p;
+        }
+        p = cli::ScanCompactDms(p, end, angle);
+        if (p == nullptr) {
+            return false;
+        }
+    }
+    const char latitudeLetter = angles[0].hemisphere, longitudeLetter = angles[1].hemisphere;
+    if (!(latitudeLetter == 'N' || latitudeLetter == 'S') ||
+        !(longitudeLetter == 'E' || longitudeLetter == 'W') ||
+        (angles[0].decimalMark != 0 && angles[1].decimalMark != 0 &&
+         angles[0].decimalMark != angles[1].decimalMark)) {
+        return false;
+    }
+    const double a = latitudeLetter == 'S' ? -angles[0].degrees : angles[0].degrees;
+    const double b = longitudeLetter == 'W' ? -angles[1].degrees : angles[1].degrees;
+    const char decimalMark = angles[0].decimalMark == ',' || angles[1].decimalMark == ',' ? ',' : '.';
+    const std::string_view rest = line.substr(static_cast<std::size_t>(p - line.data()));
+    double height = 0.0;
+    if (!cli::InRange(row.input, a, b) || (readsHeight && !cli::ReadHeight(rest, ' ', decimalMark, height))) {
+        return false;
+    }
+    AddPoint(a, b, height, ' ', decimalMark, {}, rest);
     return true;
 }
 

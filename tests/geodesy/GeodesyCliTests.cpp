@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -958,6 +959,17 @@ const ShortcutCase kShortcutCases[] = {
     {"TooManyDigits", "50.07550000000001;14"},
     {"Comment", "#50;14"},
     {"OutsideCsv", "50;181"},
+    {"Dms", "50\xC2\xB0"
+            "04'31.8\"N 14\xC2\xB0"
+            "26'16.08\"E"},
+    {"DmsCommasAndRest", "50d04'31,8\"N 14d26'16,08\"E 305"},
+    {"DmsSouthWest", "50d04'31.8\"S 14d26'16.08\"W"},
+    {"DmsSixtyMinutes", "50d60'00\"N 14d0'0\"E"},
+    {"DmsSwapped", "14d26'16.08\"E 50d04'31.8\"N"},
+    {"DmsMarkWithoutDigits", "50d04'31.\"N 14d0'0\"E"},
+    {"DmsLetterAndMore", "50d04'31.8\"N 14d0'0\"Ex"},
+    {"DmsMixedMarks", "50d04'31,8\"N 14d0'0.5\"E"},
+    {"DmsOutside", "91d0'0\"N 14d0'0\"E"},
 };
 
 void PrintTo(const ShortcutCase& c, std::ostream* os) {
@@ -1015,6 +1027,42 @@ TEST_P(GeodesyCliShortcut, BlankLinesReadAsTheGeneralWayReadsThem) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, GeodesyCliShortcut, ::testing::ValuesIn(kShortcutCases),
                          [](const ::testing::TestParamInfo<ShortcutCase>& info) { return info.param.name; });
+
+} // namespace
+} // namespace nordlint::host
+
+namespace nordlint::host {
+namespace {
+
+// docs/cli.md: a round trip through --from etrs89 and --to etrs89, the printed answers and all,
+// comes back 5.8 mm off at the median and 6.8 mm at most, on a grid over the area and a margin
+// (47.5-51.3 N, 11.8-22.8 E, where bench_cli_throughput's points lie).
+TEST(GeodesyCliEtrs89, RoundTripComesBackAsTheDocsSay) {
+    std::string points;
+    for (int i = 0; i <= 190; ++i) {
+        for (int j = 0; j <= 220; ++j) {
+            points += FormatFixed(47.5 + 0.02 * i, 7) + ' ' + FormatFixed(11.8 + 0.05 * j, 7) + '\n';
+        }
+    }
+    std::istringstream in(points);
+    std::ostringstream grid, err;
+    ASSERT_EQ(RunGeodesyVerb("krovak", {"--from", "etrs89"}, in, grid, err), 0) << err.str();
+    std::istringstream gridIn(grid.str());
+    std::ostringstream back;
+    ASSERT_EQ(RunGeodesyVerb("krovak-inverse", {"--to", "etrs89"}, gridIn, back, err), 0) << err.str();
+    std::istringstream a(points), b(back.str());
+    std::vector<double> millimetres;
+    double lat = 0.0, lon = 0.0, lat2 = 0.0, lon2 = 0.0;
+    while (a >> lat >> lon && b >> lat2 >> lon2) {
+        const double dNorth = (lat2 - lat) * 111320.0,
+                     dEast = (lon2 - lon) * 111320.0 * std::cos(lat * M_PI / 180.0);
+        millimetres.push_back(std::hypot(dNorth, dEast) * 1000.0);
+    }
+    ASSERT_EQ(millimetres.size(), 191u * 221u);
+    std::sort(millimetres.begin(), millimetres.end());
+    EXPECT_EQ(FormatFixed(millimetres[millimetres.size() / 2], 1), "5.8");
+    EXPECT_EQ(FormatFixed(millimetres.back(), 1), "6.8");
+}
 
 } // namespace
 } // namespace nordlint::host
