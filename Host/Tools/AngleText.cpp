@@ -2,6 +2,7 @@
 
 #include "Host/System/NumberText.hpp"
 #include "Host/Tools/InputText.hpp"
+#include "Host/Tools/NumberReading.hpp"
 
 #include <cmath>
 #include <cstdint>
@@ -44,28 +45,37 @@ struct Part {
 
 Part ScanPart(std::string_view text, std::size_t at) {
     Part part;
-    std::size_t i = at;
-    while (i < text.size() && IsDigit(text[i])) {
-        ++i;
-    }
-    if (i == at) {
+    if (at >= text.size() || !IsDigit(text[at])) {
         return part;
     }
-    if (i + 1 < text.size() && (text[i] == '.' || text[i] == ',') && IsDigit(text[i + 1])) {
-        part.decimalMark = text[i];
-        ++i;
+    const char* const start = text.data() + at;
+    const char* const end = text.data() + text.size();
+    const char* stop = ScanPlainDecimal(start, end, part.value, part.decimalMark);
+    if (stop == nullptr) {
+        // More digits than the shortcut reads exactly: the long way.
+        std::size_t i = at;
         while (i < text.size() && IsDigit(text[i])) {
             ++i;
         }
+        if (i + 1 < text.size() && (text[i] == '.' || text[i] == ',') && IsDigit(text[i + 1])) {
+            part.decimalMark = text[i++];
+            while (i < text.size() && IsDigit(text[i])) {
+                ++i;
+            }
+        }
+        std::string number(text.substr(at, i - at));
+        if (part.decimalMark == ',') {
+            number[number.find(',')] = '.';
+        }
+        if (!ParseReal(number, part.value)) {
+            return part;
+        }
+        stop = text.data() + i;
+    } else if (part.decimalMark != 0 && stop[-1] == part.decimalMark) {
+        // A mark without digits after it belongs to what follows (50.d is no angle).
+        return Part{};
     }
-    std::string number(text.substr(at, i - at));
-    if (part.decimalMark == ',') {
-        number[number.find(',')] = '.';
-    }
-    if (!ParseReal(number, part.value)) {
-        return part;
-    }
-    part.end = i;
+    part.end = static_cast<std::size_t>(stop - text.data());
     return part;
 }
 
@@ -167,6 +177,42 @@ std::size_t ScanAngle(std::string_view text, AngleText& angle) {
     const double magnitude = parts[0].value + parts[1].value / 60.0 + parts[2].value / 3600.0;
     angle.degrees = negative ? -magnitude : magnitude;
     angle.hemisphere = prefix != 0 ? prefix : suffix;
+    return at;
+}
+
+const char* ScanCompactDms(const char* at, const char* const end, AngleText& angle) {
+    double parts[3];
+    char marks[3];
+    for (int k = 0; k < 3; ++k) {
+        if (at == end || !IsDigit(*at)) {
+            return nullptr;
+        }
+        at = ScanPlainDecimal(at, end, parts[k], marks[k]);
+        if (at == nullptr || at == end || (k < 2 && marks[k] != 0) || (k > 0 && !(parts[k] < 60.0))) {
+            return nullptr;
+        }
+        if (k == 0) {
+            if (*at == 'd') {
+                ++at;
+            } else if (end - at >= 2 && at[0] == kDegreeMarks[0][0] && at[1] == kDegreeMarks[0][1]) {
+                at += 2;
+            } else {
+                return nullptr;
+            }
+        } else if (*at++ != (k == 1 ? '\'' : '"')) {
+            return nullptr;
+        }
+    }
+    if (at == end || !IsHemisphere(*at) || (at + 1 != end && !IsBlank(at[1]))) {
+        return nullptr;
+    }
+    if (marks[2] != 0 && at[-2] == marks[2]) {
+        return nullptr; // a mark without digits after it
+    }
+    angle.hemisphere = *at++;
+    angle.decimalMark = marks[2];
+    angle.marked = true;
+    angle.degrees = parts[0] + parts[1] / 60.0 + parts[2] / 3600.0;
     return at;
 }
 

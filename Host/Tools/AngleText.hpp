@@ -22,6 +22,11 @@ struct AngleText {
 // seconds lie below 60 and only the last part may have a fraction; no exponent, no sign with a letter.
 std::size_t ScanAngle(std::string_view text, AngleText& angle);
 
+// The compact form alone, D°M'S"H or DdM'S"H with an integer D and M, S with a point or a comma, a
+// hemisphere letter right behind, read as ScanAngle reads it: its end in [at, end) (followed by
+// the end or a blank), or nullptr for anything else. A shortcut for the usual line.
+const char* ScanCompactDms(const char* at, const char* end, AngleText& angle);
+
 // Decimals of the seconds in an answer: 0.00001" is 0.3 mm on the ground.
 constexpr int kSecondDecimals = 5;
 

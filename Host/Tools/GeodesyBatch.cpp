@@ -1,13 +1,13 @@
 #include "Host/Tools/GeodesyBatch.hpp"
 
-#include "Host/Tools/VerbComputation.hpp"
-
+#include "Host/Tools/AngleText.hpp"
 #include "Host/Tools/AnswerText.hpp"
 #include "Host/Tools/ExitStatus.hpp"
 #include "Host/Tools/InputText.hpp"
 #include "Host/Tools/LineFields.hpp"
 #include "Host/Tools/NumberReading.hpp"
 #include "Host/Tools/PointText.hpp"
+#include "Host/Tools/VerbComputation.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -117,45 +117,159 @@ void GeodesyBatch::AppendPartial(const char* data, std::size_t size) {
 
 void GeodesyBatch::EndLine(std::string_view line, std::size_t lineBytes) {
     ++lineNumber;
-    if (!options.csv && !options.numbered && lineBytes <= kMaxLineBytes) {
-        double a = 0.0, b = 0.0;
-        std::size_t restAt = 0;
-        double height = 0.0;
-        if (cli::ReadPlainPair(line, a, b, restAt) && cli::InRange(row.input, a, b) &&
-            (!readsHeight || cli::ReadHeight(line.substr(restAt), ' ', '.', height))) {
-            std::string_view rest = line.substr(restAt);
-            while (!rest.empty() && cli::IsBlank(rest.back())) {
-                rest.remove_suffix(1);
-            }
-            Pending entry{Pending::Kind::Point, ' ',         '.',       texts.size(), 0,
-                          texts.size(),         rest.size(), lineNumber};
-            if (!rest.empty()) {
-                texts.append(rest.data(), rest.size());
-            }
-            heights.push_back(height);
-            first.push_back(a);
-            second.push_back(b);
-            pending.push_back(entry);
-            if (writeEachLine || pending.size() >= kBlockLines) {
-                ComputeBlock();
-            }
-            return;
-        }
-    }
-    ReadLine(line, lineBytes);
-    if (writeEachLine || pending.size() >= kBlockLines) {
-        ComputeBlock();
-    }
-}
-
-// Every line the plain reading above does not take.
-void GeodesyBatch::ReadLine(std::string_view line, std::size_t lineBytes) {
     // A spreadsheet's UTF-8 export starts with a byte order mark: no part of the first line.
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (lineNumber == 1 && line.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
         line.remove_prefix(kByteOrderMark.size());
         lineBytes -= kByteOrderMark.size();
     }
+    // The shortcuts first; the general reading takes what they do not.
+    bool plain = false;
+    if (lineBytes <= kMaxLineBytes) {
+        plain = options.csv ? TakePlainCsv(line)
+                            : !options.numbered && (TakePlainPair(line) || TakePlainDms(line));
+    }
+    if (!plain) {
+        ReadLine(line, lineBytes);
+    }
+    if (writeEachLine || pending.size() >= kBlockLines) {
+        ComputeBlock();
+    }
+}
+
+inline void GeodesyBatch::AddPoint(double a, double b, double height, char separator, char decimalMark,
+                                   std::string_view number, std::string_view rest) {
+    while (!rest.empty() && cli::IsBlank(rest.back())) {
+        rest.remove_suffix(1); // blanks at the end of the line are no text to pass on
+    }
+    Pending entry{Pending::Kind::Point, separator, decimalMark, texts.size(),
+                  number.size(),        0,         0,           lineNumber};
+    if (!number.empty()) {
+        texts.append(number.data(), number.size());
+    }
+    entry.rest = texts.size();
+    entry.restLength = rest.size();
+    if (!rest.empty()) {
+        texts.append(rest.data(), rest.size());
+    }
+    first.push_back(a);
+    second.push_back(b);
+    if (readsHeight) {
+        heights.push_back(height);
+    }
+    pending.push_back(entry);
+}
+
+// The usual line, "LAT LON" and what follows, read as it is scanned; false for any other, which
+// ReadLine then reads the same way.
+bool GeodesyBatch::TakePlainPair(std::string_view line) {
+    double a = 0.0, b = 0.0, height = 0.0;
+    std::size_t restAt = 0;
+    char decimalMark = '.';
+    if (!cli::ReadPlainPair(line, a, b, restAt, decimalMark) || !cli::InRange(row.input, a, b) ||
+        (readsHeight && !cli::ReadHeight(line.substr(restAt), ' ', decimalMark, height))) {
+        return false;
+    }
+    AddPoint(a, b, height, ' ', decimalMark, {}, line.substr(restAt));
+    return true;
+}
+
+// Degrees, minutes and seconds as most lists have them, "50°04'31.8"N 14°26'16.08"E" and what follows,
+// read as ScanAngle reads them; false for any other line, which ReadLine then reads the same way.
+bool GeodesyBatch::TakePlainDms(std::string_view line) {
+    if (row.input != cli::InputKind::Geographic) {
+        return false;
+    }
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    cli::AngleText angles[2];
+    for (cli::AngleText& angle : angles) {
+        while (p < end && cli::IsBlank(*p)) {
+            ++p;
+        }
+        p = cli::ScanCompactDms(p, end, angle);
+        if (p == nullptr) {
+            return false;
+        }
+    }
+    const char latitudeLetter = angles[0].hemisphere, longitudeLetter = angles[1].hemisphere;
+    if (!(latitudeLetter == 'N' || latitudeLetter == 'S') ||
+        !(longitudeLetter == 'E' || longitudeLetter == 'W') ||
+        (angles[0].decimalMark != 0 && angles[1].decimalMark != 0 &&
+         angles[0].decimalMark != angles[1].decimalMark)) {
+        return false;
+    }
+    const double a = latitudeLetter == 'S' ? -angles[0].degrees : angles[0].degrees;
+    const double b = longitudeLetter == 'W' ? -angles[1].degrees : angles[1].degrees;
+    const char decimalMark = angles[0].decimalMark == ',' || angles[1].decimalMark == ',' ? ',' : '.';
+    const std::string_view rest = line.substr(static_cast<std::size_t>(p - line.data()));
+    double height = 0.0;
+    if (!cli::InRange(row.input, a, b) || (readsHeight && !cli::ReadHeight(rest, ' ', decimalMark, height))) {
+        return false;
+    }
+    AddPoint(a, b, height, ' ', decimalMark, {}, rest);
+    return true;
+}
+
+// The usual line of a spreadsheet's export once past its first line, [NUMBER;]A;B[;...] without
+// quotes, separated by ';' when the line has one (its decimal marks points or commas), otherwise by
+// ','; false for any other line, which ReadLine then reads the same way.
+bool GeodesyBatch::TakePlainCsv(std::string_view line) {
+    if (!contentSeen || line.find('"') != std::string_view::npos) {
+        return false;
+    }
+    const char separator = line.find(';') != std::string_view::npos ? ';' : ',';
+    std::size_t at = 0;
+    std::string_view number;
+    if (options.numbered) {
+        at = line.find(separator);
+        number = cli::TrimBlanks(line.substr(0, at));
+        if (at == std::string_view::npos || number.empty() || number.front() == '#') {
+            return false;
+        }
+        ++at;
+    }
+    const char* p = line.data() + at;
+    const char* const end = line.data() + line.size();
+    double values[2];
+    char marks[2];
+    for (int k = 0; k < 2; ++k) {
+        while (p < end && cli::IsBlank(*p)) {
+            ++p;
+        }
+        p = cli::ScanPlainDecimal(p, end, values[k], marks[k]);
+        if (p == nullptr || (separator == ',' && marks[k] == ',')) {
+            return false;
+        }
+        while (p < end && cli::IsBlank(*p)) {
+            ++p;
+        }
+        if (p < end && *p != separator) {
+            return false;
+        }
+        if (k == 0) {
+            if (p == end) {
+                return false;
+            }
+            ++p;
+        }
+    }
+    if (marks[0] != 0 && marks[1] != 0 && marks[0] != marks[1]) {
+        return false;
+    }
+    const char decimalMark = marks[0] == ',' || marks[1] == ',' ? ',' : '.';
+    const std::string_view rest = line.substr(static_cast<std::size_t>(p - line.data()));
+    double height = 0.0;
+    if (!cli::InRange(row.input, values[0], values[1]) ||
+        (readsHeight && !cli::ReadHeight(rest, separator, decimalMark, height))) {
+        return false;
+    }
+    AddPoint(values[0], values[1], height, separator, decimalMark, number, rest);
+    return true;
+}
+
+// Every line the plain reading above does not take.
+void GeodesyBatch::ReadLine(std::string_view line, std::size_t lineBytes) {
     LineFields fields;
     PointText point;
     if (lineBytes <= kMaxLineBytes) {
@@ -198,23 +312,15 @@ void GeodesyBatch::ReadLine(std::string_view line, std::size_t lineBytes) {
     if (fields.kind != LineFields::Kind::Blank) {
         contentSeen = true;
     }
-    Pending entry{Pending::Kind::Point,
-                  fields.separator,
-                  point.decimalMark,
-                  texts.size(),
-                  fields.number.size(),
-                  0,
-                  0,
-                  lineNumber};
     double height = 0.0;
     if (point.kind == PointText::Kind::Point && readsHeight &&
         !cli::ReadHeight(fields.rest, fields.separator, point.decimalMark, height)) {
         point.kind = PointText::Kind::Malformed;
     }
     if (fields.kind == LineFields::Kind::Blank) {
-        entry.kind = Pending::Kind::Blank;
+        pending.push_back({Pending::Kind::Blank, ' ', '.', 0, 0, 0, 0, lineNumber});
     } else if (fields.kind == LineFields::Kind::Malformed || point.kind != PointText::Kind::Point) {
-        entry.kind = Pending::Kind::Error;
+        pending.push_back({Pending::Kind::Error, ' ', '.', 0, 0, 0, 0, lineNumber});
         badLine = true;
         // One piece, so that an unbuffered stream writes it in one go.
         err << "line " + std::to_string(lineNumber) + ": " +
@@ -223,19 +329,9 @@ void GeodesyBatch::ReadLine(std::string_view line, std::size_t lineBytes) {
                                                              : cli::OutsideMessage(point)) +
                    '\n';
     } else {
-        if (!fields.number.empty()) {
-            texts.append(fields.number.data(), fields.number.size());
-        }
-        entry.rest = texts.size();
-        entry.restLength = fields.rest.size();
-        if (!fields.rest.empty()) {
-            texts.append(fields.rest.data(), fields.rest.size());
-        }
-        first.push_back(point.first);
-        second.push_back(point.second);
-        heights.push_back(height);
+        AddPoint(point.first, point.second, height, fields.separator, point.decimalMark, fields.number,
+                 fields.rest);
     }
-    pending.push_back(entry);
 }
 
 char* GeodesyBatch::RoomFor(std::size_t bytes) {
@@ -302,7 +398,9 @@ void GeodesyBatch::CheckArea(const double* latitude, const double* longitude) {
     std::size_t next = 0;
     for (const Pending& entry : pending) {
         if (entry.kind == Pending::Kind::Point) {
-            areaWarnings.Check(entry.line, {}, latitude[next], longitude[next], err);
+            if (cli::FarOutsideArea(latitude[next], longitude[next])) {
+                areaWarnings.Check(entry.line, {}, latitude[next], longitude[next], err);
+            }
             ++next;
         }
     }

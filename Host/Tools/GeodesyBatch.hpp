@@ -55,6 +55,11 @@ private:
 
     void EndLine(std::string_view line, std::size_t lineBytes);
     void ReadLine(std::string_view line, std::size_t lineBytes);
+    bool TakePlainPair(std::string_view line);
+    bool TakePlainCsv(std::string_view line);
+    bool TakePlainDms(std::string_view line);
+    void AddPoint(double a, double b, double height, char separator, char decimalMark,
+                  std::string_view number, std::string_view rest);
     void AppendPartial(const char* data, std::size_t size);
     void ComputeBlock();
     void Flush();

@@ -37,6 +37,15 @@ bool FieldText(std::string_view field, std::string_view& text) {
 // The coordinate starting at `at`: degrees, minutes and seconds with their marks, which may hold
 // blanks, or else the bytes up to the next blank.
 std::size_t CoordinateEnd(std::string_view line, std::size_t at, InputKind input) {
+    std::size_t runEnd = at;
+    bool marks = false; // a byte of a mark, a colon or a letter: perhaps degrees, minutes and seconds
+    while (runEnd < line.size() && !IsBlank(line[runEnd])) {
+        const unsigned char ch = static_cast<unsigned char>(line[runEnd++]);
+        marks = marks || ch >= 0x80 || ch == ':' || ch == '\'' || ch == '"' || (ch >= 'A' && ch <= 'z');
+    }
+    if (!marks) {
+        return runEnd;
+    }
     if (input == InputKind::Geographic) {
         AngleText angle;
         const std::size_t taken = ScanAngle(line.substr(at), angle);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -997,6 +998,146 @@ TEST(GeodesyCliNumbers, WriteFixedWritesAsToChars) {
         ASSERT_EQ(std::string(buffer, WriteFixed(buffer, value, decimals)), text)
             << std::hexfloat << value << " with " << decimals << " decimals";
     }
+}
+
+} // namespace
+} // namespace nordlint::host
+
+namespace nordlint::host {
+namespace {
+
+// The usual lines are read by a shortcut, the rest the general way; both must give the same answer
+// and message. The general way takes a --csv file's first line (it may be a header) and every line
+// with --numbered; the shortcut takes the plain lines after it.
+struct ShortcutCase {
+    const char* name;
+    const char* line;
+};
+
+const ShortcutCase kShortcutCases[] = {
+    {"Points", "50.0755 14.4378"},
+    {"Commas", "50,0755 14,4378 305,2 x"},
+    {"MixedMarks", "50,0755 14.4378"},
+    {"Integers", "50 14"},
+    {"CommaWithoutDigits", "50, 14,"},
+    {"Outside", "91 14"},
+    {"SemicolonsPoints", "50.0755;14.4378"},
+    {"SemicolonsCommas", " 50,0755 ; 14,4378 ;305,2;x "},
+    {"SemicolonsMixed", "50.0755;14,4378"},
+    {"CommasSeparate", "50.0755,14.4378,x"},
+    {"CommasBothWays", "50,0755,14,4378"},
+    {"CommaIntegers", "50,14"},
+    {"SemicolonLater", "50.0755,14.4378,x;y"},
+    {"EmptyField", ";14.4378"},
+    {"OneField", "50.0755;"},
+    {"Exponent", "5e1;14"},
+    {"TooManyDigits", "50.07550000000001;14"},
+    {"Comment", "#50;14"},
+    {"OutsideCsv", "50;181"},
+    {"Dms", "50\xC2\xB0"
+            "04'31.8\"N 14\xC2\xB0"
+            "26'16.08\"E"},
+    {"DmsCommasAndRest", "50d04'31,8\"N 14d26'16,08\"E 305"},
+    {"DmsSouthWest", "50d04'31.8\"S 14d26'16.08\"W"},
+    {"DmsSixtyMinutes", "50d60'00\"N 14d0'0\"E"},
+    {"DmsSwapped", "14d26'16.08\"E 50d04'31.8\"N"},
+    {"DmsMarkWithoutDigits", "50d04'31.\"N 14d0'0\"E"},
+    {"DmsLetterAndMore", "50d04'31.8\"N 14d0'0\"Ex"},
+    {"DmsMixedMarks", "50d04'31,8\"N 14d0'0.5\"E"},
+    {"DmsOutside", "91d0'0\"N 14d0'0\"E"},
+};
+
+void PrintTo(const ShortcutCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class GeodesyCliShortcut : public ::testing::TestWithParam<ShortcutCase> {};
+
+std::pair<std::string, std::string> RunOnText(const char* verb, const std::vector<std::string>& args,
+                                              const std::string& input) {
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    RunGeodesyVerb(verb, args, in, out, err);
+    return {out.str(), err.str()};
+}
+
+// Line 1 the general way, line 2 the shortcut: the same answer, and the same message but its number.
+TEST_P(GeodesyCliShortcut, CsvLinesReadAsTheGeneralWayReadsThem) {
+    const std::string line = GetParam().line;
+    for (const char* verb : {"krovak", "scale"}) {
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"--csv"}, {"--csv", "--numbered"}, {"--csv", "--combined"}}) {
+            if (std::string(verb) != "scale" && args.back() == "--combined") {
+                continue;
+            }
+            const std::string text = args.size() > 1 && args[1] == "--numbered" ? "P1;" + line : line;
+            const auto [out, err] = RunOnText(verb, args, text + "\n" + text + "\n");
+            const std::size_t eol = out.find('\n');
+            ASSERT_NE(eol, std::string::npos) << out;
+            if (out.substr(0, eol) == text) {
+                continue; // taken for a header row: then the second is the first data line
+            }
+            EXPECT_EQ(out.substr(0, eol + 1), out.substr(eol + 1)) << verb << " " << args.back();
+            const std::size_t second = err.find("line 2: ");
+            if (second != std::string::npos) {
+                EXPECT_EQ("line 2: " + err.substr(8, second - 8), err.substr(second)) << err;
+            }
+        }
+    }
+}
+
+// Without --numbered the shortcut, with it the general way.
+TEST_P(GeodesyCliShortcut, BlankLinesReadAsTheGeneralWayReadsThem) {
+    const std::string line = GetParam().line;
+    for (const char* verb : {"krovak", "convergence", "krovak-inverse"}) {
+        const auto [plainOut, plainErr] = RunOnText(verb, {}, line + "\n");
+        if (plainOut == line + "\n") {
+            continue; // a comment, which passes through
+        }
+        const auto [numberedOut, numberedErr] = RunOnText(verb, {"--numbered"}, "P " + line + "\n");
+        EXPECT_EQ(plainOut == "error\n" ? "error\n" : "P " + plainOut, numberedOut) << verb;
+        EXPECT_EQ(plainErr.empty(), numberedErr.empty()) << verb << "\n" << plainErr << numberedErr;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, GeodesyCliShortcut, ::testing::ValuesIn(kShortcutCases),
+                         [](const ::testing::TestParamInfo<ShortcutCase>& info) { return info.param.name; });
+
+} // namespace
+} // namespace nordlint::host
+
+namespace nordlint::host {
+namespace {
+
+// docs/cli.md: a round trip through --from etrs89 and --to etrs89, the printed answers and all,
+// each point taking its own transformation, comes back 0.9 mm off at the median and 2.3 mm at
+// most, on a grid over the area and a margin (47.5-51.3 N, 11.8-22.8 E). (With EPSG:4827 for
+// every point it was 5.8 and 6.8 mm.)
+TEST(GeodesyCliEtrs89, RoundTripComesBackAsTheDocsSay) {
+    std::string points;
+    for (int i = 0; i <= 190; ++i) {
+        for (int j = 0; j <= 220; ++j) {
+            points += FormatFixed(47.5 + 0.02 * i, 7) + ' ' + FormatFixed(11.8 + 0.05 * j, 7) + '\n';
+        }
+    }
+    std::istringstream in(points);
+    std::ostringstream grid, err;
+    ASSERT_EQ(RunGeodesyVerb("krovak", {"--from", "etrs89"}, in, grid, err), 0) << err.str();
+    std::istringstream gridIn(grid.str());
+    std::ostringstream back;
+    ASSERT_EQ(RunGeodesyVerb("krovak-inverse", {"--to", "etrs89"}, gridIn, back, err), 0) << err.str();
+    std::istringstream a(points), b(back.str());
+    std::vector<double> millimetres;
+    double lat = 0.0, lon = 0.0, lat2 = 0.0, lon2 = 0.0;
+    while (a >> lat >> lon && b >> lat2 >> lon2) {
+        const double dNorth = (lat2 - lat) * 111320.0,
+                     dEast = (lon2 - lon) * 111320.0 * std::cos(lat * M_PI / 180.0);
+        millimetres.push_back(std::hypot(dNorth, dEast) * 1000.0);
+    }
+    ASSERT_EQ(millimetres.size(), 191u * 221u);
+    std::sort(millimetres.begin(), millimetres.end());
+    EXPECT_EQ(FormatFixed(millimetres[millimetres.size() / 2], 1), "0.9");
+    EXPECT_EQ(FormatFixed(millimetres.back(), 1), "2.3");
 }
 
 } // namespace
