@@ -146,7 +146,7 @@ inline bool GeodesyBatch::TakePlainPair(std::string_view line) {
 
 // Degrees, minutes and seconds as most lists have them, "50°04'31.8"N 14°26'16.08"E" and what follows,
 // read as ScanAngle reads them; false for any other line, which ReadLine then reads the same way.
-bool GeodesyBatch::TakePlainDms(std::string_view line) {
+[[gnu::noinline]] bool GeodesyBatch::TakePlainDms(std::string_view line) {
     if (row.input != cli::InputKind::Geographic) {
         return false;
     }
@@ -184,7 +184,7 @@ bool GeodesyBatch::TakePlainDms(std::string_view line) {
 // The usual line of a spreadsheet's export once past its first line, [NUMBER;]A;B[;...] without
 // quotes, separated by ';' when the line has one (its decimal marks points or commas), otherwise by
 // ','; false for any other line, which ReadLine then reads the same way.
-bool GeodesyBatch::TakePlainCsv(std::string_view line) {
+[[gnu::noinline]] bool GeodesyBatch::TakePlainCsv(std::string_view line) {
     if (!contentSeen || line.find('"') != std::string_view::npos) {
         return false;
     }
@@ -261,7 +261,7 @@ void GeodesyBatch::EndLine(std::string_view line, std::size_t lineBytes) {
 }
 
 // Every line the shortcuts do not take.
-void GeodesyBatch::ReadLine(std::string_view line, std::size_t lineBytes) {
+[[gnu::noinline]] void GeodesyBatch::ReadLine(std::string_view line, std::size_t lineBytes) {
     LineFields fields;
     PointText point;
     if (lineBytes <= kMaxLineBytes) {
