@@ -2,6 +2,7 @@
 // verb's format so that the batch can hand out room before it writes and never writes past it.
 #pragma once
 
+#include "Host/System/NumberText.hpp"
 #include "Host/Tools/GeodesyVerbs.hpp"
 
 #include <cstddef>
@@ -17,6 +18,20 @@ std::size_t AnswerRoom(const GeodesyOptions& options);
 // the line end; gives their end. Numbers with decimal commas between commas are quoted.
 char* PutNumbers(char* p, const GeodesyOptions& options, char separator, char decimalMark, double a,
                  double b);
+
+// The same for the verb's `row`, the usual answer (decimal points, no --dms) written in place.
+inline char* PutNumbers(char* p, const VerbRow& row, const GeodesyOptions& options, char separator,
+                        char decimalMark, double a, double b) {
+    if (decimalMark != '.' || options.dms) {
+        return PutNumbers(p, options, separator, decimalMark, a, b);
+    }
+    p = WriteFixed(p, a, row.decimals);
+    if (row.answerNumbers == 2) {
+        *p++ = separator;
+        p = WriteFixed(p, b, row.decimals);
+    }
+    return p;
+}
 
 // What a line gets in place of an answer when it holds no point.
 constexpr char kErrorAnswer[] = "error";
