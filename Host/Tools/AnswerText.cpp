@@ -1,0 +1,58 @@
+#include "Host/Tools/AnswerText.hpp"
+
+#include "Host/System/NumberText.hpp"
+#include "Host/Tools/AngleText.hpp"
+
+#include <algorithm>
+
+namespace nordlint::host::cli {
+namespace {
+
+// WriteFixed and WriteDms ask for their room whatever they then write; a number may be quoted.
+constexpr std::size_t kNumberRoom = std::max(kFixedRoom, kDmsRoom) + 2;
+
+} // namespace
+
+std::size_t AnswerRoom(const GeodesyOptions& options) {
+    const std::size_t numbers = static_cast<std::size_t>(RowOf(options.verb).answerNumbers);
+    const std::size_t numbersRoom = numbers * kNumberRoom + (numbers - 1);
+    const std::size_t numberSeparator = 1, lineEnd = 1;
+    return std::max(numbersRoom, sizeof kErrorAnswer - 1) + numberSeparator + lineEnd;
+}
+
+char* PutNumbers(char* p, const GeodesyOptions& options, char separator, char decimalMark, double a,
+                 double b) {
+    const VerbRow& row = RowOf(options.verb);
+    if (decimalMark == '.' && !options.dms) {
+        p = WriteFixed(p, a, row.decimals);
+        if (row.answerNumbers == 2) {
+            *p++ = separator;
+            p = WriteFixed(p, b, row.decimals);
+        }
+        return p;
+    }
+    const bool quoted = separator == ',' && decimalMark == ',';
+    const auto put = [&](double value, bool latitude) {
+        if (quoted) {
+            *p++ = '"';
+        }
+        if (options.dms) {
+            p = WriteDms(p, value, latitude, decimalMark);
+        } else {
+            char* const start = p;
+            p = WriteFixed(p, value, row.decimals);
+            std::replace(start, p, '.', decimalMark);
+        }
+        if (quoted) {
+            *p++ = '"';
+        }
+    };
+    put(a, true);
+    if (row.answerNumbers == 2) {
+        *p++ = separator;
+        put(b, false);
+    }
+    return p;
+}
+
+} // namespace nordlint::host::cli

@@ -1,0 +1,39 @@
+// How a verb writes its answer's numbers, and the room one answer line takes, sized from the
+// verb's format so that the batch can hand out room before it writes and never writes past it.
+#pragma once
+
+#include "Host/System/NumberText.hpp"
+#include "Host/Tools/GeodesyVerbs.hpp"
+
+#include <cstddef>
+
+namespace nordlint::host::cli {
+
+// Room for one answer line of the verb without its passed-through texts: its numbers and the
+// separators between them, the separator after a point number, the line end; or "error" and the
+// line end. Whatever the values, PutNumbers writes no more than this less the two.
+std::size_t AnswerRoom(const GeodesyOptions& options);
+
+// The answer's numbers at `p`, separated by `separator`, with the input's `decimalMark`, without
+// the line end; gives their end. Numbers with decimal commas between commas are quoted.
+char* PutNumbers(char* p, const GeodesyOptions& options, char separator, char decimalMark, double a,
+                 double b);
+
+// The same for the verb's `row`, the usual answer (decimal points, no --dms) written in place.
+inline char* PutNumbers(char* p, const VerbRow& row, const GeodesyOptions& options, char separator,
+                        char decimalMark, double a, double b) {
+    if (decimalMark != '.' || options.dms) {
+        return PutNumbers(p, options, separator, decimalMark, a, b);
+    }
+    p = WriteFixed(p, a, row.decimals);
+    if (row.answerNumbers == 2) {
+        *p++ = separator;
+        p = WriteFixed(p, b, row.decimals);
+    }
+    return p;
+}
+
+// What a line gets in place of an answer when it holds no point.
+constexpr char kErrorAnswer[] = "error";
+
+} // namespace nordlint::host::cli
