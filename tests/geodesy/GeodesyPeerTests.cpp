@@ -319,7 +319,7 @@ void PrintTo(const ChoiceCase& c, std::ostream* os) {
 
 class GeodesyDatumChoice : public ::testing::TestWithParam<ChoiceCase> {};
 
-TEST_P(GeodesyDatumChoice, TakesTheMostAccurateTransformationWhoseAreaHasThePoint) {
+TEST_P(GeodesyDatumChoice, PicksTheMostAccurateWhoseAreaHasIt) {
     const ChoiceCase& c = GetParam();
     const DatumChoice choice = ChooseDatumTransformation(c.latitude, c.longitude);
     ASSERT_GE(choice.index, 0);
