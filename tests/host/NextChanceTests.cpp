@@ -6,6 +6,8 @@
 #include "Abi/HostAbi.h"
 #include "Resources/StoredData.hpp"
 
+#include "tests/support/SwitchSelectors.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -157,19 +159,7 @@ std::string FourCharacters(std::uint32_t selector) {
 
 TEST_P(EverySingleFault, OfASwitchLeavesTheMarkWithTheRecordAfterTheNextChance) {
     const Chance& chance = GetParam();
-    const std::uint32_t selectors[] = {NL_SEL_CAN_CHANGE_PLACE,
-                                       NL_SEL_GET_PLACE,
-                                       NL_SEL_SET_PLACE,
-                                       NL_SEL_GET_GEO,
-                                       NL_SEL_SET_GEO,
-                                       NL_SEL_CALC_SUN,
-                                       NL_SEL_GET_3D,
-                                       NL_SEL_SET_3D,
-                                       NL_SEL_GET_ADDON_DATA,
-                                       NL_SEL_SET_ADDON_DATA,
-                                       NL_SEL_GET_MENU_FLAGS,
-                                       NL_SEL_SET_MENU_FLAGS,
-                                       NL_SEL_REPORT};
+    const auto& selectors = nordlint::testing::kSwitchSelectors;
     // A clean switch tells how often it makes each call.
     Fresh(chance);
     std::map<std::uint32_t, std::uint64_t> calls;

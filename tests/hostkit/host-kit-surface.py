@@ -16,9 +16,13 @@ import subprocess
 import sys
 from pathlib import Path
 
+sys.dont_write_bytecode = True  # nothing is written into the source tree
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+from host_kit_page import HostKitPage  # noqa: E402
+
 objdump, cxxfilt, object_list, doc_path, source_dir = sys.argv[1:6]
 objects = [line for line in Path(object_list).read_text(encoding="utf-8").splitlines() if line]
-doc = Path(doc_path).read_text(encoding="utf-8")
+page = HostKitPage(doc_path)
 
 HOST_NAMESPACES = ("GS", "DG", "NewDisplay", "Gfx", "RS", "nlclock", "nlthread")
 HOST_PREFIX = re.compile(r"^(?:" + "|".join(HOST_NAMESPACES) + r")::")
@@ -27,16 +31,8 @@ HOST_C_FUNCTION = re.compile(r"^(?:BM[A-Z]\w*|RS[A-Z]\w*|Internet\w+|Http\w+|She
 TYPE_MENTION = re.compile(r"\b(?:" + "|".join(HOST_NAMESPACES) + r")::[A-Za-z_]\w*(?:::[A-Za-z_]\w*)*")
 
 
-def section(title):
-    match = re.search(r"^## " + re.escape(title) + r"\n(.*?)(?=^## |\Z)", doc, re.S | re.M)
-    if not match:
-        sys.exit(f"host-kit: {doc_path} has no section '## {title}'")
-    return match.group(1)
 
 
-def names(text):
-    return {n for n in re.findall(r"`([^`\n]+)`", text)
-            if re.fullmatch(r"[A-Za-z_][\w:~]*(operator\S+)?", n) and not n.startswith("std::")}
 
 
 def strip_templates(name):
@@ -90,8 +86,8 @@ def is_host(qualified):
     return bool(HOST_PREFIX.match(qualified) or HOST_C_FUNCTION.match(qualified))
 
 
-listed = names(section("Host libraries")) | names(section("Seams"))
-brought = names(section("What the add-on brings")) - listed
+listed = page.names("Host libraries") | page.names("Seams")
+brought = page.names("What the add-on brings") - listed
 
 
 def is_brought(qualified):
@@ -210,13 +206,13 @@ for name in sorted(listed):
 # --- the error codes the add-on and its side of the kit tell apart ---
 kit_text = text_of("Platform/APIKit")
 told = set(re.findall(r"\bNL_ERR_\w+", re.sub(r"//[^\n]*|/\*.*?\*/", "", src_text + kit_text, flags=re.S)))
-documented = set(re.findall(r"^\| 0x[0-9A-Fa-f]+ \| `(NL_ERR_\w+)` \|", section("Error codes"), re.M))
+documented = set(re.findall(r"^\| 0x[0-9A-Fa-f]+ \| `(NL_ERR_\w+)` \|", page.section("Error codes"), re.M))
 for code in sorted(told - documented):
     faults.append(f"Src/ or the kit uses {code}, which {doc_path} does not list under Error codes")
 for code in sorted(documented - told):
     faults.append(f"{doc_path} lists {code} under Error codes, which neither Src/ nor the kit uses")
 abi = Path(source_dir, "Abi/HostAbi.h").read_text(encoding="utf-8")
-for value, code in re.findall(r"^\| (0x[0-9A-Fa-f]+) \| `(NL_ERR_\w+)` \|", section("Error codes"), re.M):
+for value, code in re.findall(r"^\| (0x[0-9A-Fa-f]+) \| `(NL_ERR_\w+)` \|", page.section("Error codes"), re.M):
     defined = re.search(r"#define " + code + r" \(\(int32_t\)(0x[0-9A-Fa-f]+)\)", abi)
     if not defined or int(defined.group(1), 16) != int(value, 16):
         faults.append(f"{doc_path} gives {code} as {value}, which Abi/HostAbi.h does not")

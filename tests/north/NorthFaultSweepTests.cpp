@@ -6,6 +6,7 @@
 #include "North/NorthRecord.hpp"
 #include "North/NorthSwitch.hpp"
 #include "tests/support/HostFixture.hpp"
+#include "tests/support/SwitchSelectors.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -32,19 +33,7 @@ const std::string kLocked =
     "Teamworku je třeba ho rezervovat).";
 
 // The selectors that carry a call of these operations; everything the host offers is swept.
-const std::uint32_t kSelectors[] = {NL_SEL_CAN_CHANGE_PLACE,
-                                    NL_SEL_GET_PLACE,
-                                    NL_SEL_SET_PLACE,
-                                    NL_SEL_GET_GEO,
-                                    NL_SEL_SET_GEO,
-                                    NL_SEL_CALC_SUN,
-                                    NL_SEL_GET_3D,
-                                    NL_SEL_SET_3D,
-                                    NL_SEL_GET_ADDON_DATA,
-                                    NL_SEL_SET_ADDON_DATA,
-                                    NL_SEL_GET_MENU_FLAGS,
-                                    NL_SEL_SET_MENU_FLAGS,
-                                    NL_SEL_REPORT};
+constexpr const auto& kSelectors = nordlint::testing::kSwitchSelectors;
 
 // What an operation does when the host cannot give it the place (its first place read fails).
 enum class UnreadPlace {

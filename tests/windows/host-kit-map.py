@@ -14,23 +14,18 @@ import subprocess
 import sys
 from pathlib import Path
 
+sys.dont_write_bytecode = True  # nothing is written into the source tree
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+from host_kit_page import HostKitPage  # noqa: E402
+
 objdump, cxxfilt, module, platform_dll, doc_path, source_dir = sys.argv[1:7]
 source = Path(source_dir)
-doc = Path(doc_path).read_text(encoding="utf-8")
+page = HostKitPage(doc_path)
 faults = []
 
 
-def section(title):
-    match = re.search(r"^## " + re.escape(title) + r"\n(.*?)(?=^## |\Z)", doc, re.S | re.M)
-    if not match:
-        sys.exit(f"host-kit: {doc_path} has no section '## {title}'")
-    return match.group(1)
 
 
-def names(text):
-    # The standard library's names say what a seam becomes; they are not the host's.
-    return {n for n in re.findall(r"`([^`\n]+)`", text)
-            if re.fullmatch(r"[A-Za-z_][\w:~]*(operator\S+)?", n) and not n.startswith("std::")}
 
 
 # --- the module's imports from the platform DLL, demangled ---
@@ -65,8 +60,8 @@ def facility(name):
     return qualified, owner if special else None
 
 
-libraries = names(section("Host libraries"))
-seams = names(section("Seams"))
+libraries = page.names("Host libraries")
+seams = page.names("Seams")
 listed = libraries | seams
 for name in demangled:
     qualified, owner = facility(name)
@@ -79,7 +74,7 @@ abi = (source / "Abi/HostAbi.h").read_text(encoding="utf-8")
 codes = {m[0]: "".join(m[1:]) for m in re.findall(r"(NL_SEL_\w+) = NL_FOURCC\('(.)', '(.)', '(.)', '(.)'\)", abi)}
 hostops = "".join(p.read_text(encoding="utf-8") for p in (source / "Src/HostOps").glob("*.cpp"))
 called = {codes[s] for s in re.findall(r"\bNL_SEL_\w+", hostops) if s in codes}
-mapped = set(re.findall(r"^\| `([A-Z0-9]{4})` \|", section("Host operations"), re.M))
+mapped = set(re.findall(r"^\| `([A-Z0-9]{4})` \|", page.section("Host operations"), re.M))
 for code in sorted(called - mapped):
     faults.append(f"Src/HostOps calls {code}, which {doc_path} does not list")
 for code in sorted(mapped - called):
@@ -89,7 +84,7 @@ for code in sorted(mapped - called):
 res = (source / "Resources/Nordlint.res.txt").read_text(encoding="utf-8")
 defined = {f"{t} {i}" for t, i in re.findall(r"^(STR#|MDID|GSDG|ICON|GICN|VERS|FILE \S+) (-?\d+)", res, re.M)}
 defined |= {f"DLGH {i}" for i in re.findall(r"^GSDG (-?\d+) .* help \"", res, re.M)}
-mapped = set(re.findall(r"^\| `(\S+ -?\d+)` \|", section("Resources"), re.M))
+mapped = set(re.findall(r"^\| `(\S+ -?\d+)` \|", page.section("Resources"), re.M))
 for r in sorted(defined - mapped):
     faults.append(f"the resource source defines {r}, which {doc_path} does not list")
 for r in sorted(mapped - defined):
