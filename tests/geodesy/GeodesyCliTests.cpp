@@ -477,6 +477,37 @@ const CliCase kCliCases[] = {
      "36'24.47999\"E\n",
      {},
      0},
+    // --dms in a CSV file: a seconds mark inside a field is text; in a quoted field it is doubled.
+    // The answers read back as the points they came from.
+    {"LinesInverseDmsCsv",
+     "krovak-inverse",
+     {"--dms", "--csv", "--numbered"},
+     "P1;-741907,189;-1044567,914\nP2,-741907.189,-1044567.914\nP3,\"-741907,189\",\"-1044567,914\"\n",
+     "P1;50\xC2\xB0"
+     "04'31,80000\"N;14\xC2\xB0"
+     "26'16,08000\"E\nP2,50\xC2\xB0"
+     "04'31.80000\"N,14\xC2\xB0"
+     "26'16.08000\"E\nP3,\"50\xC2\xB0"
+     "04'31,80000\"\"N\",\"14\xC2\xB0"
+     "26'16,08000\"\"E\"\n",
+     {},
+     0},
+    {"LinesDmsCsv",
+     "krovak",
+     {"--csv", "--numbered"},
+     "P1;50\xC2\xB0"
+     "04'31,80000\"N;14\xC2\xB0"
+     "26'16,08000\"E\nP2,50\xC2\xB0"
+     "04'31.80000\"N,14\xC2\xB0"
+     "26'16.08000\"E\nP3,\"50\xC2\xB0"
+     "04'31,80000\"\"N\",\"14\xC2\xB0"
+     "26'16,08000\"\"E\"\n"
+     "P4,\"50\xC2\xB0"
+     "04'31,8\"N\",\"14\xC2\xB0"
+     "26'16,08\"\"E\"\n",
+     "P1;-741907,189;-1044567,914\nP2,-741907.189,-1044567.914\nP3,\"-741907,189\",\"-1044567,914\"\nerror\n",
+     {"line 4: expected \"NUMBER;LAT;LON\" or \"NUMBER,LAT,LON\""},
+     2},
     {"ArgsDegreesMinutesSeconds",
      "krovak",
      {"50\xC2\xB0"
