@@ -54,6 +54,17 @@ const char* const kSamplePoints = "50.0755 14.4378\n49.1951 16.6068\n48.7164 21.
                                   "49.5 24.833333333333333\n50.2090117 16.8497719\n0.001 -0.001\n"
                                   "48.97 13.5123456\n";
 
+// krovak-inverse --dms --csv's answers for Prague's grid point, and krovak's input.
+const std::string kDmsCsv = "P1;50\xC2\xB0"
+                            "04'31,80000\"N;14\xC2\xB0"
+                            "26'16,08000\"E\n"
+                            "P2,50\xC2\xB0"
+                            "04'31.80000\"N,14\xC2\xB0"
+                            "26'16.08000\"E\n"
+                            "P3,\"50\xC2\xB0"
+                            "04'31,80000\"\"N\",\"14\xC2\xB0"
+                            "26'16,08000\"\"E\"\n";
+
 // The sample's points far outside the area of S-JTSK: computed, and the first five named.
 const std::vector<std::string> kSampleWarnings = {
     "line 7: warning: latitude 0 longitude 0 lies far outside the area of S-JTSK (47.73-51.06 N, 12.09-22.56 "
@@ -483,28 +494,15 @@ const CliCase kCliCases[] = {
      "krovak-inverse",
      {"--dms", "--csv", "--numbered"},
      "P1;-741907,189;-1044567,914\nP2,-741907.189,-1044567.914\nP3,\"-741907,189\",\"-1044567,914\"\n",
-     "P1;50\xC2\xB0"
-     "04'31,80000\"N;14\xC2\xB0"
-     "26'16,08000\"E\nP2,50\xC2\xB0"
-     "04'31.80000\"N,14\xC2\xB0"
-     "26'16.08000\"E\nP3,\"50\xC2\xB0"
-     "04'31,80000\"\"N\",\"14\xC2\xB0"
-     "26'16,08000\"\"E\"\n",
+     kDmsCsv,
      {},
      0},
     {"LinesDmsCsv",
      "krovak",
      {"--csv", "--numbered"},
-     "P1;50\xC2\xB0"
-     "04'31,80000\"N;14\xC2\xB0"
-     "26'16,08000\"E\nP2,50\xC2\xB0"
-     "04'31.80000\"N,14\xC2\xB0"
-     "26'16.08000\"E\nP3,\"50\xC2\xB0"
-     "04'31,80000\"\"N\",\"14\xC2\xB0"
-     "26'16,08000\"\"E\"\n"
-     "P4,\"50\xC2\xB0"
-     "04'31,8\"N\",\"14\xC2\xB0"
-     "26'16,08\"\"E\"\n",
+     kDmsCsv + "P4,\"50\xC2\xB0"
+               "04'31,8\"N\",\"14\xC2\xB0"
+               "26'16,08\"\"E\"\n",
      "P1;-741907,189;-1044567,914\nP2,-741907.189,-1044567.914\nP3,\"-741907,189\",\"-1044567,914\"\nerror\n",
      {"line 4: expected \"NUMBER;LAT;LON\" or \"NUMBER,LAT,LON\""},
      2},
