@@ -45,9 +45,7 @@ char* PutNumbers(char* p, const GeodesyOptions& options, char separator, char de
                 ++p;
             }
         } else {
-            char* const start = p;
-            p = WriteFixed(p, value, row.decimals);
-            std::replace(start, p, '.', decimalMark);
+            p = WriteFixedWithMark(p, value, row.decimals, decimalMark);
         }
         if (quoted) {
             *p++ = '"';
