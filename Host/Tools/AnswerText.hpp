@@ -19,16 +19,26 @@ std::size_t AnswerRoom(const GeodesyOptions& options);
 char* PutNumbers(char* p, const GeodesyOptions& options, char separator, char decimalMark, double a,
                  double b);
 
-// The same for the verb's `row`, the usual answer (decimal points, no --dms) written in place.
+// WriteFixed's number with `decimalMark` for its point, which stands `decimals` from its end (NaN
+// and the infinities have none).
+inline char* WriteFixedWithMark(char* p, double value, int decimals, char decimalMark) {
+    char* const end = WriteFixed(p, value, decimals);
+    if (decimals > 0 && end - p > decimals && end[-decimals - 1] == '.') {
+        end[-decimals - 1] = decimalMark;
+    }
+    return end;
+}
+
+// The same for the verb's `row`, the usual answers (no --dms, nothing quoted) written in place.
 inline char* PutNumbers(char* p, const VerbRow& row, const GeodesyOptions& options, char separator,
                         char decimalMark, double a, double b) {
-    if (decimalMark != '.' || options.dms) {
+    if (options.dms || (separator == ',' && decimalMark == ',')) {
         return PutNumbers(p, options, separator, decimalMark, a, b);
     }
-    p = WriteFixed(p, a, row.decimals);
+    p = WriteFixedWithMark(p, a, row.decimals, decimalMark);
     if (row.answerNumbers == 2) {
         *p++ = separator;
-        p = WriteFixed(p, b, row.decimals);
+        p = WriteFixedWithMark(p, b, row.decimals, decimalMark);
     }
     return p;
 }

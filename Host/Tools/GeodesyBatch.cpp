@@ -283,7 +283,7 @@ void GeodesyBatch::EndLine(std::string_view line, std::size_t lineBytes) {
             return;
         }
         if (!options.csv) {
-            fields = cli::SplitLine(line, options, ' ');
+            fields = cli::SplitLine(line, options, ' ', fieldStores[0]);
         } else if (const std::string separators = cli::CsvSeparators(line); separators.empty()) {
             fields.kind =
                 cli::TrimBlanks(line).empty() ? LineFields::Kind::Blank : LineFields::Kind::Malformed;
@@ -291,7 +291,7 @@ void GeodesyBatch::EndLine(std::string_view line, std::size_t lineBytes) {
             // The first separator whose fields give a point; a line with none is refused as it
             // reads with the first.
             for (std::size_t k = 0; k < separators.size(); ++k) {
-                LineFields tried = cli::SplitLine(line, options, separators[k]);
+                LineFields tried = cli::SplitLine(line, options, separators[k], fieldStores[k]);
                 PointText read;
                 if (tried.kind == LineFields::Kind::Fields) {
                     read = cli::ReadPoint(row.input, tried.first, tried.second);
