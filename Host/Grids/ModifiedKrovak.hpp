@@ -1,0 +1,17 @@
+// The Modified Křovák projection of S-JTSK/05 (EPSG conversion 5512, the grid of EPSG:5516 "S-JTSK/05
+// / Modified Krovak East North"), after EPSG Guidance Note 7-2: the Křovák projection of S-JTSK with
+// a polynomial correction of its southing and westing, and a false origin of 5 000 000 m each way.
+#pragma once
+
+#include "Geodesy/Krovak.hpp"
+
+namespace nordlint::host {
+
+// Latitude and longitude on the Bessel ellipsoid of S-JTSK/05 to EPSG:5516's east and north.
+GridPoint ProjectModifiedKrovak(GeographicPoint p);
+
+// The way back, as the Guidance Note gives it: the correction evaluated at the modified
+// coordinates and added (exact to well under a millimetre over the country).
+GeographicPoint UnprojectModifiedKrovak(GridPoint p);
+
+} // namespace nordlint::host

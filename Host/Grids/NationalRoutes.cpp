@@ -1,0 +1,160 @@
+#include "Host/Grids/NationalRoutes.hpp"
+
+#include "Host/Grids/Helmert.hpp"
+#include "Host/Grids/ModifiedKrovak.hpp"
+
+#include <cmath>
+
+namespace nordlint::host {
+
+namespace {
+
+// The Czech table's offsets carry this constant as well: EPSG:5516's false origin.
+constexpr double kTableConstant = -5000000.0;
+// The iterations stop when a step moves the point by less than this: 1e-6 m, or about 1e-11°.
+constexpr double kTableTolerance = 1e-6;
+constexpr double kShiftTolerance = 1e-11;
+constexpr int kMaxIterations = 20;
+
+// The area of use of EPSG:8365 and 8364 (Slovakia), as PROJ 9.1's database bounds it: the JTSK03
+// grid's rectangle reaches farther, over Austria, Hungary and Poland, where PROJ takes no such route.
+struct Area {
+    double south, west, north, east;
+    bool Contains(GeographicPoint p) const {
+        return p.latitude >= south && p.latitude <= north && p.longitude >= west && p.longitude <= east;
+    }
+};
+constexpr Area kSlovakArea{47.73, 16.84, 49.61, 22.56};
+
+} // namespace
+
+bool NationalGrids::Load(const std::filesystem::path& folder, std::string& error) {
+    return czechTable.Load(folder / kCzechTable, error) &&
+           czechQuasigeoid.Load(folder / kCzechQuasigeoid, error) &&
+           slovakShift.Load(folder / kSlovakShift, error) &&
+           slovakQuasigeoid.Load(folder / kSlovakQuasigeoid, error);
+}
+
+GeographicPoint NationalGrids::Etrs89ToSjtsk05(GeographicPoint etrs89, double height) {
+    return HelmertReverse(kSjtsk05ToEtrs89, etrs89, height);
+}
+
+GeographicPoint NationalGrids::Sjtsk05ToEtrs89(GeographicPoint sjtsk05, double height) {
+    return HelmertForward(kSjtsk05ToEtrs89, sjtsk05, height);
+}
+
+bool NationalGrids::TableForward(GridPoint sjtsk, GridPoint& sjtsk05) const {
+    double offset[2];
+    if (!czechTable.Sample(sjtsk.east, sjtsk.north, offset))
+        return false;
+    sjtsk05 = GridPoint{sjtsk.east + offset[0] + kTableConstant, sjtsk.north + offset[1] + kTableConstant};
+    return true;
+}
+
+bool NationalGrids::TableReverse(GridPoint sjtsk05, GridPoint& sjtsk) const {
+    // The offsets change by millimetres over kilometres, so each step gains about three digits.
+    GridPoint p{sjtsk05.east - kTableConstant, sjtsk05.north - kTableConstant};
+    for (int i = 0; i < kMaxIterations; ++i) {
+        double offset[2];
+        if (!czechTable.Sample(p.east, p.north, offset))
+            return false;
+        const GridPoint next{sjtsk05.east - kTableConstant - offset[0],
+                             sjtsk05.north - kTableConstant - offset[1]};
+        const bool done = std::abs(next.east - p.east) < kTableTolerance &&
+                          std::abs(next.north - p.north) < kTableTolerance;
+        p = next;
+        if (done) {
+            sjtsk = p;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool NationalGrids::SlovakForward(GeographicPoint jtsk03, GeographicPoint& sjtsk) const {
+    double shift[2]; // arc seconds: latitude, longitude (east positive)
+    if (!slovakShift.Sample(jtsk03.longitude, jtsk03.latitude, shift))
+        return false;
+    sjtsk = GeographicPoint{jtsk03.latitude + shift[0] / 3600.0, jtsk03.longitude + shift[1] / 3600.0};
+    return true;
+}
+
+bool NationalGrids::SlovakReverse(GeographicPoint sjtsk, GeographicPoint& jtsk03) const {
+    GeographicPoint p = sjtsk;
+    for (int i = 0; i < kMaxIterations; ++i) {
+        double shift[2];
+        if (!slovakShift.Sample(p.longitude, p.latitude, shift))
+            return false;
+        const GeographicPoint next{sjtsk.latitude - shift[0] / 3600.0, sjtsk.longitude - shift[1] / 3600.0};
+        const bool done = std::abs(next.latitude - p.latitude) < kShiftTolerance &&
+                          std::abs(next.longitude - p.longitude) < kShiftTolerance;
+        p = next;
+        if (done) {
+            jtsk03 = p;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool NationalGrids::ToSjtskBy(NationalRoute route, GeographicPoint etrs89, double height,
+                              GeographicPoint& sjtsk) const {
+    if (!std::isfinite(etrs89.latitude) || !std::isfinite(etrs89.longitude) || !std::isfinite(height))
+        return false;
+    if (route == NationalRoute::Czech) {
+        GridPoint grid{};
+        if (!TableReverse(ProjectModifiedKrovak(Etrs89ToSjtsk05(etrs89, height)), grid))
+            return false;
+        sjtsk = UnprojectKrovak(grid.east, grid.north);
+        return true;
+    }
+    return route == NationalRoute::Slovak && kSlovakArea.Contains(etrs89) &&
+           SlovakForward(HelmertForward(kEtrs89ToJtsk03, etrs89, height), sjtsk);
+}
+
+bool NationalGrids::ToEtrs89By(NationalRoute route, GeographicPoint sjtsk, double height,
+                               GeographicPoint& etrs89) const {
+    if (!std::isfinite(sjtsk.latitude) || !std::isfinite(sjtsk.longitude) || !std::isfinite(height))
+        return false;
+    if (route == NationalRoute::Czech) {
+        GridPoint sjtsk05{};
+        if (!TableForward(ProjectKrovak(sjtsk.latitude, sjtsk.longitude), sjtsk05))
+            return false;
+        etrs89 = Sjtsk05ToEtrs89(UnprojectModifiedKrovak(sjtsk05), height);
+        return true;
+    }
+    GeographicPoint jtsk03{};
+    if (route != NationalRoute::Slovak || !SlovakReverse(sjtsk, jtsk03))
+        return false;
+    const GeographicPoint p = HelmertForward(kJtsk03ToEtrs89, jtsk03, height);
+    if (!kSlovakArea.Contains(p))
+        return false;
+    etrs89 = p;
+    return true;
+}
+
+NationalRoute NationalGrids::ToSjtsk(GeographicPoint etrs89, double height, GeographicPoint& sjtsk) const {
+    for (const NationalRoute route : {NationalRoute::Czech, NationalRoute::Slovak}) {
+        if (ToSjtskBy(route, etrs89, height, sjtsk))
+            return route;
+    }
+    return NationalRoute::None;
+}
+
+NationalRoute NationalGrids::ToEtrs89(GeographicPoint sjtsk, double height, GeographicPoint& etrs89) const {
+    for (const NationalRoute route : {NationalRoute::Czech, NationalRoute::Slovak}) {
+        if (ToEtrs89By(route, sjtsk, height, etrs89))
+            return route;
+    }
+    return NationalRoute::None;
+}
+
+bool NationalGrids::QuasigeoidHeight(GeographicPoint etrs89, NationalRoute route, double& undulation) const {
+    const GeoGrid& first = route == NationalRoute::Slovak ? slovakQuasigeoid : czechQuasigeoid;
+    const GeoGrid& second = route == NationalRoute::Slovak ? czechQuasigeoid : slovakQuasigeoid;
+    if (first.Sample(etrs89.longitude, etrs89.latitude, &undulation))
+        return true;
+    return second.Sample(etrs89.longitude, etrs89.latitude, &undulation);
+}
+
+} // namespace nordlint::host
