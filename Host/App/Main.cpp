@@ -3,6 +3,7 @@
 #include "Host/Core/AddOnModule.hpp"
 #include "Host/System/FilePath.hpp"
 #include "Host/System/Process.hpp"
+#include "Host/Tools/GeodesyArguments.hpp"
 #include "Host/Tools/GeodesyCli.hpp"
 #if !defined(_WIN32)
 #include "Host/Manifest/Service.hpp"
@@ -26,7 +27,8 @@
 
 namespace {
 
-const char* kUsage =
+// The program's --help before and after the geodesy verbs, whose lines their own table writes.
+const char* kUsageHead =
     "usage: nordlint-host [--profile DIR] [--module PATH | --no-module] [--locale NAME] [VERB ...]\n"
     "\n"
     "With no verb, loads the add-on into a simulated host, starts it and plays a built-in demo\n"
@@ -37,27 +39,8 @@ const char* kUsage =
     "                          started, and print their transcripts; exit 1 when an expectation\n"
     "                          failed, the add-on did not start or left host memory behind when it\n"
     "                          was unloaded, 2 when a line was malformed or the module could not be\n"
-    "                          loaded\n"
-    "  convergence [OPTIONS] LAT LON\n"
-    "                          S-JTSK grid convergence in degrees (4 decimals), 'nan' outside the\n"
-    "                          accepted area (47.7-51.1 N, 12.0-22.6 E); positive: true north lies\n"
-    "                          clockwise from grid north (PROJ's meridian convergence is its negative)\n"
-    "  krovak [OPTIONS] LAT LON\n"
-    "                          S-JTSK grid coordinates EAST NORTH (-Y -X, EPSG:5514) in metres\n"
-    "                          (3 decimals)\n"
-    "  krovak-inverse [OPTIONS] EAST NORTH\n"
-    "                          the way back: LAT LON in degrees (9 decimals)\n"
-    "                          LAT LON are S-JTSK's own, on the Bessel ellipsoid (EPSG:4156): GNSS\n"
-    "                          coordinates (ETRS89, WGS 84) given as they are land 80-175 m off;\n"
-    "                          --from etrs89 (krovak, convergence) and --to etrs89 (krovak-inverse)\n"
-    "                          apply EPSG transformation 4827 (accuracy about 1 m)\n"
-    "                          --yx: grid coordinates as positive Y X instead of EAST NORTH\n"
-    "                          Without numbers the three read one point a line from standard input\n"
-    "                          and print one line per input line, with what follows the point's\n"
-    "                          coordinates (a height, a code) after the answer ('error' for a\n"
-    "                          malformed line; exit 2); --numbered: each line starts with a point\n"
-    "                          number, kept; --csv: fields separated by ',' or ';', kept\n"
-    "                          (docs/cli.md has the details)\n"
+    "                          loaded\n";
+const char* kUsageTail =
     "  manifest-service FILE   (not in the Windows build) run the manifest server for a Windows\n"
     "                          host under wine: writes its test authority to FILE, prints\n"
     "                          'ready control=PORT proxy=PORT' and serves until standard input ends;\n"
@@ -78,6 +61,13 @@ const char* kUsage =
     "                          the manifest server; the Windows build finds it through\n"
     "                          NORDLINT_MANIFEST_SERVICE=127.0.0.1:PORT, a native manifest-service)\n"
     "\n";
+
+const std::string& Usage() {
+    static const std::string text = [] {
+        return kUsageHead + nordlint::host::GeodesyHelpText() + kUsageTail;
+    }();
+    return text;
+}
 
 struct Session {
     nordlint::host::SimHost::Options options;
@@ -151,7 +141,7 @@ int Run(const std::vector<std::string>& args) {
         if ((args[i] == "--profile" || args[i] == "--module" || args[i] == "--locale" ||
              args[i] == "--pictures") &&
             i + 1 == args.size()) {
-            std::cerr << "nordlint-host: " << args[i] << " needs a value\n" << kUsage;
+            std::cerr << "nordlint-host: " << args[i] << " needs a value\n" << Usage();
             return 2;
         }
         if (args[i] == "--profile") {
@@ -180,17 +170,17 @@ int Run(const std::vector<std::string>& args) {
         } else if (args[i] == "--no-module") {
             session.withModule = false;
         } else if (args[i] == "--help" || args[i] == "-h") {
-            std::cout << kUsage << nordlint::host::ScenarioRunner::HelpText();
+            std::cout << Usage() << nordlint::host::ScenarioRunner::HelpText();
             return 0;
         } else if (args[i].rfind("--", 0) == 0) {
-            std::cerr << "nordlint-host: unknown option " << args[i] << "\n" << kUsage;
+            std::cerr << "nordlint-host: unknown option " << args[i] << "\n" << Usage();
             return 2;
         } else {
             break;
         }
     }
     if (modulePathGiven && !session.withModule) {
-        std::cerr << "nordlint-host: --module and --no-module exclude each other\n" << kUsage;
+        std::cerr << "nordlint-host: --module and --no-module exclude each other\n" << Usage();
         return 2;
     }
     if (!modulePathGiven)
@@ -244,7 +234,7 @@ int Run(const std::vector<std::string>& args) {
             files.push_back(PathOfText(*f));
         return RunScenarios(session, files);
     }
-    std::cerr << "nordlint-host: unknown verb '" << rest[0] << "'\n" << kUsage;
+    std::cerr << "nordlint-host: unknown verb '" << rest[0] << "'\n" << Usage();
     return 2;
 }
 

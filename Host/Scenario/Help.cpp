@@ -3,36 +3,18 @@
 #include "Host/Scenario/Registry.hpp"
 #include "Host/Scenario/Runner.hpp"
 #include "Host/Scenario/StandardCommands.hpp"
+#include "Host/System/HelpLines.hpp"
 #include "Host/Ui/ItemNames.hpp"
 
 #include <algorithm>
 #include <string>
 
 namespace nordlint::host {
+
 namespace {
 
-// One command form for --help, with its note from a fixed column on, wrapped.
-std::string HelpLines(const std::string& head, const std::string& note) {
-    constexpr std::size_t column = 25, width = 100, room = width - column;
-    std::string text, line = head;
-    if (!note.empty() && line.size() + 1 > column) {
-        text += line + "\n";
-        line.clear();
-    }
-    for (std::size_t start = 0; start < note.size();) {
-        line.resize(column, ' ');
-        std::size_t end = note.size();
-        if (end - start > room) {
-            end = note.rfind(' ', start + room);
-            if (end == std::string::npos || end <= start)
-                end = std::min(note.find(' ', start + room), note.size());
-        }
-        text += line + note.substr(start, end - start) + "\n";
-        line.clear();
-        start = end + 1;
-    }
-    return line.empty() ? text : text + line + "\n";
-}
+// Where a command's note starts in --help.
+constexpr std::size_t kCommandNoteColumn = 25;
 
 } // namespace
 
@@ -57,7 +39,7 @@ const char* ScenarioRunner::HelpText() {
         t += "\n";
         for (const scenario::Command& c : scenario::StandardRegistry().Commands())
             for (const scenario::Form& f : c.forms)
-                t += HelpLines("  " + scenario::WithUsage(c.name, f.usage), f.note);
+                t += HelpLines("  " + scenario::WithUsage(c.name, f.usage), f.note, kCommandNoteColumn);
         return t;
     }();
     return text.c_str();

@@ -1,4 +1,6 @@
+#include "Host/Tools/GeodesyBatch.hpp"
 #include "Host/Tools/GeodesyCli.hpp"
+#include "Host/Tools/NumberReading.hpp"
 
 #include "Host/System/NumberText.hpp"
 

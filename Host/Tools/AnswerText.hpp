@@ -1,0 +1,22 @@
+// How a verb writes its answer's numbers, and the room one answer line takes, sized from the
+// verb's format so that the batch can hand out room before it writes and never writes past it.
+#pragma once
+
+#include "Host/Tools/GeodesyVerbs.hpp"
+
+#include <cstddef>
+
+namespace nordlint::host::cli {
+
+// Room for one answer line of the verb without its passed-through texts: its numbers and the
+// separators between them, the separator after a point number, the line end; or "error" and the
+// line end. Whatever the values, PutNumbers writes no more than this less the two.
+std::size_t AnswerRoom(const GeodesyOptions& options);
+
+// The answer's numbers at `p`, separated by `separator`, without the line end; gives their end.
+char* PutNumbers(char* p, const GeodesyOptions& options, char separator, double a, double b);
+
+// What a line gets in place of an answer when it holds no point.
+constexpr char kErrorAnswer[] = "error";
+
+} // namespace nordlint::host::cli

@@ -1,0 +1,79 @@
+// The line mode of the geodesy verbs: input in pieces of any size cut into lines, each line read
+// as a point or refused, points computed a block at a time, answers written in order in large
+// blocks.
+#pragma once
+
+#include "Host/Tools/GeodesyVerbs.hpp"
+
+#include <cstddef>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nordlint::host {
+
+// Fed the input in pieces of any size: a line may run over several pieces, and the answers do not
+// depend on where the pieces end. Line ends are LF, CR LF or a lone CR.
+class GeodesyBatch {
+public:
+    // A longer line cannot be a point worth reading; only its start is kept, for the message.
+    static constexpr std::size_t kMaxLineBytes = std::size_t{1} << 20;
+
+    // Receives the answers in order; false when they could not be written (it says why on its own).
+    using Writer = std::function<bool(const char* data, std::size_t size)>;
+
+    // Answers are buffered and handed to `write` in large blocks, or after every line when
+    // `writeEachLine`. Messages about bad lines go to `err`.
+    GeodesyBatch(const GeodesyOptions& options, Writer write, std::ostream& err, bool writeEachLine);
+    GeodesyBatch(GeodesyVerb verb, Writer write, std::ostream& err, bool writeEachLine);
+    GeodesyBatch(const GeodesyBatch&) = delete;
+    GeodesyBatch& operator=(const GeodesyBatch&) = delete;
+
+    // Takes the next piece of input. False once writing has failed; the rest is then ignored.
+    bool Feed(const char* data, std::size_t size);
+
+    // Ends the input and writes what is buffered. A last line without a line end is answered when
+    // `inputComplete`; after a read error it may be cut short and is dropped. Gives the exit status.
+    int Finish(bool inputComplete = true);
+
+private:
+    // A line read and waiting for its block to be computed: where its texts lie in `texts`.
+    struct Pending {
+        enum class Kind { Point, Blank, Error };
+        Kind kind;
+        char separator;     // between the answer's fields
+        std::size_t number; // offset of the point number in `texts`
+        std::size_t numberLength;
+        std::size_t rest; // offset of what follows the coordinates
+        std::size_t restLength;
+    };
+
+    void EndLine(std::string_view line, std::size_t lineBytes);
+    void AppendPartial(const char* data, std::size_t size);
+    void ComputeBlock();
+    void Flush();
+    char* RoomFor(std::size_t bytes);
+
+    GeodesyOptions options;
+    const cli::VerbRow& row;
+    std::size_t answerRoom; // for one answer line without its texts
+    Writer writer;
+    std::ostream& err;
+    bool writeEachLine;
+    std::vector<char> answers;
+    std::size_t answerBytes = 0;
+    std::vector<Pending> pending;
+    std::vector<double> first, second;    // the pending points' coordinates, as read
+    std::vector<double> resultA, resultB; // and their answers
+    std::string texts;
+    std::string partial;          // the start of a line that has not ended yet, cut at the line limit
+    std::size_t partialBytes = 0; // its whole length so far
+    bool afterCr = false;         // the last piece ended with CR: a LF right after belongs to it
+    long long lineNumber = 0;
+    bool badLine = false;
+    bool writeFailed = false;
+};
+
+} // namespace nordlint::host

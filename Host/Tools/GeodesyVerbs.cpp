@@ -1,0 +1,122 @@
+#include "Host/Tools/GeodesyVerbs.hpp"
+
+#include "Host/Tools/VerbComputation.hpp"
+
+#include <iterator>
+
+namespace nordlint::host {
+namespace cli {
+namespace {
+
+// Decimals of the answers: a tenth of a millimetre in metres, about that in degrees.
+constexpr int kMetreDecimals = 3;
+constexpr int kConvergenceDecimals = 4;
+constexpr int kDegreeDecimals = 9;
+
+// In the order of GeodesyVerb.
+const VerbRow kVerbRows[] = {
+    {GeodesyVerb::Convergence, "convergence", InputKind::Geographic, 1, kConvergenceDecimals,
+     ComputeConvergence,
+     "S-JTSK grid convergence in degrees (4 decimals), 'nan' outside the accepted area (47.7-51.1 N, "
+     "12.0-22.6 E); positive: true north lies clockwise from grid north (PROJ's meridian convergence is its "
+     "negative)"},
+    {GeodesyVerb::Krovak, "krovak", InputKind::Geographic, 2, kMetreDecimals, ComputeKrovak,
+     "S-JTSK grid coordinates EAST NORTH (-Y -X, EPSG:5514) in metres (3 decimals)"},
+    {GeodesyVerb::KrovakInverse, "krovak-inverse", InputKind::Grid, 2, kDegreeDecimals, ComputeKrovakInverse,
+     "the way back: LAT LON in degrees (9 decimals)"},
+};
+
+std::string TakeEtrs89(GeodesyOptions& options, std::string_view argument) {
+    if (argument != "etrs89") {
+        return "etrs89";
+    }
+    options.etrs89 = true;
+    return {};
+}
+
+std::string TakeYx(GeodesyOptions& options, std::string_view) {
+    options.yx = true;
+    return {};
+}
+
+std::string TakeNumbered(GeodesyOptions& options, std::string_view) {
+    options.numbered = true;
+    return {};
+}
+
+std::string TakeCsv(GeodesyOptions& options, std::string_view) {
+    options.csv = true;
+    return {};
+}
+
+constexpr VerbSet kForwardVerbs = VerbBit(GeodesyVerb::Convergence) | VerbBit(GeodesyVerb::Krovak);
+
+// The datum options name the side that is not S-JTSK: the input of the forward verbs, the answer of
+// the way back.
+const OptionRow kOptionRows[] = {
+    {"--from", kForwardVerbs, "etrs89", false, TakeEtrs89,
+     "the input is ETRS89 (as GNSS gives it), turned into S-JTSK first by EPSG transformation 4827 "
+     "(accuracy about 1 m); LAT LON are otherwise S-JTSK's own, on the Bessel ellipsoid (EPSG:4156), and "
+     "GNSS coordinates given as they are land 80-175 m off"},
+    {"--to", VerbBit(GeodesyVerb::KrovakInverse), "etrs89", false, TakeEtrs89,
+     "the answer is ETRS89, by the same transformation"},
+    {"--yx", kAllVerbs, nullptr, false, TakeYx, "grid coordinates as positive Y X instead of EAST NORTH"},
+    {"--csv", kAllVerbs, nullptr, true, TakeCsv,
+     "fields are separated by ',' or ';', whichever the line has first, and the answer uses it too"},
+    {"--numbered", kAllVerbs, nullptr, true, TakeNumbered,
+     "each line starts with a point number, kept in front of the answer"},
+};
+
+} // namespace
+
+const VerbRow* VerbRows::begin() const {
+    return std::begin(kVerbRows);
+}
+const VerbRow* VerbRows::end() const {
+    return std::end(kVerbRows);
+}
+const OptionRow* OptionRows::begin() const {
+    return std::begin(kOptionRows);
+}
+const OptionRow* OptionRows::end() const {
+    return std::end(kOptionRows);
+}
+
+const VerbRow& RowOf(GeodesyVerb verb) {
+    return kVerbRows[static_cast<std::size_t>(verb)]; // in the order of GeodesyVerb, which a test holds
+}
+
+OperandNames Operands(const GeodesyOptions& options) {
+    if (RowOf(options.verb).input == InputKind::Geographic) {
+        return {"LAT", "LON"};
+    }
+    return options.yx ? OperandNames{"Y", "X"} : OperandNames{"EAST", "NORTH"};
+}
+
+std::string OptionUsage(const OptionRow& row) {
+    return row.argument == nullptr ? row.name : std::string(row.name) + ' ' + row.argument;
+}
+
+std::string VerbList(VerbSet verbs) {
+    std::string list;
+    for (const VerbRow& row : kVerbRows) {
+        if ((verbs & VerbBit(row.verb)) != 0) {
+            list += (list.empty() ? "" : ", ") + std::string(row.name);
+        }
+    }
+    return list;
+}
+
+} // namespace cli
+
+bool FindGeodesyVerb(std::string_view name, GeodesyVerb& verb) {
+    for (const cli::VerbRow& row : cli::kVerbRows) {
+        if (name == row.name) {
+            verb = row.verb;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace nordlint::host

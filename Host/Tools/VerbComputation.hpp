@@ -1,0 +1,19 @@
+// What each geodesy verb computes over a block of points, as its row in the verb table names it:
+// the datum shift its options ask for, the axis order, then the geodesy's block functions.
+#pragma once
+
+#include "Host/Tools/GeodesyVerbs.hpp"
+
+#include <cstddef>
+
+namespace nordlint::host::cli {
+
+// Each is a Computation: (first, second) in, which the datum shift may overwrite, the answer out.
+void ComputeConvergence(const GeodesyOptions& options, double* latitude, double* longitude,
+                        double* convergence, double* unused, std::size_t count);
+void ComputeKrovak(const GeodesyOptions& options, double* latitude, double* longitude, double* east,
+                   double* north, std::size_t count);
+void ComputeKrovakInverse(const GeodesyOptions& options, double* east, double* north, double* latitude,
+                          double* longitude, std::size_t count);
+
+} // namespace nordlint::host::cli
