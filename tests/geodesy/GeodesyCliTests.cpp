@@ -269,13 +269,14 @@ const CliCase kCliCases[] = {
      "50.075500000 14.437800000\n",
      {},
      0},
-    // ETRS89: PROJ 9.1.1's cs2cs with EPSG transformation 4827 gives -741816.917 -1044491.346 for
-    // 50.0755 N 14.4378 E, and back 50.0755000 14.4378000 to the seventh decimal.
+    // ETRS89: PROJ 9.1.1's `cs2cs EPSG:4258 EPSG:5514` (EPSG:1622 at Prague, no grid files) gives
+    // -741817.8193 -1044492.5394 for 50.0755 N 14.4378 E, and `cs2cs EPSG:5514 EPSG:4258` gives
+    // 50.075500015 14.437800005 for the rounded grid point.
     {"ArgsFromEtrs89",
      "krovak",
      {"--from", "etrs89", "50.0755", "14.4378"},
      "",
-     "-741816.917 -1044491.346\n",
+     "-741817.819 -1044492.539\n",
      {},
      0},
     {"ArgsConvergenceFromEtrs89",
@@ -287,9 +288,9 @@ const CliCase kCliCases[] = {
      0},
     {"ArgsInverseToEtrs89",
      "krovak-inverse",
-     {"--to", "etrs89", "-741816.917", "-1044491.346"},
+     {"--to", "etrs89", "-741817.819", "-1044492.539"},
      "",
-     "50.075500046 14.437799959\n",
+     "50.075500015 14.437800005\n",
      {},
      0},
     {"ArgsNegativeNumberIsNoOption",

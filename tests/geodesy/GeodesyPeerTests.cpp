@@ -1,7 +1,12 @@
-// The datum transformation and the way back against PROJ: a table of PROJ's answers kept here, and,
-// where PROJ's cs2cs is installed (Debian: proj-bin), 100 000 points run through it and through ours.
+// The datum transformations and the way back against PROJ: a table of PROJ's answers kept here, and,
+// where PROJ's cs2cs and cct are installed (Debian: proj-bin), many points run through them and
+// through ours: PROJ's own choice of transformation, and each transformation forced.
+//
+// PROJ runs with its default data and no network, so that it cannot take a grid-based operation
+// (none is installed system-wide; grids in a private PROJ_DATA would change its choice).
 
 #include "Geodesy/Datum.hpp"
+#include "Geodesy/GridConvergence.hpp"
 #include "Geodesy/Krovak.hpp"
 #include "Geodesy/KrovakBlock.hpp"
 #include "tests/support/FindInPath.hpp"
@@ -85,16 +90,18 @@ void PrintTo(const PeerCase& c, std::ostream* os) {
 
 class GeodesyPeerTable : public ::testing::TestWithParam<PeerCase> {};
 
+const int k4827 = FindDatumTransformation(4827);
+
 TEST_P(GeodesyPeerTable, AgreesWithPeerWithinAMillimetre) {
     const PeerCase& c = GetParam();
-    const GeographicPoint sjtsk = Etrs89ToSjtsk(c.latitude, c.longitude);
+    const GeographicPoint sjtsk = Etrs89ToSjtsk(c.latitude, c.longitude, k4827);
     const GridPoint g = ProjectKrovak(sjtsk.latitude, sjtsk.longitude);
     EXPECT_NEAR(g.east, c.east, 0.001);
     EXPECT_NEAR(g.north, c.north, 0.001);
 
     const GeographicPoint back = UnprojectKrovak(c.sjtskEast, c.sjtskNorth);
     EXPECT_LT(GroundMetres(c.latitude, back.latitude - c.latitude, back.longitude - c.longitude), 0.001);
-    const GeographicPoint etrs89 = SjtskToEtrs89(back.latitude, back.longitude);
+    const GeographicPoint etrs89 = SjtskToEtrs89(back.latitude, back.longitude, k4827);
     EXPECT_LT(
         GroundMetres(c.latitude, etrs89.latitude - c.etrs89Latitude, etrs89.longitude - c.etrs89Longitude),
         0.001);
@@ -107,10 +114,48 @@ TEST_P(GeodesyPeerTable, AgreesWithPeerWithinAMillimetre) {
 INSTANTIATE_TEST_SUITE_P(Sites, GeodesyPeerTable, ::testing::ValuesIn(kPeerCases),
                          [](const ::testing::TestParamInfo<PeerCase>& info) { return info.param.name; });
 
+// The environment PROJ's programs run in: ours without PROJ's data and network settings, so that
+// they use the installed data and no grid from elsewhere.
+std::vector<char*> PeerEnvironment() {
+    static std::vector<std::string> kept = [] {
+        std::vector<std::string> v;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string_view entry(*e);
+            if (entry.rfind("PROJ_DATA=", 0) != 0 && entry.rfind("PROJ_LIB=", 0) != 0 &&
+                entry.rfind("PROJ_NETWORK=", 0) != 0) {
+                v.emplace_back(entry);
+            }
+        }
+        v.emplace_back("PROJ_NETWORK=OFF");
+        return v;
+    }();
+    std::vector<char*> env;
+    for (std::string& entry : kept) {
+        env.push_back(entry.data());
+    }
+    env.push_back(nullptr);
+    return env;
+}
+
+bool RunPeer(const std::string& program, std::vector<std::string> words, const std::string& input,
+             const nordlint::testing::ScratchDir& folder, std::string& output);
+
 // cs2cs FROM +to TO with `input` on standard input; its standard output, or nothing on failure.
 bool RunCs2cs(const std::string& cs2cs, const std::vector<std::string>& from,
               const std::vector<std::string>& to, const std::string& input,
               const nordlint::testing::ScratchDir& folder, std::string& output) {
+    std::vector<std::string> words = {"-f", "%.10f"};
+    words.insert(words.end(), from.begin(), from.end());
+    if (!to.empty()) {
+        words.push_back("+to");
+        words.insert(words.end(), to.begin(), to.end());
+    }
+    return RunPeer(cs2cs, words, input, folder, output);
+}
+
+// PROGRAM WORDS... with `input` on standard input; its standard output, or false on failure.
+bool RunPeer(const std::string& program, std::vector<std::string> words, const std::string& input,
+             const nordlint::testing::ScratchDir& folder, std::string& output) {
     const std::string inPath = (folder / "in.txt").string(), outPath = (folder / "out.txt").string();
     {
         std::ofstream in(inPath, std::ios::binary);
@@ -119,10 +164,7 @@ bool RunCs2cs(const std::string& cs2cs, const std::vector<std::string>& from,
             return false;
         }
     }
-    std::vector<std::string> words = {cs2cs, "-f", "%.10f"};
-    words.insert(words.end(), from.begin(), from.end());
-    words.push_back("+to");
-    words.insert(words.end(), to.begin(), to.end());
+    words.insert(words.begin(), program);
     std::vector<char*> argv;
     for (std::string& word : words) {
         argv.push_back(word.data());
@@ -134,7 +176,8 @@ bool RunCs2cs(const std::string& cs2cs, const std::vector<std::string>& from,
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, cs2cs.c_str(), &actions, nullptr, argv.data(), environ);
+    std::vector<char*> env = PeerEnvironment();
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         return false;
@@ -202,7 +245,7 @@ TEST(GeodesyPeer, HundredThousandPointsAgreeWithCs2cs) {
     // ETRS89 to the grid.
     std::vector<double> sLat(kPoints), sLon(kPoints), east(kPoints), north(kPoints);
     for (std::size_t i = 0; i < kPoints; ++i) {
-        const GeographicPoint s = Etrs89ToSjtsk(lat[i], lon[i]);
+        const GeographicPoint s = Etrs89ToSjtsk(lat[i], lon[i], k4827);
         sLat[i] = s.latitude;
         sLon[i] = s.longitude;
     }
@@ -235,12 +278,252 @@ TEST(GeodesyPeer, HundredThousandPointsAgreeWithCs2cs) {
     for (std::size_t i = 0; i < kPoints; ++i) {
         worstBack =
             std::max(worstBack, GroundMetres(bLat[i], bLat[i] - theirs[i].second, bLon[i] - theirs[i].first));
-        const GeographicPoint e = SjtskToEtrs89(bLat[i], bLon[i]);
+        const GeographicPoint e = SjtskToEtrs89(bLat[i], bLon[i], k4827);
         worstEtrs89 = std::max(worstEtrs89, GroundMetres(e.latitude, e.latitude - etrs89[i].second,
                                                          e.longitude - etrs89[i].first));
     }
     EXPECT_LT(worstBack, 0.001) << "the grid back to S-JTSK, worst metres";
     EXPECT_LT(worstEtrs89, 0.001) << "the grid to ETRS89, worst metres";
+}
+
+// Which transformation a point takes, as PROJ 9.1.1 chooses (`cs2cs EPSG:4258 EPSG:5514` compared
+// with each transformation alone, at these very points: the areas' bounds belong to them).
+struct ChoiceCase {
+    const char* name;
+    double latitude, longitude; // ETRS89
+    int epsgCode;
+    bool inArea;
+};
+
+const ChoiceCase kChoiceCases[] = {
+    {"Prague", 50.0755, 14.4378, 1622, true},
+    {"Cheb", 50.0796, 12.3739, 1622, true},
+    {"MoraviaInSlovakiasArea", 49.0, 17.5, 4829, true},
+    {"Bratislava", 48.1486, 17.1077, 4829, true},
+    {"SlovakiasWestBound", 49.0, 16.84, 4829, true},
+    {"JustWestOfSlovakiasArea", 49.0, 16.8399999, 1622, true},
+    {"SlovakiasNorthBound", 49.61, 17.5, 4829, true},
+    {"JustNorthOfSlovakiasArea", 49.6100001, 17.5, 1622, true},
+    {"CzechiasSouthBound", 48.58, 16.0, 1622, true},
+    // cs2cs takes a ballpark shift here, some 100 m off; ours the nearer area's transformation.
+    {"JustSouthOfCzechiasArea", 48.5799999, 16.0, 1622, false},
+    {"AustriaNearerCzechia", 47.5, 15.0, 1622, false},
+    {"PolandNorthOfCzechia", 51.2, 15.0, 1622, false},
+    {"UkraineEastOfSlovakia", 48.0, 22.9, 4829, false},
+};
+
+void PrintTo(const ChoiceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class GeodesyDatumChoice : public ::testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(GeodesyDatumChoice, TakesTheMostAccurateTransformationWhoseAreaHasThePoint) {
+    const ChoiceCase& c = GetParam();
+    const DatumChoice choice = ChooseDatumTransformation(c.latitude, c.longitude);
+    ASSERT_GE(choice.index, 0);
+    EXPECT_EQ(DatumTransformations()[choice.index].epsgCode, c.epsgCode);
+    EXPECT_EQ(choice.inArea, c.inArea);
+    // The way back takes the transformation the answer would take the other way.
+    const GeographicPoint sjtsk = Etrs89ToSjtsk(c.latitude, c.longitude);
+    const GeographicPoint forced = Etrs89ToSjtsk(c.latitude, c.longitude, choice.index);
+    EXPECT_EQ(sjtsk.latitude, forced.latitude);
+    EXPECT_EQ(sjtsk.longitude, forced.longitude);
+    const GeographicPoint back = SjtskToEtrs89(sjtsk.latitude, sjtsk.longitude);
+    EXPECT_LT(GroundMetres(c.latitude, back.latitude - c.latitude, back.longitude - c.longitude), 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, GeodesyDatumChoice, ::testing::ValuesIn(kChoiceCases),
+                         [](const ::testing::TestParamInfo<ChoiceCase>& info) { return info.param.name; });
+
+// Points over both areas with a margin of 0.3°, and on their bounds: Czechia's
+// (48.58–51.06° N, 12.09–18.86° E) and Slovakia's (47.73–49.61° N, 16.84–22.56° E), which overlap.
+std::vector<std::pair<double, double>> PointsOverTheAreas(std::size_t count, std::uint64_t seed) {
+    std::mt19937_64 random(seed);
+    std::vector<std::pair<double, double>> points;
+    const auto add = [&](double lat, double lon) {
+        points.emplace_back(std::stod(Fixed(lat)), std::stod(Fixed(lon)));
+    };
+    std::uniform_real_distribution<double> latitude(47.43, 51.36), longitude(11.79, 22.86), unit(0.0, 1.0);
+    for (std::size_t i = 0; i < count; ++i) {
+        add(latitude(random), longitude(random));
+    }
+    // The bounds themselves, the overlap's included.
+    for (int i = 0; i <= 200; ++i) {
+        const double t = i / 200.0;
+        add(48.58, 12.09 + t * (18.86 - 12.09));
+        add(51.06, 12.09 + t * (18.86 - 12.09));
+        add(48.58 + t * (51.06 - 48.58), 18.86);
+        add(47.73 + t * (49.61 - 47.73), 16.84);
+        add(49.61, 16.84 + t * (22.56 - 16.84));
+        add(47.73, 16.84 + t * (22.56 - 16.84));
+    }
+    return points;
+}
+
+bool InSomeArea(double latitude, double longitude) {
+    return ChooseDatumTransformation(latitude, longitude).inArea;
+}
+
+// ETRS89 to the grid as PROJ chooses it (`cs2cs EPSG:4258 EPSG:5514`, PROJ's own choice per point),
+// within a millimetre wherever a point lies in an area; outside, where cs2cs takes a ballpark
+// shift, ours is flagged. The block functions, as the batch verbs use them.
+TEST(GeodesyPeer, PerPointChoiceAgreesWithCs2csWithinAMillimetre) {
+    const std::string cs2cs = nordlint::testing::FindInPath("cs2cs");
+    if (cs2cs.empty()) {
+        GTEST_SKIP() << "cs2cs not installed (Debian: proj-bin); the choice table above still checks";
+    }
+    const nordlint::testing::ScratchDir folder("nordlint-peer-choice");
+    const std::vector<std::pair<double, double>> points = PointsOverTheAreas(60000, 1622);
+    const std::size_t n = points.size();
+    std::vector<double> lat(n), lon(n), sLat(n), sLon(n), east(n), north(n);
+    std::vector<unsigned char> outside(n);
+    std::string latLon;
+    for (std::size_t i = 0; i < n; ++i) {
+        lat[i] = points[i].first;
+        lon[i] = points[i].second;
+        latLon += Fixed(lat[i]) + ' ' + Fixed(lon[i]) + '\n';
+    }
+    Etrs89ToSjtskBlock(lat.data(), lon.data(), sLat.data(), sLon.data(), outside.data(), n,
+                       kChooseDatumPerPoint);
+    ProjectKrovakBlock(sLat.data(), sLon.data(), east.data(), north.data(), n);
+    std::string output;
+    ASSERT_TRUE(RunCs2cs(cs2cs, {"EPSG:4258", "EPSG:5514"}, {}, latLon, folder, output));
+    const std::vector<std::pair<double, double>> theirs = ReadPairs(output);
+    ASSERT_EQ(theirs.size(), n);
+    double worst = 0.0;
+    std::size_t compared = 0, flagged = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        ASSERT_EQ(outside[i] != 0, !InSomeArea(lat[i], lon[i])) << lat[i] << ", " << lon[i];
+        if (outside[i]) {
+            ++flagged;
+            continue;
+        }
+        ++compared;
+        const double d = std::max(std::abs(east[i] - theirs[i].first), std::abs(north[i] - theirs[i].second));
+        ASSERT_LT(d, 0.001) << lat[i] << ", " << lon[i] << ": ours " << east[i] << " " << north[i]
+                            << ", cs2cs " << theirs[i].first << " " << theirs[i].second;
+        worst = std::max(worst, d);
+    }
+    EXPECT_GT(compared, n / 2);
+    EXPECT_GT(flagged, 0U);
+    RecordProperty("worst_metres", std::to_string(worst));
+}
+
+// Each published transformation forced, both ways, against PROJ's own instance of it (`cct
+// EPSG:CODE`, and `cct -I` for the reverse; cs2cs cannot be given a Molodensky–Badekas
+// transformation by its parameters), over its area with a margin: within a millimetre.
+class GeodesyDatumForced : public ::testing::TestWithParam<int> {};
+
+TEST_P(GeodesyDatumForced, AgreesWithPeerBothWays) {
+    const std::string cct = nordlint::testing::FindInPath("cct");
+    if (cct.empty()) {
+        GTEST_SKIP() << "cct not installed (Debian: proj-bin)";
+    }
+    const int index = GetParam();
+    const DatumTransformation& t = DatumTransformations()[index];
+    const std::string code = "EPSG:" + std::to_string(t.epsgCode);
+    const nordlint::testing::ScratchDir folder("nordlint-peer-forced");
+    constexpr std::size_t kPoints = 20000;
+    std::mt19937_64 random(static_cast<std::uint64_t>(t.epsgCode));
+    std::uniform_real_distribution<double> latitude(t.area.minLatitude - 0.3, t.area.maxLatitude + 0.3),
+        longitude(t.area.minLongitude - 0.3, t.area.maxLongitude + 0.3);
+    std::vector<double> lat(kPoints), lon(kPoints), forwardLat(kPoints), forwardLon(kPoints),
+        reverseLat(kPoints), reverseLon(kPoints);
+    std::string input;
+    for (std::size_t i = 0; i < kPoints; ++i) {
+        lat[i] = std::stod(Fixed(latitude(random)));
+        lon[i] = std::stod(Fixed(longitude(random)));
+        input += Fixed(lat[i]) + ' ' + Fixed(lon[i]) + " 0\n";
+    }
+    SjtskToEtrs89Block(lat.data(), lon.data(), forwardLat.data(), forwardLon.data(), nullptr, kPoints, index);
+    Etrs89ToSjtskBlock(lat.data(), lon.data(), reverseLat.data(), reverseLon.data(), nullptr, kPoints, index);
+    for (const bool reverse : {false, true}) {
+        std::string output;
+        std::vector<std::string> words = {"-d", "12"};
+        if (reverse) {
+            words.push_back("-I");
+        }
+        words.push_back(code);
+        ASSERT_TRUE(RunPeer(cct, words, input, folder, output));
+        const std::vector<std::pair<double, double>> theirs = ReadPairs(output);
+        ASSERT_EQ(theirs.size(), kPoints);
+        double worst = 0.0;
+        for (std::size_t i = 0; i < kPoints; ++i) {
+            const double oursLat = reverse ? reverseLat[i] : forwardLat[i];
+            const double oursLon = reverse ? reverseLon[i] : forwardLon[i];
+            worst =
+                std::max(worst, GroundMetres(lat[i], oursLat - theirs[i].first, oursLon - theirs[i].second));
+            // The one-point function gives the block's answer.
+            const GeographicPoint one =
+                reverse ? Etrs89ToSjtsk(lat[i], lon[i], index) : SjtskToEtrs89(lat[i], lon[i], index);
+            ASSERT_NEAR(one.latitude, oursLat, 1e-12);
+            ASSERT_NEAR(one.longitude, oursLon, 1e-12);
+        }
+        EXPECT_LT(worst, 0.001) << code << (reverse ? " reversed" : "") << ", worst metres";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Transformations, GeodesyDatumForced,
+                         ::testing::Range(0, static_cast<int>(DatumTransformationCount())),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "EPSG" + std::to_string(DatumTransformations()[info.param].epsgCode);
+                         });
+
+// The convergence of the ETRS89 meridian against two points of cs2cs (PROJ's own choice): the
+// site and the site 0.001° north in ETRS89, projected, their direction rounded to 4 decimals.
+// Sites within the areas, so that cs2cs takes a published transformation.
+TEST(GeodesyPeer, ConvergenceFromEtrs89AgreesWithTwoPointsOfCs2cs) {
+    const std::string cs2cs = nordlint::testing::FindInPath("cs2cs");
+    if (cs2cs.empty()) {
+        GTEST_SKIP() << "cs2cs not installed (Debian: proj-bin)";
+    }
+    const nordlint::testing::ScratchDir folder("nordlint-peer-convergence");
+    std::vector<double> lat, lon;
+    std::string input;
+    for (const auto& p : PointsOverTheAreas(5000, 4829)) {
+        const double north = p.first + kConvergenceStep;
+        if (InSomeArea(p.first, p.second) && InSomeArea(north, p.second) &&
+            ChooseDatumTransformation(p.first, p.second).index ==
+                ChooseDatumTransformation(north, p.second).index) {
+            lat.push_back(p.first);
+            lon.push_back(p.second);
+            input +=
+                Fixed(p.first) + ' ' + Fixed(p.second) + '\n' + Fixed(north) + ' ' + Fixed(p.second) + '\n';
+        }
+    }
+    const std::size_t n = lat.size();
+    std::vector<double> ours(n), sLat(n), sLon(n);
+    GridConvergenceFromEtrs89Block(lat.data(), lon.data(), ours.data(), nullptr, n, kChooseDatumPerPoint);
+    Etrs89ToSjtskBlock(lat.data(), lon.data(), sLat.data(), sLon.data(), nullptr, n, kChooseDatumPerPoint);
+    std::string output;
+    ASSERT_TRUE(RunCs2cs(cs2cs, {"EPSG:4258", "EPSG:5514"}, {}, input, folder, output));
+    const std::vector<std::pair<double, double>> theirs = ReadPairs(output);
+    ASSERT_EQ(theirs.size(), 2 * n);
+    std::size_t compared = 0;
+    double least = 1.0, most = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double sjtskNorth = GridConvergence(sLat[i], sLon[i]);
+        if (std::isnan(sjtskNorth)) {
+            EXPECT_TRUE(std::isnan(ours[i]));
+            continue;
+        }
+        const std::pair<double, double>& a = theirs[2 * i];
+        const std::pair<double, double>& b = theirs[2 * i + 1];
+        const double peer = RoundConvergence(std::atan2(b.first - a.first, b.second - a.second) * 180.0 /
+                                             3.14159265358979323846);
+        ASSERT_LE(std::abs(ours[i] - peer), 1e-4 + 1e-12) << lat[i] << ", " << lon[i];
+        // Not the S-JTSK meridian's north.
+        least = std::min(least, ours[i] - sjtskNorth);
+        most = std::max(most, ours[i] - sjtskNorth);
+        ++compared;
+    }
+    EXPECT_GT(compared, n / 2);
+    RecordProperty("etrs89_minus_sjtsk_north_least", std::to_string(least));
+    RecordProperty("etrs89_minus_sjtsk_north_most", std::to_string(most));
+    // As Datum.hpp says.
+    EXPECT_GE(least, 0.0025 - 1e-9);
+    EXPECT_LE(most, 0.0042 + 1e-9);
 }
 
 } // namespace
