@@ -9,12 +9,15 @@
 namespace nordlint::host::cli {
 
 // Room for one answer line of the verb without its passed-through texts: its numbers and the
-// separators between them, the separator after a point number, the line end; or "error" and the
-// line end. Whatever the values, PutNumbers writes no more than this less the two.
+// separators between them, the separator after a point number, the line end (and the height with --heights);
+// or "error" and the line end. Whatever the values, PutNumbers writes no more than this less the two.
 std::size_t AnswerRoom(const GeodesyOptions& options);
 
 // The answer's numbers at `p`, separated by `separator`, without the line end; gives their end.
 char* PutNumbers(char* p, const GeodesyOptions& options, char separator, double a, double b);
+
+// Decimals of a height (--heights): millimetres.
+constexpr int kHeightDecimals = 3;
 
 // What a line gets in place of an answer when it holds no point.
 constexpr char kErrorAnswer[] = "error";

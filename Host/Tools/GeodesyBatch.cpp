@@ -1,5 +1,6 @@
 #include "Host/Tools/GeodesyBatch.hpp"
 
+#include "Host/System/NumberText.hpp"
 #include "Host/Tools/AnswerText.hpp"
 #include "Host/Tools/ExitStatus.hpp"
 #include "Host/Tools/InputText.hpp"
@@ -20,6 +21,12 @@ constexpr std::size_t kAnswerBlock = std::size_t{1} << 18;
 // Points are computed in blocks of this many lines.
 constexpr std::size_t kBlockLines = 1024;
 
+GeodesyOptions OptionsOf(GeodesyVerb verb) {
+    GeodesyOptions options;
+    options.verb = verb;
+    return options;
+}
+
 } // namespace
 
 using cli::LineFields;
@@ -34,10 +41,15 @@ GeodesyBatch::GeodesyBatch(const GeodesyOptions& options, Writer write, std::ost
     second.reserve(kBlockLines);
     resultA.resize(kBlockLines);
     resultB.resize(kBlockLines);
+    if (options.nationalGrids != nullptr) {
+        notes.resize(kBlockLines);
+        helmert.resize(kBlockLines);
+    }
+    heights.reserve(kBlockLines);
 }
 
 GeodesyBatch::GeodesyBatch(GeodesyVerb verb, Writer write, std::ostream& err, bool writeEachLine)
-    : GeodesyBatch(GeodesyOptions{verb}, std::move(write), err, writeEachLine) {}
+    : GeodesyBatch(OptionsOf(verb), std::move(write), err, writeEachLine) {}
 
 bool GeodesyBatch::Feed(const char* data, std::size_t size) {
     const char* p = data;
@@ -113,16 +125,7 @@ void GeodesyBatch::EndLine(std::string_view line, std::size_t lineBytes) {
             while (!rest.empty() && cli::IsBlank(rest.back())) {
                 rest.remove_suffix(1);
             }
-            Pending entry{Pending::Kind::Point, ' ', texts.size(), 0, texts.size(), rest.size()};
-            if (!rest.empty()) {
-                texts.append(rest.data(), rest.size());
-            }
-            first.push_back(a);
-            second.push_back(b);
-            pending.push_back(entry);
-            if (writeEachLine || pending.size() >= kBlockLines) {
-                ComputeBlock();
-            }
+            QueuePoint(Pending{Pending::Kind::Point, ' ', 0, 0, 0, 0}, a, b, {}, rest, line, lineBytes);
             return;
         }
     }
@@ -134,7 +137,13 @@ void GeodesyBatch::EndLine(std::string_view line, std::size_t lineBytes) {
     if (fields.kind == LineFields::Kind::Fields) {
         point = cli::ReadPoint(row.input, fields.first, fields.second);
     }
+    if (fields.kind == LineFields::Kind::Fields && point.kind == PointText::Kind::Point) {
+        QueuePoint(Pending{Pending::Kind::Point, fields.separator, 0, 0, 0, 0}, point.first, point.second,
+                   fields.number, fields.rest, line, lineBytes);
+        return;
+    }
     Pending entry{Pending::Kind::Point, fields.separator, texts.size(), fields.number.size(), 0, 0};
+    entry.line = lineNumber;
     if (fields.kind == LineFields::Kind::Blank) {
         entry.kind = Pending::Kind::Blank;
     } else if (fields.kind == LineFields::Kind::Malformed || point.kind != PointText::Kind::Point) {
@@ -146,22 +155,50 @@ void GeodesyBatch::EndLine(std::string_view line, std::size_t lineBytes) {
                                                                    ", got " + cli::QuoteInput(line, lineBytes)
                                                              : cli::OutsideMessage(point)) +
                    '\n';
-    } else {
-        if (!fields.number.empty()) {
-            texts.append(fields.number.data(), fields.number.size());
-        }
-        entry.rest = texts.size();
-        entry.restLength = fields.rest.size();
-        if (!fields.rest.empty()) {
-            texts.append(fields.rest.data(), fields.rest.size());
-        }
-        first.push_back(point.first);
-        second.push_back(point.second);
     }
     pending.push_back(entry);
     if (writeEachLine || pending.size() >= kBlockLines) {
         ComputeBlock();
     }
+}
+
+bool GeodesyBatch::QueuePoint(Pending entry, double a, double b, std::string_view number,
+                              std::string_view rest, std::string_view line, std::size_t lineBytes) {
+    entry.line = lineNumber;
+    if (options.heights) {
+        double height = 0.0;
+        std::string_view after;
+        if (!cli::SplitHeight(rest, options, entry.separator, height, after)) {
+            entry.kind = Pending::Kind::Error;
+            badLine = true;
+            err << "line " + std::to_string(lineNumber) + ": expected " + cli::ExpectedShape(options) +
+                       " (a height after the coordinates), got " + cli::QuoteInput(line, lineBytes) + '\n';
+            pending.push_back(entry);
+            if (writeEachLine || pending.size() >= kBlockLines) {
+                ComputeBlock();
+            }
+            return false;
+        }
+        heights.push_back(height);
+        rest = after;
+    }
+    entry.number = texts.size();
+    entry.numberLength = number.size();
+    if (!number.empty()) {
+        texts.append(number.data(), number.size());
+    }
+    entry.rest = texts.size();
+    entry.restLength = rest.size();
+    if (!rest.empty()) {
+        texts.append(rest.data(), rest.size());
+    }
+    first.push_back(a);
+    second.push_back(b);
+    pending.push_back(entry);
+    if (writeEachLine || pending.size() >= kBlockLines) {
+        ComputeBlock();
+    }
+    return true;
 }
 
 char* GeodesyBatch::RoomFor(std::size_t bytes) {
@@ -173,7 +210,24 @@ char* GeodesyBatch::RoomFor(std::size_t bytes) {
 
 void GeodesyBatch::ComputeBlock() {
     const std::size_t points = first.size();
-    row.compute(options, first.data(), second.data(), resultA.data(), resultB.data(), points);
+    if (options.nationalGrids != nullptr) {
+        cli::ComputeWithGrids(options, first.data(), second.data(), resultA.data(), resultB.data(),
+                              options.heights ? heights.data() : nullptr, notes.data(), helmert.data(),
+                              points);
+        std::size_t k = 0;
+        for (const Pending& entry : pending) {
+            if (entry.kind != Pending::Kind::Point) {
+                continue;
+            }
+            if (notes[k] != cli::GridNote::None) {
+                err << "line " + std::to_string(entry.line) + ": " + cli::GridNoteText(notes[k], helmert[k]) +
+                           '\n';
+            }
+            ++k;
+        }
+    } else {
+        row.compute(options, first.data(), second.data(), resultA.data(), resultB.data(), points);
+    }
     std::size_t next = 0;
     for (const Pending& entry : pending) {
         char* out = RoomFor(answerRoom + entry.numberLength + entry.restLength);
@@ -185,6 +239,10 @@ void GeodesyBatch::ComputeBlock() {
                 *out++ = entry.separator;
             }
             out = cli::PutNumbers(out, options, entry.separator, resultA[next], resultB[next]);
+            if (options.heights) {
+                *out++ = entry.separator;
+                out = WriteFixed(out, heights[next], cli::kHeightDecimals);
+            }
             ++next;
             if (entry.restLength > 0) {
                 std::memcpy(out, texts.data() + entry.rest, entry.restLength);
@@ -207,6 +265,7 @@ void GeodesyBatch::ComputeBlock() {
     pending.clear();
     first.clear();
     second.clear();
+    heights.clear();
     texts.clear();
 }
 

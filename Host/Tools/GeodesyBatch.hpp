@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Host/Tools/GeodesyVerbs.hpp"
+#include "Host/Tools/NationalGridStep.hpp"
 
 #include <cstddef>
 #include <functional>
@@ -46,11 +47,15 @@ private:
         char separator;     // between the answer's fields
         std::size_t number; // offset of the point number in `texts`
         std::size_t numberLength;
-        std::size_t rest; // offset of what follows the coordinates
+        std::size_t rest; // offset of what follows the coordinates (with --heights, the height)
         std::size_t restLength;
+        long long line = 0;
     };
 
     void EndLine(std::string_view line, std::size_t lineBytes);
+    // Queues a point read from a line; false (and an error line) when --heights finds no height.
+    bool QueuePoint(Pending entry, double a, double b, std::string_view number, std::string_view rest,
+                    std::string_view line, std::size_t lineBytes);
     void AppendPartial(const char* data, std::size_t size);
     void ComputeBlock();
     void Flush();
@@ -67,6 +72,9 @@ private:
     std::vector<Pending> pending;
     std::vector<double> first, second;    // the pending points' coordinates, as read
     std::vector<double> resultA, resultB; // and their answers
+    std::vector<double> heights;          // with --heights, in and out
+    std::vector<cli::GridNote> notes;     // with --grids
+    std::vector<int> helmert;
     std::string texts;
     std::string partial;          // the start of a line that has not ended yet, cut at the line limit
     std::size_t partialBytes = 0; // its whole length so far

@@ -7,6 +7,7 @@
 #include "Host/Tools/GeodesyBatch.hpp"
 #include "Host/Tools/InputText.hpp"
 #include "Host/Tools/LineFields.hpp"
+#include "Host/Tools/NationalGridStep.hpp"
 #include "Host/Tools/NumberReading.hpp"
 #include "Host/Tools/PointText.hpp"
 
@@ -52,7 +53,16 @@ int AnswerArguments(const std::string& verbName, const GeodesyOptions& options,
         return cli::kUsageError;
     }
     double a = 0.0, b = 0.0;
-    row.compute(options, &p.first, &p.second, &a, &b, 1);
+    if (options.nationalGrids != nullptr) {
+        cli::GridNote note = cli::GridNote::None;
+        int helmert = 0;
+        cli::ComputeWithGrids(options, &p.first, &p.second, &a, &b, nullptr, &note, &helmert, 1);
+        if (note != cli::GridNote::None) {
+            err << verbName + ": " + cli::GridNoteText(note, helmert) + '\n';
+        }
+    } else {
+        row.compute(options, &p.first, &p.second, &a, &b, 1);
+    }
     answer.resize(cli::AnswerRoom(options));
     char* end = cli::PutNumbers(answer.data(), options, ' ', a, b);
     *end++ = '\n';
@@ -79,8 +89,13 @@ VerbStart StartVerb(const std::string& verbName, const std::vector<std::string>&
         return start;
     }
     std::vector<std::string> numbers;
+    std::string message;
+    bool usage = false;
     if (!ReadGeodesyOptions(verbName, verb, args, start.options, numbers, err)) {
         start.status = cli::kUsageError;
+    } else if (!cli::StartGrids(start.options, message, usage)) {
+        err << verbName + ": " + message + '\n';
+        start.status = usage ? cli::kUsageError : cli::kIoError;
     } else if (!numbers.empty()) {
         start.status = AnswerArguments(verbName, start.options, numbers, start.answer, err);
     }

@@ -20,6 +20,8 @@ enum class GeodesyVerb { Convergence, Krovak, KrovakInverse };
 // False for a name that is not a geodesy verb.
 bool FindGeodesyVerb(std::string_view name, GeodesyVerb& verb);
 
+class NationalGrids;
+
 // How a verb reads and writes, from its options.
 struct GeodesyOptions {
     GeodesyVerb verb = GeodesyVerb::Krovak;
@@ -27,6 +29,11 @@ struct GeodesyOptions {
     bool yx = false;
     bool numbered = false;
     bool csv = false;
+    bool grids = false;     // --grids: the national routes where their grids cover a point
+    bool heights = false;   // --heights: the field after the coordinates is a height, converted
+    std::string gridFolder; // --grid-folder, empty for the default
+    // The grids --grids reads, once its options are all known (StartGrids); null without it.
+    const NationalGrids* nationalGrids = nullptr;
 };
 
 namespace cli {

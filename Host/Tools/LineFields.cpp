@@ -1,6 +1,7 @@
 #include "Host/Tools/LineFields.hpp"
 
 #include "Host/Tools/InputText.hpp"
+#include "Host/Tools/NumberReading.hpp"
 
 namespace nordlint::host::cli {
 
@@ -69,6 +70,35 @@ LineFields SplitLine(std::string_view line, const GeodesyOptions& options) {
     return f;
 }
 
+bool SplitHeight(std::string_view rest, const GeodesyOptions& options, char separator, double& height,
+                 std::string_view& after) {
+    std::size_t from = 0, stop = 0;
+    if (options.csv) {
+        if (rest.empty() || rest[0] != separator) {
+            return false;
+        }
+        from = 1;
+        stop = rest.find(separator, from);
+        if (stop == std::string_view::npos) {
+            stop = rest.size();
+        }
+    } else {
+        while (from < rest.size() && IsBlank(rest[from])) {
+            ++from;
+        }
+        stop = from;
+        while (stop < rest.size() && !IsBlank(rest[stop])) {
+            ++stop;
+        }
+    }
+    const std::string_view field = TrimBlanks(rest.substr(from, stop - from));
+    if (field.empty() || !ReadDecimal(field, height)) {
+        return false;
+    }
+    after = rest.substr(stop);
+    return true;
+}
+
 std::string ExpectedShape(const GeodesyOptions& options) {
     const OperandNames names = Operands(options);
     const auto shape = [&](char separator) {
@@ -77,7 +107,12 @@ std::string ExpectedShape(const GeodesyOptions& options) {
             s += "NUMBER";
             s += separator;
         }
-        return s + names.first + separator + names.second + "\"";
+        s = s + names.first + separator + names.second;
+        if (options.heights) {
+            s += separator;
+            s += 'H';
+        }
+        return s + "\"";
     };
     return options.csv ? shape(';') + " or " + shape(',') : shape(' ');
 }

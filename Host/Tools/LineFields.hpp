@@ -22,6 +22,11 @@ struct LineFields {
 
 LineFields SplitLine(std::string_view line, const GeodesyOptions& options);
 
+// With --heights: the height that starts `rest` (after its separator or blanks) and what follows it,
+// which passes through. False when the field is missing or no number.
+bool SplitHeight(std::string_view rest, const GeodesyOptions& options, char separator, double& height,
+                 std::string_view& after);
+
 // "LAT LON", "NUMBER;EAST;NORTH" or the like, in double quotes; with --csv both separators.
 std::string ExpectedShape(const GeodesyOptions& options);
 

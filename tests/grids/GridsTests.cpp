@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace nordlint::host {
@@ -70,6 +72,138 @@ TEST(CzechRoute, WholeRouteWithHeightMatchesPublishedPoint) {
     GeographicPoint back{};
     ASSERT_EQ(Grids().ToEtrs89(sjtsk, 100.0, back), NationalRoute::Czech);
     EXPECT_LT(GroundMetres(50.0, back.latitude - 50.0, back.longitude - 15.0), 0.006);
+}
+
+// Where both countries' grids cover a point the Czech table decides: the Czech route wherever it has
+// data, the Slovak one elsewhere in Slovakia's area, the caller's Helmert outside both. `apart` is
+// the least distance between the two routes' answers where both apply (ours, measured at these
+// points: 0.05-0.34 m over Moravia), to show that the choice matters there.
+struct PrecedenceCase {
+    const char* name;
+    double latitude, longitude; // ETRS89
+    NationalRoute route;
+    bool slovakCovers; // the JTSK03 route would apply too
+};
+
+const PrecedenceCase kPrecedenceCases[] = {
+    {"Brno", 49.1951, 16.6068, NationalRoute::Czech, false}, // west of Slovakia's area of use
+    {"Olomouc", 49.5938, 17.2509, NationalRoute::Czech, true},
+    {"Zlin", 49.2265, 17.6707, NationalRoute::Czech, true},
+    {"UherskeHradiste", 49.07, 17.46, NationalRoute::Czech, true},
+    {"Hodonin", 48.85, 17.13, NationalRoute::Czech, true},
+    {"SkalicaInTheCzechTablesMargin", 48.845, 17.226, NationalRoute::Czech, true},
+    {"Myjava", 48.75, 17.57, NationalRoute::Slovak, true},
+    {"Trencin", 48.89, 18.04, NationalRoute::Slovak, true},
+    {"Bratislava", 48.1486, 17.1077, NationalRoute::Slovak, true},
+    {"Kosice", 48.7164, 21.2611, NationalRoute::Slovak, true},
+    {"Prague", 50.0755, 14.4378, NationalRoute::Czech, false},
+    {"Vienna", 48.2082, 16.3738, NationalRoute::None, false},
+    {"Budapest", 47.4979, 19.0402, NationalRoute::None, false},
+};
+
+void PrintTo(const PrecedenceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RoutePrecedence : public ::testing::TestWithParam<PrecedenceCase> {};
+
+TEST_P(RoutePrecedence, CzechTableDecidesThenSlovakGrid) {
+    const PrecedenceCase& c = GetParam();
+    const GeographicPoint etrs89{c.latitude, c.longitude};
+    GeographicPoint sjtsk{}, slovak{};
+    ASSERT_EQ(Grids().ToSjtsk(etrs89, 0.0, sjtsk), c.route);
+    ASSERT_EQ(Grids().ToSjtskBy(NationalRoute::Slovak, etrs89, 0.0, slovak), c.slovakCovers);
+    if (c.route == NationalRoute::None)
+        return;
+    if (c.route == NationalRoute::Czech && c.slovakCovers) {
+        const GridPoint a = ProjectKrovak(sjtsk.latitude, sjtsk.longitude);
+        const GridPoint b = ProjectKrovak(slovak.latitude, slovak.longitude);
+        EXPECT_GT(std::hypot(a.east - b.east, a.north - b.north), 0.04);
+    }
+    // The way back takes the same route and comes home within the Helmerts' round trip: about 5 mm
+    // for the Czech route's reversed EPSG:5226, about 1 cm for the Slovak one, whose way back is
+    // EPSG's own 8367 (by EPSG's remark 8365 is not reversible at the millimetre), as cs2cs's is.
+    GeographicPoint back{};
+    EXPECT_EQ(Grids().ToEtrs89(sjtsk, 0.0, back), c.route);
+    const double roundTrip = c.route == NationalRoute::Czech ? 0.006 : 0.012;
+    EXPECT_LT(GroundMetres(c.latitude, back.latitude - c.latitude, back.longitude - c.longitude), roundTrip);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sites, RoutePrecedence, ::testing::ValuesIn(kPrecedenceCases),
+                         [](const ::testing::TestParamInfo<PrecedenceCase>& info) {
+                             return info.param.name;
+                         });
+
+// The reader: the file's nodes as the GeoTIFF tie point names them (a raster of points, first node
+// at the tie point itself), the interpolation the file names, and bad files refused with a reason.
+TEST(GeoGridReading, NodesSitWhereTheTiePointSays) {
+    GeoGrid geoid;
+    std::string error;
+    ASSERT_TRUE(geoid.Load(nordlint::testing::GridFolder() / NationalGrids::kCzechQuasigeoid, error))
+        << error;
+    EXPECT_EQ(geoid.Interpolation(), GridInterpolation::Bilinear);
+    EXPECT_EQ(geoid.Bands(), 1u);
+    // CR-2005's first node: 11.7 E, 51.2 N (its tie point), spacing 0.025° × 1/60°.
+    EXPECT_DOUBLE_EQ(geoid.FirstX(), 11.7);
+    EXPECT_NEAR(geoid.FirstY(), 51.2, 1e-9);
+    double n0 = 0.0, n1 = 0.0, mid = 0.0;
+    ASSERT_TRUE(geoid.Sample(12.0, 50.5, &n0));
+    ASSERT_TRUE(geoid.Sample(12.025, 50.5, &n1));
+    ASSERT_TRUE(geoid.Sample(12.0125, 50.5, &mid));
+    EXPECT_NEAR(mid, (n0 + n1) / 2.0, 1e-9); // halfway between two nodes of a row, bilinear
+    EXPECT_FALSE(geoid.Sample(11.69, 50.5, &n0));
+    EXPECT_FALSE(geoid.Sample(std::nan(""), 50.5, &n0));
+
+    GeoGrid table;
+    ASSERT_TRUE(table.Load(nordlint::testing::GridFolder() / NationalGrids::kCzechTable, error)) << error;
+    EXPECT_EQ(table.Interpolation(), GridInterpolation::Biquadratic);
+    EXPECT_EQ(table.Bands(), 2u);
+    double offsets[2];
+    // Its corner lies outside Czechia, where the table has no data.
+    EXPECT_FALSE(table.Sample(table.FirstX(), table.FirstY(), offsets));
+}
+
+struct BadGridCase {
+    const char* name;
+    std::string bytes;
+    const char* says;
+};
+
+std::string FileBytes(const char* name) {
+    std::string bytes;
+    std::ifstream in(nordlint::testing::GridFolder() / name, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return bytes;
+}
+
+class BadGrid : public ::testing::TestWithParam<BadGridCase> {};
+
+TEST_P(BadGrid, IsRefusedWithItsReason) {
+    const BadGridCase& c = GetParam();
+    GeoGrid grid;
+    std::string error;
+    EXPECT_FALSE(grid.LoadBytes(c.bytes, "grid.tif", error));
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    EXPECT_EQ(grid.Columns(), 0u);
+    double v = 0.0;
+    EXPECT_FALSE(grid.Sample(0.0, 0.0, &v));
+}
+
+const BadGridCase kBadGrids[] = {
+    {"Empty", "", "grid.tif: not a TIFF file"},
+    {"Text", "P1;50.0755;14.4378\n", "not a TIFF file"},
+    {"CutShort", FileBytes(NationalGrids::kCzechQuasigeoid).substr(0, 4000), "grid.tif: "},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, BadGrid, ::testing::ValuesIn(kBadGrids),
+                         [](const ::testing::TestParamInfo<BadGridCase>& info) { return info.param.name; });
+
+TEST(GeoGridReading, MissingFileIsNamed) {
+    GeoGrid grid;
+    std::string error;
+    EXPECT_FALSE(grid.Load(nordlint::testing::GridFolder() / "no-such-grid.tif", error));
+    EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
+    EXPECT_NE(error.find("no-such-grid.tif"), std::string::npos) << error;
 }
 
 } // namespace

@@ -1,0 +1,183 @@
+#include "Host/Tools/NationalGridStep.hpp"
+
+#include "Geodesy/Datum.hpp"
+#include "Host/System/FilePath.hpp"
+#include "Host/System/Process.hpp"
+
+#if NORDLINT_HAVE_GRIDS
+#include "Host/Grids/NationalRoutes.hpp"
+#endif
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace nordlint::host::cli {
+
+std::filesystem::path GridFolder(const GeodesyOptions& options) {
+    if (!options.gridFolder.empty()) {
+        return PathOfText(options.gridFolder);
+    }
+    if (const char* named = std::getenv(kGridFolderVariable); named != nullptr && *named != '\0') {
+        return PathOfText(named);
+    }
+    return ProgramPath().parent_path() / kGridFolderBesideProgram;
+}
+
+#if NORDLINT_HAVE_GRIDS
+
+namespace {
+
+// The grids are read once per folder and kept for the process: they are read-only, and a test or
+// a long run asks for them many times.
+const NationalGrids* LoadOnce(const std::filesystem::path& folder, std::string& error) {
+    static std::mutex guard;
+    static std::map<std::filesystem::path, std::unique_ptr<NationalGrids>> loaded;
+    const std::lock_guard<std::mutex> lock(guard);
+    const std::filesystem::path key = folder.lexically_normal();
+    auto found = loaded.find(key);
+    if (found != loaded.end()) {
+        return found->second.get();
+    }
+    auto grids = std::make_unique<NationalGrids>();
+    if (!grids->Load(key, error)) {
+        return nullptr;
+    }
+    return loaded.emplace(key, std::move(grids)).first->second.get();
+}
+
+int HelmertCodeFor(double etrs89Latitude, double etrs89Longitude) {
+    const DatumChoice choice = ChooseDatumTransformation(etrs89Latitude, etrs89Longitude);
+    return DatumTransformations()[choice.index].epsgCode;
+}
+
+} // namespace
+
+bool StartGrids(GeodesyOptions& options, std::string& message, bool& usage) {
+    usage = true;
+    if (options.heights && !options.grids) {
+        message = "--heights goes with --grids";
+        return false;
+    }
+    if (!options.grids) {
+        if (!options.gridFolder.empty()) {
+            message = "--grid-folder goes with --grids";
+            return false;
+        }
+        return true;
+    }
+    if (!options.etrs89) {
+        message = std::string("--grids goes with ") +
+                  (RowOf(options.verb).input == InputKind::Grid ? "--to etrs89" : "--from etrs89");
+        return false;
+    }
+    usage = false;
+    std::string error;
+    options.nationalGrids = LoadOnce(GridFolder(options), error);
+    if (options.nationalGrids == nullptr) {
+        message = "cannot read the national grids: " + error + " (--grid-folder or $" + kGridFolderVariable +
+                  " names another folder)";
+        return false;
+    }
+    return true;
+}
+
+void ComputeWithGrids(const GeodesyOptions& options, double* first, double* second, double* a, double* b,
+                      double* heights, GridNote* notes, int* helmert, std::size_t count) {
+    const NationalGrids& grids = *options.nationalGrids;
+    GeodesyOptions plain = options;
+    plain.etrs89 = false; // the routes take its place
+    const VerbRow& row = RowOf(options.verb);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    if (row.input == InputKind::Geographic) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const GeographicPoint etrs89{first[i], second[i]};
+            const double h = heights != nullptr ? heights[i] : 0.0;
+            GeographicPoint sjtsk{};
+            const NationalRoute route = grids.ToSjtsk(etrs89, h, sjtsk);
+            notes[i] = GridNote::None;
+            if (route == NationalRoute::None) {
+                sjtsk = Etrs89ToSjtsk(etrs89.latitude, etrs89.longitude);
+                notes[i] = GridNote::OffGrids;
+                helmert[i] = HelmertCodeFor(etrs89.latitude, etrs89.longitude);
+            }
+            if (heights != nullptr) {
+                double undulation = 0.0;
+                if (grids.QuasigeoidHeight(etrs89, route, undulation)) {
+                    heights[i] = h - undulation;
+                } else {
+                    heights[i] = nan;
+                    notes[i] = static_cast<GridNote>(static_cast<unsigned>(notes[i]) |
+                                                     static_cast<unsigned>(GridNote::NoQuasigeoid));
+                }
+            }
+            first[i] = sjtsk.latitude;
+            second[i] = sjtsk.longitude;
+        }
+        row.compute(plain, first, second, a, b, count);
+        return;
+    }
+    row.compute(plain, first, second, a, b, count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const GeographicPoint sjtsk{a[i], b[i]};
+        GeographicPoint etrs89{};
+        // The Bpv height stands for the height above the Bessel ellipsoid that the Helmert takes:
+        // S-JTSK's ellipsoid lies close to the quasigeoid here, and a few metres make a tenth of a
+        // millimetre in the answer. Without heights the point is taken on the ellipsoid.
+        const NationalRoute route = grids.ToEtrs89(sjtsk, heights != nullptr ? heights[i] : 0.0, etrs89);
+        notes[i] = GridNote::None;
+        if (route == NationalRoute::None) {
+            etrs89 = SjtskToEtrs89(sjtsk.latitude, sjtsk.longitude);
+            notes[i] = GridNote::OffGrids;
+            helmert[i] = HelmertCodeFor(etrs89.latitude, etrs89.longitude);
+        }
+        if (heights != nullptr) {
+            double undulation = 0.0;
+            if (grids.QuasigeoidHeight(etrs89, route, undulation)) {
+                heights[i] += undulation;
+            } else {
+                heights[i] = nan;
+                notes[i] = static_cast<GridNote>(static_cast<unsigned>(notes[i]) |
+                                                 static_cast<unsigned>(GridNote::NoQuasigeoid));
+            }
+        }
+        a[i] = etrs89.latitude;
+        b[i] = etrs89.longitude;
+    }
+}
+
+#else
+
+bool StartGrids(GeodesyOptions&, std::string&, bool& usage) {
+    usage = true;
+    return true; // the options are not offered
+}
+
+void ComputeWithGrids(const GeodesyOptions& options, double* first, double* second, double* a, double* b,
+                      double*, GridNote* notes, int*, std::size_t count) {
+    RowOf(options.verb).compute(options, first, second, a, b, count);
+    for (std::size_t i = 0; i < count; ++i) {
+        notes[i] = GridNote::None;
+    }
+}
+
+#endif
+
+std::string GridNoteText(GridNote note, int helmert) {
+    const unsigned bits = static_cast<unsigned>(note);
+    std::string text;
+    if ((bits & static_cast<unsigned>(GridNote::OffGrids)) != 0) {
+        text = "note: off the national grids, taken by the Helmert transformation EPSG:" +
+               std::to_string(helmert);
+    }
+    if ((bits & static_cast<unsigned>(GridNote::NoQuasigeoid)) != 0) {
+        text += (text.empty() ? "note: " : "; ") +
+                std::string("no quasigeoid covers the point, its height is nan");
+    }
+    return text;
+}
+
+} // namespace nordlint::host::cli
