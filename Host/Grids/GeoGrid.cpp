@@ -274,8 +274,9 @@ bool GeoGrid::Sample(double x, double y, double* out) const {
     }
     // Biquadratic: the quadratic through the 3 × 3 nodes around the nearest one (kept a node in
     // from the edge), in x on each row, then in y; Lagrange's weights for the nodes at −1, 0, +1.
-    const std::size_t i = std::clamp<std::size_t>(static_cast<std::size_t>(std::lround(fx)), 1, columns - 2);
-    const std::size_t j = std::clamp<std::size_t>(static_cast<std::size_t>(std::lround(fy)), 1, rows - 2);
+    // fx and fy are not negative here: adding a half and truncating rounds to the nearest node.
+    const std::size_t i = std::clamp<std::size_t>(static_cast<std::size_t>(fx + 0.5), 1, columns - 2);
+    const std::size_t j = std::clamp<std::size_t>(static_cast<std::size_t>(fy + 0.5), 1, rows - 2);
     const double u = fx - static_cast<double>(i), v = fy - static_cast<double>(j);
     const double wu[3] = {u * (u - 1.0) / 2.0, 1.0 - u * u, u * (u + 1.0) / 2.0};
     const double wv[3] = {v * (v - 1.0) / 2.0, 1.0 - v * v, v * (v + 1.0) / 2.0};

@@ -34,17 +34,25 @@ Correction CorrectionAt(double x, double y) {
 
 } // namespace
 
-GridPoint ProjectModifiedKrovak(GeographicPoint p) {
-    const GridPoint g = ProjectKrovak(p.latitude, p.longitude);
+GridPoint ModifiedFromOrdinary(GridPoint g) {
     const double x = -g.north, y = -g.east;
     const Correction d = CorrectionAt(x, y);
     return GridPoint{-(y - d.dY + kFalseOrigin), -(x - d.dX + kFalseOrigin)};
 }
 
-GeographicPoint UnprojectModifiedKrovak(GridPoint p) {
+GridPoint OrdinaryFromModified(GridPoint p) {
     const double xm = -p.north - kFalseOrigin, ym = -p.east - kFalseOrigin;
     const Correction d = CorrectionAt(xm, ym);
-    return UnprojectKrovak(-(ym + d.dY), -(xm + d.dX));
+    return GridPoint{-(ym + d.dY), -(xm + d.dX)};
+}
+
+GridPoint ProjectModifiedKrovak(GeographicPoint p) {
+    return ModifiedFromOrdinary(ProjectKrovak(p.latitude, p.longitude));
+}
+
+GeographicPoint UnprojectModifiedKrovak(GridPoint p) {
+    const GridPoint g = OrdinaryFromModified(p);
+    return UnprojectKrovak(g.east, g.north);
 }
 
 } // namespace nordlint::host

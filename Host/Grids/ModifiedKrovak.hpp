@@ -7,6 +7,11 @@
 
 namespace nordlint::host {
 
+// The correction alone: the ordinary projection's east and north (EPSG:5514's signs) to
+// EPSG:5516's, and the way back (the correction at the modified point, added).
+GridPoint ModifiedFromOrdinary(GridPoint ordinary);
+GridPoint OrdinaryFromModified(GridPoint modified);
+
 // Latitude and longitude on the Bessel ellipsoid of S-JTSK/05 to EPSG:5516's east and north.
 GridPoint ProjectModifiedKrovak(GeographicPoint p);
 

@@ -1,9 +1,12 @@
 #include "Host/Grids/NationalRoutes.hpp"
 
+#include "Geodesy/KrovakBlock.hpp"
 #include "Host/Grids/Helmert.hpp"
+#include "Host/Grids/HelmertBlock.hpp"
 #include "Host/Grids/ModifiedKrovak.hpp"
 
 #include <cmath>
+#include <vector>
 
 namespace nordlint::host {
 
@@ -147,6 +150,104 @@ NationalRoute NationalGrids::ToEtrs89(GeographicPoint sjtsk, double height, Geog
             return route;
     }
     return NationalRoute::None;
+}
+
+void NationalGrids::ToSjtskGridBlock(const double* latitude, const double* longitude, const double* height,
+                                     double* east, double* north, NationalRoute* routes,
+                                     std::size_t count) const {
+    std::vector<double> lat05(count), lon05(count), e(count), n(count);
+    HelmertBlock(kSjtsk05ToEtrs89, true, latitude, longitude, height, lat05.data(), lon05.data(), count);
+    ProjectKrovakBlock(lat05.data(), lon05.data(), e.data(), n.data(), count);
+    // The points off the Czech table, gathered for the Slovak route's Helmert in one block.
+    std::vector<std::size_t> others;
+    std::vector<double> oLat, oLon, oHeight;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double h = height != nullptr ? height[i] : 0.0;
+        GridPoint g{};
+        if (std::isfinite(h) && std::isfinite(e[i]) && std::isfinite(n[i]) &&
+            TableReverse(ModifiedFromOrdinary(GridPoint{e[i], n[i]}), g)) {
+            east[i] = g.east;
+            north[i] = g.north;
+            routes[i] = NationalRoute::Czech;
+            continue;
+        }
+        routes[i] = NationalRoute::None;
+        if (std::isfinite(h) && kSlovakArea.Contains(GeographicPoint{latitude[i], longitude[i]})) {
+            others.push_back(i);
+            oLat.push_back(latitude[i]);
+            oLon.push_back(longitude[i]);
+            oHeight.push_back(h);
+        }
+    }
+    const std::size_t m = others.size();
+    if (m == 0)
+        return;
+    std::vector<double> lat03(m), lon03(m);
+    HelmertBlock(kEtrs89ToJtsk03, false, oLat.data(), oLon.data(), oHeight.data(), lat03.data(), lon03.data(),
+                 m);
+    std::size_t shifted = 0;
+    for (std::size_t k = 0; k < m; ++k) {
+        GeographicPoint s{};
+        if (SlovakForward(GeographicPoint{lat03[k], lon03[k]}, s)) {
+            others[shifted] = others[k];
+            lat03[shifted] = s.latitude;
+            lon03[shifted] = s.longitude;
+            ++shifted;
+        }
+    }
+    ProjectKrovakBlock(lat03.data(), lon03.data(), oLat.data(), oLon.data(), shifted);
+    for (std::size_t k = 0; k < shifted; ++k) {
+        east[others[k]] = oLat[k];
+        north[others[k]] = oLon[k];
+        routes[others[k]] = NationalRoute::Slovak;
+    }
+}
+
+void NationalGrids::ToEtrs89FromGridBlock(const double* east, const double* north,
+                                          const double* sjtskLatitude, const double* sjtskLongitude,
+                                          const double* height, double* latitude, double* longitude,
+                                          NationalRoute* routes, std::size_t count) const {
+    std::vector<double> e(count), n(count), lat05(count), lon05(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        GridPoint m{};
+        const bool czech =
+            (height == nullptr || std::isfinite(height[i])) && TableForward(GridPoint{east[i], north[i]}, m);
+        routes[i] = czech ? NationalRoute::Czech : NationalRoute::None;
+        const GridPoint g = czech ? OrdinaryFromModified(m) : GridPoint{east[i], north[i]};
+        e[i] = g.east;
+        n[i] = g.north;
+    }
+    UnprojectKrovakBlock(e.data(), n.data(), lat05.data(), lon05.data(), count);
+    HelmertBlock(kSjtsk05ToEtrs89, false, lat05.data(), lon05.data(), height, e.data(), n.data(), count);
+    // The points off the Czech table whose JTSK03 point the Slovak grid gives, in one block.
+    std::vector<std::size_t> others;
+    std::vector<double> oLat, oLon, oHeight;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (routes[i] == NationalRoute::Czech) {
+            latitude[i] = e[i];
+            longitude[i] = n[i];
+            continue;
+        }
+        GeographicPoint jtsk03{};
+        const double h = height != nullptr ? height[i] : 0.0;
+        if (std::isfinite(h) && SlovakReverse(GeographicPoint{sjtskLatitude[i], sjtskLongitude[i]}, jtsk03)) {
+            others.push_back(i);
+            oLat.push_back(jtsk03.latitude);
+            oLon.push_back(jtsk03.longitude);
+            oHeight.push_back(h);
+        }
+    }
+    const std::size_t m = others.size();
+    std::vector<double> outLat(m), outLon(m);
+    HelmertBlock(kJtsk03ToEtrs89, false, oLat.data(), oLon.data(), oHeight.data(), outLat.data(),
+                 outLon.data(), m);
+    for (std::size_t k = 0; k < m; ++k) {
+        if (kSlovakArea.Contains(GeographicPoint{outLat[k], outLon[k]})) {
+            latitude[others[k]] = outLat[k];
+            longitude[others[k]] = outLon[k];
+            routes[others[k]] = NationalRoute::Slovak;
+        }
+    }
 }
 
 bool NationalGrids::QuasigeoidHeight(GeographicPoint etrs89, NationalRoute route, double& undulation) const {

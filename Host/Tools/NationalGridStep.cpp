@@ -1,6 +1,7 @@
 #include "Host/Tools/NationalGridStep.hpp"
 
 #include "Geodesy/Datum.hpp"
+#include "Geodesy/KrovakBlock.hpp"
 #include "Host/System/FilePath.hpp"
 #include "Host/System/Process.hpp"
 
@@ -14,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace nordlint::host::cli {
 
@@ -85,6 +87,10 @@ bool StartGrids(GeodesyOptions& options, std::string& message, bool& usage) {
     return true;
 }
 
+void AddNote(GridNote& note, GridNote more) {
+    note = static_cast<GridNote>(static_cast<unsigned>(note) | static_cast<unsigned>(more));
+}
+
 void ComputeWithGrids(const GeodesyOptions& options, double* first, double* second, double* a, double* b,
                       double* heights, GridNote* notes, int* helmert, std::size_t count) {
     const NationalGrids& grids = *options.nationalGrids;
@@ -92,60 +98,69 @@ void ComputeWithGrids(const GeodesyOptions& options, double* first, double* seco
     plain.etrs89 = false; // the routes take its place
     const VerbRow& row = RowOf(options.verb);
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    if (row.input == InputKind::Geographic) {
-        for (std::size_t i = 0; i < count; ++i) {
-            const GeographicPoint etrs89{first[i], second[i]};
-            const double h = heights != nullptr ? heights[i] : 0.0;
-            GeographicPoint sjtsk{};
-            const NationalRoute route = grids.ToSjtsk(etrs89, h, sjtsk);
-            notes[i] = GridNote::None;
-            if (route == NationalRoute::None) {
-                sjtsk = Etrs89ToSjtsk(etrs89.latitude, etrs89.longitude);
-                notes[i] = GridNote::OffGrids;
-                helmert[i] = HelmertCodeFor(etrs89.latitude, etrs89.longitude);
+    std::vector<NationalRoute> routes(count);
+    const auto convertHeights = [&](const double* etrs89Latitude, const double* etrs89Longitude,
+                                    double sign) {
+        for (std::size_t i = 0; heights != nullptr && i < count; ++i) {
+            double undulation = 0.0;
+            if (grids.QuasigeoidHeight(GeographicPoint{etrs89Latitude[i], etrs89Longitude[i]}, routes[i],
+                                       undulation)) {
+                heights[i] += sign * undulation;
+            } else {
+                heights[i] = nan;
+                AddNote(notes[i], GridNote::NoQuasigeoid);
             }
-            if (heights != nullptr) {
-                double undulation = 0.0;
-                if (grids.QuasigeoidHeight(etrs89, route, undulation)) {
-                    heights[i] = h - undulation;
-                } else {
-                    heights[i] = nan;
-                    notes[i] = static_cast<GridNote>(static_cast<unsigned>(notes[i]) |
-                                                     static_cast<unsigned>(GridNote::NoQuasigeoid));
-                }
-            }
-            first[i] = sjtsk.latitude;
-            second[i] = sjtsk.longitude;
         }
+    };
+    if (row.input == InputKind::Geographic) {
+        std::vector<double> east(count), north(count);
+        grids.ToSjtskGridBlock(first, second, heights, east.data(), north.data(), routes.data(), count);
+        for (std::size_t i = 0; i < count; ++i) {
+            notes[i] = GridNote::None;
+            if (routes[i] == NationalRoute::None) {
+                const GeographicPoint s = Etrs89ToSjtsk(first[i], second[i]);
+                const GridPoint g = ProjectKrovak(s.latitude, s.longitude);
+                east[i] = g.east;
+                north[i] = g.north;
+                notes[i] = GridNote::OffGrids;
+                helmert[i] = HelmertCodeFor(first[i], second[i]);
+            }
+        }
+        convertHeights(first, second, -1.0); // Bpv = ellipsoidal height − quasigeoid
+        if (options.verb == GeodesyVerb::Krovak) {
+            const double sign = options.yx ? -1.0 : 1.0; // Y X are −EAST −NORTH
+            for (std::size_t i = 0; i < count; ++i) {
+                a[i] = sign * east[i];
+                b[i] = sign * north[i];
+            }
+            return;
+        }
+        UnprojectKrovakBlock(east.data(), north.data(), first, second, count);
         row.compute(plain, first, second, a, b, count);
         return;
     }
+    // The way back: the verb's own unprojection first (first and second become EAST NORTH), then
+    // the routes from the grid point. The Bpv height stands for the height above the Bessel
+    // ellipsoid that the Helmert takes: S-JTSK's ellipsoid lies close to the quasigeoid here, and a
+    // few metres make a tenth of a millimetre. Without heights the point is taken on the ellipsoid.
     row.compute(plain, first, second, a, b, count);
+    std::vector<double> latitude(count), longitude(count);
+    grids.ToEtrs89FromGridBlock(first, second, a, b, heights, latitude.data(), longitude.data(),
+                                routes.data(), count);
     for (std::size_t i = 0; i < count; ++i) {
-        const GeographicPoint sjtsk{a[i], b[i]};
-        GeographicPoint etrs89{};
-        // The Bpv height stands for the height above the Bessel ellipsoid that the Helmert takes:
-        // S-JTSK's ellipsoid lies close to the quasigeoid here, and a few metres make a tenth of a
-        // millimetre in the answer. Without heights the point is taken on the ellipsoid.
-        const NationalRoute route = grids.ToEtrs89(sjtsk, heights != nullptr ? heights[i] : 0.0, etrs89);
         notes[i] = GridNote::None;
-        if (route == NationalRoute::None) {
-            etrs89 = SjtskToEtrs89(sjtsk.latitude, sjtsk.longitude);
+        if (routes[i] == NationalRoute::None) {
+            const GeographicPoint e = SjtskToEtrs89(a[i], b[i]);
+            latitude[i] = e.latitude;
+            longitude[i] = e.longitude;
             notes[i] = GridNote::OffGrids;
-            helmert[i] = HelmertCodeFor(etrs89.latitude, etrs89.longitude);
+            helmert[i] = HelmertCodeFor(e.latitude, e.longitude);
         }
-        if (heights != nullptr) {
-            double undulation = 0.0;
-            if (grids.QuasigeoidHeight(etrs89, route, undulation)) {
-                heights[i] += undulation;
-            } else {
-                heights[i] = nan;
-                notes[i] = static_cast<GridNote>(static_cast<unsigned>(notes[i]) |
-                                                 static_cast<unsigned>(GridNote::NoQuasigeoid));
-            }
-        }
-        a[i] = etrs89.latitude;
-        b[i] = etrs89.longitude;
+    }
+    convertHeights(latitude.data(), longitude.data(), 1.0);
+    for (std::size_t i = 0; i < count; ++i) {
+        a[i] = latitude[i];
+        b[i] = longitude[i];
     }
 }
 

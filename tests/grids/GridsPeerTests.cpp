@@ -7,6 +7,7 @@
 #include "Host/Grids/NationalRoutes.hpp"
 #include "tests/grids/GridFolder.hpp"
 #include "tests/support/FindInPath.hpp"
+#include "tests/support/ProjDataFolder.hpp"
 #include "tests/support/RunPeer.hpp"
 #include "tests/support/ScratchDir.hpp"
 
@@ -63,22 +64,6 @@ std::vector<std::vector<double>> ReadRows(const std::string& text) {
     return rows;
 }
 
-// PROJ's data folder: the first search path that holds its database.
-std::filesystem::path ProjDataFolder(const ScratchDir& scratch) {
-    const std::string projinfo = FindInPath("projinfo");
-    std::string out;
-    if (projinfo.empty() || !RunPeer({projinfo, "--searchpaths"}, "", {}, scratch.Path(), out))
-        return {};
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::error_code ec;
-        if (std::filesystem::exists(std::filesystem::path(line) / "proj.db", ec))
-            return line;
-    }
-    return {};
-}
-
 // A PROJ data folder of the test's own: links to PROJ's own files and to our four grids.
 class PeerWithGrids : public ::testing::Test {
 protected:
@@ -87,18 +72,13 @@ protected:
         cct = FindInPath("cct");
         if (cs2cs.empty() || cct.empty())
             GTEST_SKIP() << "PROJ's cs2cs and cct are not installed (Debian: proj-bin)";
-        const std::filesystem::path proj = ProjDataFolder(scratch);
-        ASSERT_FALSE(proj.empty()) << "no folder of projinfo --searchpaths holds proj.db";
         const std::filesystem::path data = scratch / "proj-data";
-        std::filesystem::create_directory(data);
-        for (const auto& entry : std::filesystem::directory_iterator(proj))
-            std::filesystem::create_symlink(entry.path(), data / entry.path().filename());
+        std::vector<std::filesystem::path> files;
         for (const char* name : {NationalGrids::kCzechTable, NationalGrids::kCzechQuasigeoid,
-                                 NationalGrids::kSlovakShift, NationalGrids::kSlovakQuasigeoid}) {
-            std::filesystem::remove(data / name);
-            std::filesystem::create_symlink(std::filesystem::absolute(nordlint::testing::GridFolder() / name),
-                                            data / name);
-        }
+                                 NationalGrids::kSlovakShift, NationalGrids::kSlovakQuasigeoid})
+            files.push_back(nordlint::testing::GridFolder() / name);
+        ASSERT_TRUE(nordlint::testing::MakeProjDataFolder(data, files, scratch.Path()))
+            << "no PROJ data folder (projinfo --searchpaths) to link, or the links failed";
         settings = {"PROJ_DATA=" + data.string(), "PROJ_NETWORK=OFF"};
         std::string error;
         ASSERT_TRUE(grids.Load(nordlint::testing::GridFolder(), error)) << error;

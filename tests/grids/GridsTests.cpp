@@ -2,6 +2,7 @@
 // picks a route where both countries' grids cover a point.
 
 #include "Geodesy/Krovak.hpp"
+#include "Geodesy/KrovakBlock.hpp"
 #include "Host/Grids/GeoGrid.hpp"
 #include "Host/Grids/ModifiedKrovak.hpp"
 #include "Host/Grids/NationalRoutes.hpp"
@@ -9,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace nordlint::host {
 namespace {
@@ -133,6 +136,62 @@ INSTANTIATE_TEST_SUITE_P(Sites, RoutePrecedence, ::testing::ValuesIn(kPrecedence
                          [](const ::testing::TestParamInfo<PrecedenceCase>& info) {
                              return info.param.name;
                          });
+
+// The verbs take points in blocks, the Helmerts and projections in the vector maths: over both
+// countries and their surroundings (every route, and points off both) the blocks give the one-point
+// functions' routes and points within 1e-6 m, both ways, with heights and without.
+TEST(RouteBlocks, AgreeWithOnePointFunctions) {
+    std::vector<double> lat, lon, height;
+    for (double la = 47.5; la < 51.3; la += 0.0173) {
+        for (double lo = 11.8; lo < 22.9; lo += 0.0291) {
+            lat.push_back(la);
+            lon.push_back(lo);
+            height.push_back(100.0 + 1000.0 * (la - 47.5) / 3.8);
+        }
+    }
+    const std::size_t n = lat.size();
+    for (const bool withHeights : {false, true}) {
+        const double* h = withHeights ? height.data() : nullptr;
+        std::vector<double> east(n, 0.0), north(n, 0.0), sLat(n), sLon(n), bLat(n), bLon(n);
+        std::vector<NationalRoute> routes(n), back(n);
+        Grids().ToSjtskGridBlock(lat.data(), lon.data(), h, east.data(), north.data(), routes.data(), n);
+        std::size_t counted[3] = {0, 0, 0};
+        double worst = 0.0;
+        for (std::size_t i = 0; i < n; ++i) {
+            GeographicPoint s{};
+            ASSERT_EQ(Grids().ToSjtsk(GeographicPoint{lat[i], lon[i]}, withHeights ? height[i] : 0.0, s),
+                      routes[i])
+                << lat[i] << ' ' << lon[i];
+            ++counted[static_cast<int>(routes[i])];
+            if (routes[i] == NationalRoute::None) {
+                east[i] = -700000.0; // any grid point, for the way back below
+                north[i] = -1100000.0;
+                continue;
+            }
+            const GridPoint g = ProjectKrovak(s.latitude, s.longitude);
+            worst = std::max(worst, std::hypot(g.east - east[i], g.north - north[i]));
+        }
+        EXPECT_LT(worst, 1e-6) << "metres, to S-JTSK";
+        EXPECT_GT(counted[0], 1000u);
+        EXPECT_GT(counted[1], 1000u);
+        EXPECT_GT(counted[2], 1000u);
+
+        UnprojectKrovakBlock(east.data(), north.data(), sLat.data(), sLon.data(), n);
+        Grids().ToEtrs89FromGridBlock(east.data(), north.data(), sLat.data(), sLon.data(), h, bLat.data(),
+                                      bLon.data(), back.data(), n);
+        double worstBack = 0.0;
+        for (std::size_t i = 0; i < n; ++i) {
+            GeographicPoint e{};
+            const NationalRoute route =
+                Grids().ToEtrs89(UnprojectKrovak(east[i], north[i]), withHeights ? height[i] : 0.0, e);
+            ASSERT_EQ(route, back[i]) << east[i] << ' ' << north[i];
+            if (route != NationalRoute::None)
+                worstBack = std::max(worstBack,
+                                     GroundMetres(e.latitude, e.latitude - bLat[i], e.longitude - bLon[i]));
+        }
+        EXPECT_LT(worstBack, 1e-6) << "metres, to ETRS89";
+    }
+}
 
 // The reader: the file's nodes as the GeoTIFF tie point names them (a raster of points, first node
 // at the tie point itself), the interpolation the file names, and bad files refused with a reason.
