@@ -134,7 +134,7 @@ bool WriteText(const std::string& path, const std::string& text) {
 } // namespace
 
 int main(int argc, char** argv) {
-    long points = 200000;
+    long points = 1000000;
     int runs = kMinRuns;
     std::string host;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -266,7 +266,7 @@ int main(int argc, char** argv) {
                     static_cast<double>(points) / o, static_cast<double>(points) / t, ratio, kTarget,
                     runs < kMinRuns    ? " (too few runs for a verdict)"
                     : ratio >= kTarget ? ""
-                                       : " MISSED");
+                                       : " NOT MET");
         met = met && ratio >= kTarget;
     };
     report("krovak --from etrs89 --grids --heights", oursForward, theirsForward);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -250,6 +251,14 @@ bool GeoGrid::LoadBytes(const std::string& bytes, const std::string& name, std::
             }
         }
     }
+    // A node without data becomes NaN, so that an interpolation over it comes out NaN: one test of
+    // the result instead of one per node.
+    if (hasNoData) {
+        for (float& v : values) {
+            if (v == noData)
+                v = std::numeric_limits<float>::quiet_NaN();
+        }
+    }
     return true;
 }
 
@@ -259,16 +268,18 @@ bool GeoGrid::Sample(double x, double y, double* out) const {
     const double lastColumn = static_cast<double>(columns - 1), lastRow = static_cast<double>(rows - 1);
     if (!(fx >= 0.0 && fx <= lastColumn && fy >= 0.0 && fy <= lastRow))
         return false; // also NaN, and an empty grid
+    const std::size_t plane = rows * columns;
     if (interpolation == GridInterpolation::Bilinear) {
         const std::size_t i = std::min(static_cast<std::size_t>(fx), columns - 2);
         const std::size_t j = std::min(static_cast<std::size_t>(fy), rows - 2);
         const double u = fx - static_cast<double>(i), v = fy - static_cast<double>(j);
         for (std::size_t b = 0; b < bands; ++b) {
-            const float a00 = Node(b, i, j), a10 = Node(b, i + 1, j);
-            const float a01 = Node(b, i, j + 1), a11 = Node(b, i + 1, j + 1);
-            if (!Usable(a00) || !Usable(a10) || !Usable(a01) || !Usable(a11))
+            const float* top = values.data() + b * plane + j * columns + i;
+            const float* bottom = top + columns;
+            out[b] =
+                (1.0 - v) * ((1.0 - u) * top[0] + u * top[1]) + v * ((1.0 - u) * bottom[0] + u * bottom[1]);
+            if (std::isnan(out[b]))
                 return false;
-            out[b] = (1.0 - v) * ((1.0 - u) * a00 + u * a10) + v * ((1.0 - u) * a01 + u * a11);
         }
         return true;
     }
@@ -278,21 +289,16 @@ bool GeoGrid::Sample(double x, double y, double* out) const {
     const std::size_t i = std::clamp<std::size_t>(static_cast<std::size_t>(fx + 0.5), 1, columns - 2);
     const std::size_t j = std::clamp<std::size_t>(static_cast<std::size_t>(fy + 0.5), 1, rows - 2);
     const double u = fx - static_cast<double>(i), v = fy - static_cast<double>(j);
-    const double wu[3] = {u * (u - 1.0) / 2.0, 1.0 - u * u, u * (u + 1.0) / 2.0};
+    const double wu0 = u * (u - 1.0) / 2.0, wu1 = 1.0 - u * u, wu2 = u * (u + 1.0) / 2.0;
     const double wv[3] = {v * (v - 1.0) / 2.0, 1.0 - v * v, v * (v + 1.0) / 2.0};
     for (std::size_t b = 0; b < bands; ++b) {
+        const float* row = values.data() + b * plane + (j - 1) * columns + (i - 1);
         double sum = 0.0;
-        for (std::size_t r = 0; r < 3; ++r) {
-            double rowSum = 0.0;
-            for (std::size_t c = 0; c < 3; ++c) {
-                const float a = Node(b, i + c - 1, j + r - 1);
-                if (!Usable(a))
-                    return false;
-                rowSum += wu[c] * a;
-            }
-            sum += wv[r] * rowSum;
-        }
+        for (std::size_t r = 0; r < 3; ++r, row += columns)
+            sum += wv[r] * (wu0 * row[0] + wu1 * row[1] + wu2 * row[2]);
         out[b] = sum;
+        if (std::isnan(sum))
+            return false;
     }
     return true;
 }

@@ -34,17 +34,12 @@ public:
     GridInterpolation Interpolation() const { return interpolation; }
 
 private:
-    float Node(std::size_t band, std::size_t column, std::size_t row) const {
-        return values[(band * rows + row) * columns + column];
-    }
-    bool Usable(float v) const { return v == v && !(hasNoData && v == noData); }
-
     std::size_t columns = 0, rows = 0, bands = 0;
     double x0 = 0.0, y0 = 0.0, dx = 0.0, dy = 0.0;
     GridInterpolation interpolation = GridInterpolation::Bilinear;
     bool hasNoData = false;
     float noData = 0.0f;
-    std::vector<float> values; // band by band, rows from the north
+    std::vector<float> values; // band by band, rows from the north; NaN where a node has no data
 };
 
 } // namespace nordlint::host

@@ -5,6 +5,7 @@
 #include "Host/Grids/HelmertBlock.hpp"
 #include "Host/Grids/ModifiedKrovak.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -32,10 +33,31 @@ constexpr Area kSlovakArea{47.73, 16.84, 49.61, 22.56};
 } // namespace
 
 bool NationalGrids::Load(const std::filesystem::path& folder, std::string& error) {
-    return czechTable.Load(folder / kCzechTable, error) &&
-           czechQuasigeoid.Load(folder / kCzechQuasigeoid, error) &&
-           slovakShift.Load(folder / kSlovakShift, error) &&
-           slovakQuasigeoid.Load(folder / kSlovakQuasigeoid, error);
+    if (!czechTable.Load(folder / kCzechTable, error) ||
+        !czechQuasigeoid.Load(folder / kCzechQuasigeoid, error) ||
+        !slovakShift.Load(folder / kSlovakShift, error) ||
+        !slovakQuasigeoid.Load(folder / kSlovakQuasigeoid, error))
+        return false;
+    // The datums differ by about 0.002° here; half a degree is margin enough for any node's
+    // neighbourhood.
+    constexpr double kMargin = 0.5;
+    czechSouth = czechWest = 1e9;
+    czechNorth = czechEast = -1e9;
+    double offsets[2];
+    for (std::size_t r = 0; r < czechTable.Rows(); ++r) {
+        for (std::size_t c = 0; c < czechTable.Columns(); ++c) {
+            const double e = czechTable.FirstX() + static_cast<double>(c) * czechTable.StepX();
+            const double n = czechTable.FirstY() - static_cast<double>(r) * czechTable.StepY();
+            if (!czechTable.Sample(e, n, offsets))
+                continue;
+            const GeographicPoint p = UnprojectKrovak(e, n);
+            czechSouth = std::min(czechSouth, p.latitude - kMargin);
+            czechNorth = std::max(czechNorth, p.latitude + kMargin);
+            czechWest = std::min(czechWest, p.longitude - kMargin);
+            czechEast = std::max(czechEast, p.longitude + kMargin);
+        }
+    }
+    return true;
 }
 
 GeographicPoint NationalGrids::Etrs89ToSjtsk05(GeographicPoint etrs89, double height) {
@@ -155,23 +177,40 @@ NationalRoute NationalGrids::ToEtrs89(GeographicPoint sjtsk, double height, Geog
 void NationalGrids::ToSjtskGridBlock(const double* latitude, const double* longitude, const double* height,
                                      double* east, double* north, NationalRoute* routes,
                                      std::size_t count) const {
-    std::vector<double> lat05(count), lon05(count), e(count), n(count);
-    HelmertBlock(kSjtsk05ToEtrs89, true, latitude, longitude, height, lat05.data(), lon05.data(), count);
-    ProjectKrovakBlock(lat05.data(), lon05.data(), e.data(), n.data(), count);
+    // The points near enough to the Czech table, gathered for its Helmert and projection in blocks.
+    std::vector<std::size_t> near;
+    std::vector<double> nLat, nLon, nHeight;
+    for (std::size_t i = 0; i < count; ++i) {
+        routes[i] = NationalRoute::None;
+        if (latitude[i] >= czechSouth && latitude[i] <= czechNorth && longitude[i] >= czechWest &&
+            longitude[i] <= czechEast) {
+            near.push_back(i);
+            nLat.push_back(latitude[i]);
+            nLon.push_back(longitude[i]);
+            nHeight.push_back(height != nullptr ? height[i] : 0.0);
+        }
+    }
+    const std::size_t nearCount = near.size();
+    std::vector<double> lat05(nearCount), lon05(nearCount), e(nearCount), n(nearCount);
+    HelmertBlock(kSjtsk05ToEtrs89, true, nLat.data(), nLon.data(), nHeight.data(), lat05.data(), lon05.data(),
+                 nearCount);
+    ProjectKrovakBlock(lat05.data(), lon05.data(), e.data(), n.data(), nearCount);
+    for (std::size_t k = 0; k < nearCount; ++k) {
+        GridPoint g{};
+        if (std::isfinite(nHeight[k]) && std::isfinite(e[k]) && std::isfinite(n[k]) &&
+            TableReverse(ModifiedFromOrdinary(GridPoint{e[k], n[k]}), g)) {
+            east[near[k]] = g.east;
+            north[near[k]] = g.north;
+            routes[near[k]] = NationalRoute::Czech;
+        }
+    }
     // The points off the Czech table, gathered for the Slovak route's Helmert in one block.
     std::vector<std::size_t> others;
     std::vector<double> oLat, oLon, oHeight;
     for (std::size_t i = 0; i < count; ++i) {
         const double h = height != nullptr ? height[i] : 0.0;
-        GridPoint g{};
-        if (std::isfinite(h) && std::isfinite(e[i]) && std::isfinite(n[i]) &&
-            TableReverse(ModifiedFromOrdinary(GridPoint{e[i], n[i]}), g)) {
-            east[i] = g.east;
-            north[i] = g.north;
-            routes[i] = NationalRoute::Czech;
+        if (routes[i] == NationalRoute::Czech)
             continue;
-        }
-        routes[i] = NationalRoute::None;
         if (std::isfinite(h) && kSlovakArea.Contains(GeographicPoint{latitude[i], longitude[i]})) {
             others.push_back(i);
             oLat.push_back(latitude[i]);

@@ -80,6 +80,10 @@ private:
     bool SlovakReverse(GeographicPoint sjtsk, GeographicPoint& jtsk03) const;
 
     GeoGrid czechTable, czechQuasigeoid, slovakShift, slovakQuasigeoid;
+    // Latitudes and longitudes beyond which no point reaches the Czech table's data (its nodes'
+    // S-JTSK positions with a margin far wider than the datums' difference): the blocks try the
+    // Czech route only inside.
+    double czechSouth = 0.0, czechNorth = 0.0, czechWest = 0.0, czechEast = 0.0;
 };
 
 } // namespace nordlint::host

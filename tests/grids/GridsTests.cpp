@@ -121,7 +121,9 @@ TEST_P(RoutePrecedence, CzechTableDecidesThenSlovakGrid) {
     if (c.route == NationalRoute::Czech && c.slovakCovers) {
         const GridPoint a = ProjectKrovak(sjtsk.latitude, sjtsk.longitude);
         const GridPoint b = ProjectKrovak(slovak.latitude, slovak.longitude);
-        EXPECT_GT(std::hypot(a.east - b.east, a.north - b.north), 0.04);
+        const double apart = std::hypot(a.east - b.east, a.north - b.north);
+        EXPECT_GT(apart, 0.04); // docs/cli.md: 0.05-0.34 m at these points
+        EXPECT_LT(apart, 0.35);
     }
     // The way back takes the same route and comes home within the Helmerts' round trip: about 5 mm
     // for the Czech route's reversed EPSG:5226, about 1 cm for the Slovak one, whose way back is
