@@ -242,10 +242,9 @@ void NationalGrids::ToSjtskGridBlock(const double* latitude, const double* longi
     }
 }
 
-void NationalGrids::ToEtrs89FromGridBlock(const double* east, const double* north,
-                                          const double* sjtskLatitude, const double* sjtskLongitude,
-                                          const double* height, double* latitude, double* longitude,
-                                          NationalRoute* routes, std::size_t count) const {
+void NationalGrids::ToEtrs89FromGridBlock(const double* east, const double* north, const double* height,
+                                          double* latitude, double* longitude, NationalRoute* routes,
+                                          std::size_t count) const {
     std::vector<double> e(count), n(count), lat05(count), lon05(count);
     for (std::size_t i = 0; i < count; ++i) {
         GridPoint m{};
@@ -256,24 +255,27 @@ void NationalGrids::ToEtrs89FromGridBlock(const double* east, const double* nort
         e[i] = g.east;
         n[i] = g.north;
     }
+    // The Czech points' S-JTSK/05 positions and the others' S-JTSK ones, in one block.
     UnprojectKrovakBlock(e.data(), n.data(), lat05.data(), lon05.data(), count);
-    HelmertBlock(kSjtsk05ToEtrs89, false, lat05.data(), lon05.data(), height, e.data(), n.data(), count);
-    // The points off the Czech table whose JTSK03 point the Slovak grid gives, in one block.
     std::vector<std::size_t> others;
     std::vector<double> oLat, oLon, oHeight;
     for (std::size_t i = 0; i < count; ++i) {
-        if (routes[i] == NationalRoute::Czech) {
-            latitude[i] = e[i];
-            longitude[i] = n[i];
+        if (routes[i] == NationalRoute::Czech)
             continue;
-        }
         GeographicPoint jtsk03{};
         const double h = height != nullptr ? height[i] : 0.0;
-        if (std::isfinite(h) && SlovakReverse(GeographicPoint{sjtskLatitude[i], sjtskLongitude[i]}, jtsk03)) {
+        if (std::isfinite(h) && SlovakReverse(GeographicPoint{lat05[i], lon05[i]}, jtsk03)) {
             others.push_back(i);
             oLat.push_back(jtsk03.latitude);
             oLon.push_back(jtsk03.longitude);
             oHeight.push_back(h);
+        }
+    }
+    HelmertBlock(kSjtsk05ToEtrs89, false, lat05.data(), lon05.data(), height, e.data(), n.data(), count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (routes[i] == NationalRoute::Czech) {
+            latitude[i] = e[i];
+            longitude[i] = n[i];
         }
     }
     const std::size_t m = others.size();

@@ -54,13 +54,13 @@ public:
     // The same for blocks of points, the Czech route's Helmert and projections in the vector maths
     // (within 1e-6 m of the one-point functions). Forward: ETRS89 latitudes, longitudes and heights
     // (null: all 0) to S-JTSK grid coordinates (EPSG:5514), left as they were for a point of route
-    // None. Way back: grid coordinates with their S-JTSK latitudes and longitudes (as
-    // UnprojectKrovak gives them) and heights above the Bessel ellipsoid (null: 0) to ETRS89.
+    // None. Way back: grid coordinates and heights above the Bessel ellipsoid (null: 0) to
+    // ETRS89, left as they were for a point of route None.
     void ToSjtskGridBlock(const double* latitude, const double* longitude, const double* height, double* east,
                           double* north, NationalRoute* routes, std::size_t count) const;
-    void ToEtrs89FromGridBlock(const double* east, const double* north, const double* sjtskLatitude,
-                               const double* sjtskLongitude, const double* height, double* latitude,
-                               double* longitude, NationalRoute* routes, std::size_t count) const;
+    void ToEtrs89FromGridBlock(const double* east, const double* north, const double* height,
+                               double* latitude, double* longitude, NationalRoute* routes,
+                               std::size_t count) const;
 
     // The quasigeoid's height above the GRS 1980 ellipsoid at an ETRS89 point, from the model of
     // `route` (CR-2005 for Czech, DVRM05 for Slovak) or else the other. False off both.

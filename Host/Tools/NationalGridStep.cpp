@@ -139,18 +139,24 @@ void ComputeWithGrids(const GeodesyOptions& options, double* first, double* seco
         row.compute(plain, first, second, a, b, count);
         return;
     }
-    // The way back: the verb's own unprojection first (first and second become EAST NORTH), then
-    // the routes from the grid point. The Bpv height stands for the height above the Bessel
-    // ellipsoid that the Helmert takes: S-JTSK's ellipsoid lies close to the quasigeoid here, and a
-    // few metres make a tenth of a millimetre. Without heights the point is taken on the ellipsoid.
-    row.compute(plain, first, second, a, b, count);
+    // The way back from the grid point, EAST NORTH (Y X turned). The Bpv height stands for the
+    // height above the Bessel ellipsoid that the Helmert takes: S-JTSK's ellipsoid lies close to
+    // the quasigeoid here, and a few metres make a tenth of a millimetre. Without heights the point
+    // is taken on the ellipsoid.
+    if (options.yx) {
+        for (std::size_t i = 0; i < count; ++i) {
+            first[i] = -first[i];
+            second[i] = -second[i];
+        }
+    }
     std::vector<double> latitude(count), longitude(count);
-    grids.ToEtrs89FromGridBlock(first, second, a, b, heights, latitude.data(), longitude.data(),
-                                routes.data(), count);
+    grids.ToEtrs89FromGridBlock(first, second, heights, latitude.data(), longitude.data(), routes.data(),
+                                count);
     for (std::size_t i = 0; i < count; ++i) {
         notes[i] = GridNote::None;
         if (routes[i] == NationalRoute::None) {
-            const GeographicPoint e = SjtskToEtrs89(a[i], b[i]);
+            const GeographicPoint s = UnprojectKrovak(first[i], second[i]);
+            const GeographicPoint e = SjtskToEtrs89(s.latitude, s.longitude);
             latitude[i] = e.latitude;
             longitude[i] = e.longitude;
             notes[i] = GridNote::OffGrids;

@@ -2,7 +2,6 @@
 // picks a route where both countries' grids cover a point.
 
 #include "Geodesy/Krovak.hpp"
-#include "Geodesy/KrovakBlock.hpp"
 #include "Host/Grids/GeoGrid.hpp"
 #include "Host/Grids/ModifiedKrovak.hpp"
 #include "Host/Grids/NationalRoutes.hpp"
@@ -154,7 +153,7 @@ TEST(RouteBlocks, AgreeWithOnePointFunctions) {
     const std::size_t n = lat.size();
     for (const bool withHeights : {false, true}) {
         const double* h = withHeights ? height.data() : nullptr;
-        std::vector<double> east(n, 0.0), north(n, 0.0), sLat(n), sLon(n), bLat(n), bLon(n);
+        std::vector<double> east(n, 0.0), north(n, 0.0), bLat(n), bLon(n);
         std::vector<NationalRoute> routes(n), back(n);
         Grids().ToSjtskGridBlock(lat.data(), lon.data(), h, east.data(), north.data(), routes.data(), n);
         std::size_t counted[3] = {0, 0, 0};
@@ -178,9 +177,7 @@ TEST(RouteBlocks, AgreeWithOnePointFunctions) {
         EXPECT_GT(counted[1], 1000u);
         EXPECT_GT(counted[2], 1000u);
 
-        UnprojectKrovakBlock(east.data(), north.data(), sLat.data(), sLon.data(), n);
-        Grids().ToEtrs89FromGridBlock(east.data(), north.data(), sLat.data(), sLon.data(), h, bLat.data(),
-                                      bLon.data(), back.data(), n);
+        Grids().ToEtrs89FromGridBlock(east.data(), north.data(), h, bLat.data(), bLon.data(), back.data(), n);
         double worstBack = 0.0;
         for (std::size_t i = 0; i < n; ++i) {
             GeographicPoint e{};
