@@ -1,13 +1,17 @@
 // Points per second of the host program's batch verbs on a long list of points read from
-// standard input, each against a peer doing the same work in the same run:
-//   krovak          against PROJ's cs2cs (Debian: proj-bin), Bessel latitude and longitude to the grid
-//   krovak-inverse  against cs2cs the way back, on krovak's own answers
-//   convergence     against a small filter over PROJ's proj_factors: this program itself, run with
-//                   --proj-factors-filter (built in when PROJ's library is installed)
+// standard input, each verb and input form against a peer doing the same work in the same run:
+//   krovak               against PROJ's cs2cs (Debian: proj-bin), Bessel latitude and longitude to the
+//                        grid; also from decimal commas, from degrees, minutes and seconds (cs2cs reads
+//                        those too) and from a spreadsheet's export (NUMBER;LAT;LON;HEIGHT with commas)
+//   krovak-inverse       against cs2cs the way back, on krovak's own answers; also with --dms against
+//                        cs2cs's own degrees, minutes and seconds
+//   --from/--to etrs89   against cs2cs with the same EPSG transformation 4827
+//   convergence, scale   against a small filter over PROJ's proj_factors: this program itself, run
+//                        with --proj-factors-filter (built in when PROJ's library is installed)
 // Every answer is checked against the peer's first. Each program runs R times (at least 5 for a
 // verdict), the two alternating; a ratio is that of the median wall times, against its target.
 //
-//   bench_cli_throughput [--points N] [--runs R] [--host PATH] [--cs2cs PATH]
+//   bench_cli_throughput [--points N] [--runs R] [--host PATH] [--cs2cs PATH] [--only NAME]
 //
 // Exit status 1 when a program failed or the answers disagree, 0 otherwise.
 
@@ -22,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <random>
@@ -45,14 +50,16 @@ extern char** environ;
 
 namespace {
 
-// What each verb must reach against its peer, in points per second.
-constexpr double kKrovakTarget = 20.0;
-constexpr double kInverseTarget = 10.0;
-constexpr double kConvergenceTarget = 8.0;
+// What each verb and form must reach against its peer, in points per second.
+constexpr double kTarget = 20.0;
 // Fewer runs than this give the rates but no verdict.
 constexpr int kMinRuns = 5;
 
 constexpr double kToleranceMetres = 0.002; // both round to the millimetre
+// cs2cs's degrees, minutes and seconds have 3 decimals of the second: 3 cm on the ground.
+constexpr double kToleranceDmsMetres = 0.05;
+// Both print 9 decimals of the same factor, PROJ's by numerical differences (about 1e-10 apart).
+constexpr double kToleranceScale = 3e-9;
 // Ours is the 0.001° step's chord rounded to 4 decimals, PROJ's the tangent: up to 1e-5° apart,
 // and the 4th decimal may round either way.
 constexpr double kToleranceDegrees = 2e-4;
@@ -70,6 +77,10 @@ constexpr double kAreaMinLongitude = 12.0, kAreaMaxLongitude = 22.6;
 // go the way a real transformation between two datums goes.
 const std::vector<std::string> kGeographic = {"+proj=longlat", "+ellps=bessel", "+towgs84=0,0,0"};
 const std::vector<std::string> kGrid = {"+proj=krovak", "+ellps=bessel", "+towgs84=0,0,0"};
+// ETRS89 and the S-JTSK grid by EPSG transformation 4827, as the verbs' --from and --to etrs89 apply it.
+const std::vector<std::string> kEtrs89 = {"+proj=longlat", "+ellps=GRS80", "+towgs84=0,0,0"};
+const std::vector<std::string> kGridFromEtrs89 = {"+proj=krovak", "+ellps=bessel",
+                                                  "+towgs84=485,169.5,483.8,7.786,4.398,4.103,0"};
 
 std::vector<std::string> Cs2csArguments(const char* format, const std::vector<std::string>& from,
                                         const std::vector<std::string>& to) {
@@ -85,6 +96,7 @@ struct Options {
     int runs = kMinRuns;
     std::string host;
     std::string cs2cs;
+    std::string only; // one form's name, or all
 };
 
 struct Timing {
@@ -105,28 +117,66 @@ void AppendFixed(std::string& text, double value, int decimals) {
     text.append(buffer, r.ptr);
 }
 
-// The same points twice: "LAT LON" lines for nordlint-host, "LON LAT" lines for cs2cs, whose
-// geographic input takes the longitude first. Both carry the same decimal text.
-bool WritePoints(long count, const std::string& latLonPath, const std::string& lonLatPath) {
+// Degrees, minutes and seconds as cs2cs reads and writes them: 50d04'31.8"N.
+void AppendDms(std::string& text, double degrees, char positive, char negative) {
+    const double units = std::round(std::abs(degrees) * 3600.0 * 1e4); // 0.0001"
+    const long long whole = static_cast<long long>(units / 36e6);
+    const long long minutes = static_cast<long long>((units - static_cast<double>(whole) * 36e6) / 6e5);
+    const double seconds =
+        (units - static_cast<double>(whole) * 36e6 - static_cast<double>(minutes) * 6e5) / 1e4;
+    text += std::to_string(whole) + 'd' + std::to_string(minutes) + '\'';
+    AppendFixed(text, seconds, 4);
+    text += '"';
+    text += degrees < 0 ? negative : positive;
+}
+
+// The same points in each form the benchmark feeds: "LAT LON" lines for nordlint-host, "LON LAT"
+// lines for cs2cs, whose geographic input takes the longitude first, both with the same decimal
+// text; decimal commas; degrees, minutes and seconds in either order; a spreadsheet's export.
+struct PointFiles {
+    std::string latLon, lonLat, commas, dmsLatLon, dmsLonLat, spreadsheet;
+};
+
+bool WritePoints(long count, const PointFiles& files) {
     std::mt19937_64 random(20240917);
     std::uniform_real_distribution<double> latitude(kMinLatitude, kMaxLatitude);
     std::uniform_real_distribution<double> longitude(kMinLongitude, kMaxLongitude);
-    std::string latLon, lonLat;
-    latLon.reserve(static_cast<std::size_t>(count) * 24);
-    lonLat.reserve(static_cast<std::size_t>(count) * 24);
-    std::string lat, lon;
+    std::string latLon, lonLat, commas, dmsLatLon, dmsLonLat, spreadsheet;
+    for (std::string* text : {&latLon, &lonLat, &commas, &dmsLatLon, &dmsLonLat, &spreadsheet}) {
+        text->reserve(static_cast<std::size_t>(count) * 32);
+    }
+    std::string lat, lon, latDms, lonDms;
     for (long i = 0; i < count; ++i) {
         lat.clear();
         lon.clear();
-        AppendFixed(lat, latitude(random), 7);
-        AppendFixed(lon, longitude(random), 7);
+        latDms.clear();
+        lonDms.clear();
+        const double phi = latitude(random), lambda = longitude(random);
+        AppendFixed(lat, phi, 7);
+        AppendFixed(lon, lambda, 7);
+        AppendDms(latDms, phi, 'N', 'S');
+        AppendDms(lonDms, lambda, 'E', 'W');
         latLon += lat + ' ' + lon + '\n';
         lonLat += lon + ' ' + lat + '\n';
+        std::string latComma = lat, lonComma = lon;
+        latComma[latComma.find('.')] = ',';
+        lonComma[lonComma.find('.')] = ',';
+        commas += latComma + ' ' + lonComma + '\n';
+        dmsLatLon += latDms + ' ' + lonDms + '\n';
+        dmsLonLat += lonDms + ' ' + latDms + '\n';
+        spreadsheet += 'P' + std::to_string(i + 1) + ';' + latComma + ';' + lonComma + ";305,2\n";
     }
-    std::ofstream a(latLonPath, std::ios::binary), b(lonLatPath, std::ios::binary);
-    a << latLon;
-    b << lonLat;
-    return static_cast<bool>(a.flush()) && static_cast<bool>(b.flush());
+    const std::pair<const std::string*, const std::string*> outputs[] = {
+        {&files.latLon, &latLon},       {&files.lonLat, &lonLat},       {&files.commas, &commas},
+        {&files.dmsLatLon, &dmsLatLon}, {&files.dmsLonLat, &dmsLonLat}, {&files.spreadsheet, &spreadsheet}};
+    for (const auto& [path, text] : outputs) {
+        std::ofstream out(*path, std::ios::binary);
+        out << *text;
+        if (!out.flush()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Runs `program` with standard input from `inPath` and standard output into `outPath`.
@@ -239,11 +289,75 @@ bool ReadNumbers(std::string_view line, double& first, double& second) {
     return r.ec == std::errc() && r.ptr != line.data();
 }
 
-// Compares our answer lines with the peer's, line by line: `differ` takes the first two numbers of
-// each (ours, theirs) and gives their difference and its limit. "nan" must meet "nan".
+// Reads the two numbers of an answer line that a comparison takes (the second 0 where there is one).
+using Reader = bool (*)(std::string_view line, double& first, double& second);
+
+// Decimal commas as decimal points.
+bool ReadCommaNumbers(std::string_view line, double& first, double& second) {
+    std::string text(line);
+    std::replace(text.begin(), text.end(), ',', '.');
+    return ReadNumbers(text, first, second);
+}
+
+// NUMBER;A;B;...: A and B, with decimal commas.
+bool ReadSpreadsheet(std::string_view line, double& first, double& second) {
+    const std::size_t a = line.find(';');
+    if (a == std::string_view::npos) {
+        return false;
+    }
+    std::string text(line.substr(a + 1));
+    std::replace(text.begin(), text.end(), ';', ' ');
+    return ReadCommaNumbers(text, first, second);
+}
+
+// One angle as 50d4'31.8"N, 50d4'N, 50dN or 50°04'31.80000"N, from the start of `line`, which it
+// leaves behind it.
+bool ReadDms(std::string_view& line, double& degrees) {
+    while (!line.empty() && (line[0] == ' ' || line[0] == '\t')) {
+        line.remove_prefix(1);
+    }
+    constexpr std::string_view kMarks[3][2] = {{"\xC2\xB0", "d"}, {"'", "'"}, {"\"", "\""}};
+    double parts[3] = {0.0, 0.0, 0.0};
+    for (int k = 0; k < 3; ++k) {
+        double value = 0.0;
+        const std::from_chars_result r = std::from_chars(line.data(), line.data() + line.size(), value);
+        if (r.ec != std::errc()) {
+            if (k == 0) {
+                return false;
+            }
+            break; // the rest of the angle is zero
+        }
+        const std::string_view after = line.substr(static_cast<std::size_t>(r.ptr - line.data()));
+        const std::string_view mark = after.substr(0, kMarks[k][0].size()) == kMarks[k][0] ? kMarks[k][0]
+                                      : after.substr(0, kMarks[k][1].size()) == kMarks[k][1]
+                                          ? kMarks[k][1]
+                                          : std::string_view();
+        if (mark.empty()) {
+            return false;
+        }
+        parts[k] = value;
+        line = after.substr(mark.size());
+    }
+    if (line.empty()) {
+        return false;
+    }
+    const char hemisphere = line[0];
+    line.remove_prefix(1);
+    degrees = parts[0] + parts[1] / 60.0 + parts[2] / 3600.0;
+    degrees = hemisphere == 'S' || hemisphere == 'W' ? -degrees : degrees;
+    return true;
+}
+
+bool ReadDmsPair(std::string_view line, double& first, double& second) {
+    return ReadDms(line, first) && ReadDms(line, second);
+}
+
+// Compares our answer lines with the peer's, line by line: `differ` takes the two numbers of each
+// as `oursRead` and `theirsRead` give them (ours, theirs) and gives their difference and its
+// limit. "nan" must meet "nan".
 template <typename Differ>
-bool Agree(const char* what, const std::string& oursText, const std::string& theirsText, long points,
-           const char* unit, Differ differ) {
+bool Agree(const std::string& what, const std::string& oursText, const std::string& theirsText, long points,
+           const char* unit, Reader oursRead, Reader theirsRead, Differ differ) {
     std::string_view ours = oursText, theirs = theirsText;
     double worst = 0.0;
     long compared = 0, unreadable = 0, beyond = 0;
@@ -253,7 +367,7 @@ bool Agree(const char* what, const std::string& oursText, const std::string& the
         double o1 = 0.0, o2 = 0.0, t1 = 0.0, t2 = 0.0;
         if (oursLine == "nan" || theirsLine == "nan") {
             beyond += oursLine == theirsLine ? 0 : 1;
-        } else if (!ReadNumbers(oursLine, o1, o2) || !ReadNumbers(theirsLine, t1, t2)) {
+        } else if (!oursRead(oursLine, o1, o2) || !theirsRead(theirsLine, t1, t2)) {
             ++unreadable;
         } else {
             double limit = 0.0;
@@ -269,14 +383,15 @@ bool Agree(const char* what, const std::string& oursText, const std::string& the
     std::printf(
         "%s: %ld lines compared of %ld points, %ld unreadable, %ld beyond the limit, worst |d| = %.3g "
         "%s: %s\n",
-        what, compared, points, unreadable, beyond, worst, unit, agree ? "OK" : "MISMATCH");
+        what.c_str(), compared, points, unreadable, beyond, worst, unit, agree ? "OK" : "MISMATCH");
     return agree;
 }
 
-void PrintRates(const char* ours, const Timing& o, const char* theirs, const Timing& t, long points, int runs,
-                double target) {
-    for (const auto& [name, timing] : {std::pair<const char*, const Timing&>{ours, o}, {theirs, t}}) {
-        std::printf("  %-34s %.3f s (CPU %.3f s): %.3f M points/s, %.3f us a point\n", name,
+// Gives whether the target was met.
+bool PrintRates(const std::string& ours, const Timing& o, const std::string& theirs, const Timing& t,
+                long points, int runs, double target) {
+    for (const auto& [name, timing] : {std::pair<const std::string&, const Timing&>{ours, o}, {theirs, t}}) {
+        std::printf("  %-44s %.3f s (CPU %.3f s): %.3f M points/s, %.3f us a point\n", name.c_str(),
                     timing.wallSeconds, timing.cpuSeconds,
                     static_cast<double>(points) / timing.wallSeconds / 1e6,
                     timing.wallSeconds / static_cast<double>(points) * 1e6);
@@ -286,13 +401,15 @@ void PrintRates(const char* ours, const Timing& o, const char* theirs, const Tim
                 runs < kMinRuns   ? "no verdict, fewer than 5 runs"
                 : ratio >= target ? "met"
                                   : "NOT MET");
+    return ratio >= target;
 }
 
 #ifdef NORDLINT_BENCH_WITH_PROJ
-// The convergence's peer: "LAT LON" lines in, PROJ's meridian convergence out with its sign turned
-// to ours (PROJ measures it the other way round), 4 decimals, "nan" outside the area as ours.
-// Read and written in large blocks, numbers by from_chars and to_chars: lean, as a filter should be.
-int ProjFactorsFilter() {
+// The peer of convergence and of scale: "LAT LON" lines in; out, PROJ's meridian convergence with its
+// sign turned to ours (PROJ measures it the other way round), 4 decimals, "nan" outside the area
+// as ours, or its meridional scale, 9 decimals. Read and written in large blocks, numbers by
+// from_chars and to_chars: lean, as a filter should be.
+int ProjFactorsFilter(bool scale) {
     PJ_CONTEXT* context = proj_context_create();
     PJ* krovak = proj_create(context, "+proj=krovak +ellps=bessel +no_defs");
     if (krovak == nullptr) {
@@ -312,17 +429,18 @@ int ProjFactorsFilter() {
             output += "error\n";
             continue;
         }
-        if (!(latitude >= kAreaMinLatitude && latitude <= kAreaMaxLatitude &&
-              longitude >= kAreaMinLongitude && longitude <= kAreaMaxLongitude)) {
+        if (!scale && !(latitude >= kAreaMinLatitude && latitude <= kAreaMaxLatitude &&
+                        longitude >= kAreaMinLongitude && longitude <= kAreaMaxLongitude)) {
             output += "nan\n";
             continue;
         }
         const PJ_FACTORS f =
             proj_factors(krovak, proj_coord(longitude * kPi / 180.0, latitude * kPi / 180.0, 0, 0));
         char buffer[64];
-        const double degrees = -f.meridian_convergence * 180.0 / kPi;
-        output.append(
-            buffer, std::to_chars(buffer, buffer + sizeof buffer, degrees, std::chars_format::fixed, 4).ptr);
+        const double value = scale ? f.meridional_scale : -f.meridian_convergence * 180.0 / kPi;
+        output.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
+                                            scale ? 9 : 4)
+                                  .ptr);
         output += '\n';
     }
     std::fwrite(output.data(), 1, output.size(), stdout);
@@ -347,6 +465,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.host = value;
         } else if (arg == "--cs2cs") {
             options.cs2cs = value;
+        } else if (arg == "--only") {
+            options.only = value;
         } else {
             return false;
         }
@@ -358,13 +478,14 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 
 int main(int argc, char** argv) {
 #ifdef NORDLINT_BENCH_WITH_PROJ
-    if (argc == 2 && std::strcmp(argv[1], "--proj-factors-filter") == 0) {
-        return ProjFactorsFilter();
+    if (argc == 3 && std::strcmp(argv[1], "--proj-factors-filter") == 0) {
+        return ProjFactorsFilter(std::strcmp(argv[2], "scale") == 0);
     }
 #endif
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: %s [--points N] [--runs R] [--host PATH] [--cs2cs PATH]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--points N] [--runs R] [--host PATH] [--cs2cs PATH] [--only NAME]\n",
+                     argv[0]);
         return 2;
     }
     char self[4096];
@@ -384,15 +505,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot make a folder for the points: %s\n", std::strerror(errno));
         return 1;
     }
-    const std::string latLon = dir + "/points-lat-lon.txt", lonLat = dir + "/points-lon-lat.txt";
-    const std::string grid = dir + "/grid.txt", ours = dir + "/ours.txt", theirs = dir + "/theirs.txt";
+    const PointFiles files{dir + "/lat-lon.txt",     dir + "/lon-lat.txt",     dir + "/commas.txt",
+                           dir + "/dms-lat-lon.txt", dir + "/dms-lon-lat.txt", dir + "/spreadsheet.txt"};
+    const std::string grid = dir + "/grid.txt", gridFromEtrs89 = dir + "/grid-etrs89.txt";
+    const std::string ours = dir + "/ours.txt", theirs = dir + "/theirs.txt";
     const auto cleanUp = [&] {
-        for (const std::string& path : {latLon, lonLat, grid, ours, theirs}) {
+        for (const std::string& path :
+             {files.latLon, files.lonLat, files.commas, files.dmsLatLon, files.dmsLonLat, files.spreadsheet,
+              grid, gridFromEtrs89, ours, theirs}) {
             std::remove(path.c_str());
         }
         ::rmdir(dir.c_str());
     };
-    if (!WritePoints(options.points, latLon, lonLat)) {
+    if (!WritePoints(options.points, files)) {
         std::fprintf(stderr, "cannot write the points into %s\n", dir.c_str());
         cleanUp();
         return 1;
@@ -400,61 +525,200 @@ int main(int argc, char** argv) {
     std::printf("%ld points in %.1f-%.1f N, %.1f-%.1f E, median of %d runs each, output into files\n",
                 options.points, kMinLatitude, kMaxLatitude, kMinLongitude, kMaxLongitude, options.runs);
 
-    bool ok = true;
     const auto metres = [](double e, double n, double x, double y, double& limit) {
         limit = kToleranceMetres;
         return std::max(std::abs(e - x), std::abs(n - y));
     };
-    // Ours "LAT LON", theirs "LON LAT": a millimetre on the ground.
-    const auto ground = [](double lat, double lon, double theirLon, double theirLat, double& limit) {
-        limit = kToleranceMetres;
-        return std::hypot((lat - theirLat) * kMetresPerDegree,
-                          (lon - theirLon) * kMetresPerDegree * std::cos(lat * kPi / 180.0));
-    };
-    if (options.cs2cs.empty()) {
-        std::printf(
-            "cs2cs not found (Debian package proj-bin): no comparison for krovak and krovak-inverse\n");
-    } else {
-        Timing o, t;
-        // krovak, whose answers are the grid points of the way back.
-        ok = MedianRuns(options.runs, {options.host, {"krovak"}, latLon, grid},
-                        {options.cs2cs, Cs2csArguments("%.3f", kGeographic, kGrid), lonLat, theirs}, o, t) &&
-             Agree("krovak against cs2cs", ReadFile(grid), ReadFile(theirs), options.points, "m", metres);
-        if (ok) {
-            std::printf("krovak:\n");
-            PrintRates("nordlint-host krovak", o, "cs2cs", t, options.points, options.runs, kKrovakTarget);
-        }
-        ok = ok &&
-             MedianRuns(options.runs, {options.host, {"krovak-inverse"}, grid, ours},
-                        {options.cs2cs, Cs2csArguments("%.9f", kGrid, kGeographic), grid, theirs}, o, t) &&
-             Agree("krovak-inverse against cs2cs", ReadFile(ours), ReadFile(theirs), options.points, "m",
-                   ground);
-        if (ok) {
-            std::printf("krovak-inverse:\n");
-            PrintRates("nordlint-host krovak-inverse", o, "cs2cs", t, options.points, options.runs,
-                       kInverseTarget);
-        }
-    }
-#ifdef NORDLINT_BENCH_WITH_PROJ
-    if (ok) {
-        Timing o, t;
-        const auto degrees = [](double ours, double, double theirs, double, double& limit) {
-            limit = kToleranceDegrees;
-            return std::abs(ours - theirs);
+    // Ours "LAT LON", theirs "LON LAT": a millimetre on the ground (3 cm for cs2cs's seconds).
+    const auto groundWithin = [](double tolerance) {
+        return [tolerance](double lat, double lon, double theirLon, double theirLat, double& limit) {
+            limit = tolerance;
+            return std::hypot((lat - theirLat) * kMetresPerDegree,
+                              (lon - theirLon) * kMetresPerDegree * std::cos(lat * kPi / 180.0));
         };
-        ok = MedianRuns(options.runs, {options.host, {"convergence"}, latLon, ours},
-                        {selfPath, {"--proj-factors-filter"}, latLon, theirs}, o, t) &&
-             Agree("convergence against proj_factors", ReadFile(ours), ReadFile(theirs), options.points,
-                   "deg", degrees);
-        if (ok) {
-            std::printf("convergence:\n");
-            PrintRates("nordlint-host convergence", o, "proj_factors filter", t, options.points, options.runs,
-                       kConvergenceTarget);
+    };
+    const auto degrees = [](double a, double, double b, double, double& limit) {
+        limit = kToleranceDegrees;
+        return std::abs(a - b);
+    };
+    const auto factor = [](double a, double, double b, double, double& limit) {
+        limit = kToleranceScale;
+        return std::abs(a - b);
+    };
+    using Differ = std::function<double(double, double, double, double, double&)>;
+
+    // Each form: our arguments and input, the peer's, how to read both answers and compare them.
+    // Forms that read the answers of another (the grid points of the way back) come after it.
+    struct Form {
+        std::string name;
+        std::vector<std::string> arguments;
+        std::string input;
+        bool peerIsCs2cs; // otherwise the proj_factors filter
+        std::vector<std::string> peerArguments;
+        std::string peerInput;
+        Reader oursRead, theirsRead;
+        const char* unit;
+        Differ differ;
+        std::string keepOursAs; // a later form's input
+    };
+    const std::vector<Form> forms = {
+        {"krovak",
+         {"krovak"},
+         files.latLon,
+         true,
+         Cs2csArguments("%.3f", kGeographic, kGrid),
+         files.lonLat,
+         ReadNumbers,
+         ReadNumbers,
+         "m",
+         metres,
+         grid},
+        {"krovak-inverse",
+         {"krovak-inverse"},
+         grid,
+         true,
+         Cs2csArguments("%.9f", kGrid, kGeographic),
+         grid,
+         ReadNumbers,
+         ReadNumbers,
+         "m",
+         groundWithin(kToleranceMetres),
+         ""},
+        {"krovak, decimal commas",
+         {"krovak"},
+         files.commas,
+         true,
+         Cs2csArguments("%.3f", kGeographic, kGrid),
+         files.lonLat,
+         ReadCommaNumbers,
+         ReadNumbers,
+         "m",
+         metres,
+         ""},
+        {"krovak, degrees minutes seconds",
+         {"krovak"},
+         files.dmsLatLon,
+         true,
+         Cs2csArguments("%.3f", kGeographic, kGrid),
+         files.dmsLonLat,
+         ReadNumbers,
+         ReadNumbers,
+         "m",
+         metres,
+         ""},
+        {"krovak --csv --numbered, spreadsheet export",
+         {"krovak", "--csv", "--numbered"},
+         files.spreadsheet,
+         true,
+         Cs2csArguments("%.3f", kGeographic, kGrid),
+         files.lonLat,
+         ReadSpreadsheet,
+         ReadNumbers,
+         "m",
+         metres,
+         ""},
+        {"krovak-inverse --dms",
+         {"krovak-inverse", "--dms"},
+         grid,
+         true,
+         {"+proj=krovak", "+ellps=bessel", "+towgs84=0,0,0", "+to", "+proj=longlat", "+ellps=bessel",
+          "+towgs84=0,0,0"},
+         grid,
+         ReadDmsPair,
+         ReadDmsPair,
+         "m",
+         groundWithin(kToleranceDmsMetres),
+         ""},
+        {"krovak --from etrs89",
+         {"krovak", "--from", "etrs89"},
+         files.latLon,
+         true,
+         Cs2csArguments("%.3f", kEtrs89, kGridFromEtrs89),
+         files.lonLat,
+         ReadNumbers,
+         ReadNumbers,
+         "m",
+         metres,
+         gridFromEtrs89},
+        {"krovak-inverse --to etrs89",
+         {"krovak-inverse", "--to", "etrs89"},
+         gridFromEtrs89,
+         true,
+         Cs2csArguments("%.9f", kGridFromEtrs89, kEtrs89),
+         gridFromEtrs89,
+         ReadNumbers,
+         ReadNumbers,
+         "m",
+         groundWithin(kToleranceMetres),
+         ""},
+        {"convergence",
+         {"convergence"},
+         files.latLon,
+         false,
+         {"--proj-factors-filter", "convergence"},
+         files.latLon,
+         ReadNumbers,
+         ReadNumbers,
+         "deg",
+         degrees,
+         ""},
+        {"scale",
+         {"scale"},
+         files.latLon,
+         false,
+         {"--proj-factors-filter", "scale"},
+         files.latLon,
+         ReadNumbers,
+         ReadNumbers,
+         "",
+         factor,
+         ""},
+    };
+
+    bool ok = true;
+    int missed = 0, measured = 0;
+    for (const Form& form : forms) {
+        const bool needed = options.only.empty() || options.only == form.name ||
+                            std::any_of(forms.begin(), forms.end(), [&](const Form& later) {
+                                return later.name == options.only && later.input == form.keepOursAs &&
+                                       !form.keepOursAs.empty();
+                            });
+        if (!needed) {
+            continue;
         }
-    }
-#else
-    std::printf("built without PROJ's library: no comparison for convergence\n");
+        std::string peer = form.peerIsCs2cs ? options.cs2cs : selfPath;
+#ifndef NORDLINT_BENCH_WITH_PROJ
+        if (!form.peerIsCs2cs) {
+            std::printf("%s: built without PROJ's library, no peer\n", form.name.c_str());
+            continue;
+        }
 #endif
+        if (peer.empty()) {
+            std::printf("%s: cs2cs not found (Debian package proj-bin), no peer\n", form.name.c_str());
+            continue;
+        }
+        const std::string oursOut = form.keepOursAs.empty() ? ours : form.keepOursAs;
+        Timing o, t;
+        if (!MedianRuns(options.runs, {options.host, form.arguments, form.input, oursOut},
+                        {peer, form.peerArguments, form.peerInput, theirs}, o, t) ||
+            !Agree(form.name + " against " + (form.peerIsCs2cs ? "cs2cs" : "proj_factors"), ReadFile(oursOut),
+                   ReadFile(theirs), options.points, form.unit, form.oursRead, form.theirsRead,
+                   form.differ)) {
+            ok = false;
+            break;
+        }
+        std::printf("%s:\n", form.name.c_str());
+        std::string ourName = "nordlint-host";
+        for (const std::string& word : form.arguments) {
+            ourName += ' ' + word;
+        }
+        ++measured;
+        missed += PrintRates(ourName, o, form.peerIsCs2cs ? "cs2cs" : "proj_factors filter", t,
+                             options.points, options.runs, kTarget)
+                      ? 0
+                      : 1;
+    }
+    std::printf("%d forms measured, %d below %.0fx\n", measured, missed, kTarget);
     cleanUp();
     return ok ? 0 : 1; // timing programs that compute different things would mean nothing
 }

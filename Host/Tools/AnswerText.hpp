@@ -13,11 +13,17 @@ namespace nordlint::host::cli {
 // or "error" and the line end. Whatever the values, PutNumbers writes no more than this less the two.
 std::size_t AnswerRoom(const GeodesyOptions& options);
 
-// The answer's numbers at `p`, separated by `separator`, without the line end; gives their end.
-char* PutNumbers(char* p, const GeodesyOptions& options, char separator, double a, double b);
+// The answer's numbers at `p`, separated by `separator`, with the input's `decimalMark`, without
+// the line end; gives their end. Numbers with decimal commas between commas are quoted.
+char* PutNumbers(char* p, const GeodesyOptions& options, char separator, char decimalMark, double a,
+                 double b);
 
 // Decimals of a height (--heights): millimetres.
 constexpr int kHeightDecimals = 3;
+
+// With --heights: the separator and the converted height at `p`, as PutNumbers writes a number
+// (the input's decimal mark, quoted between commas); gives its end.
+char* PutHeight(char* p, char separator, char decimalMark, double height);
 
 // What a line gets in place of an answer when it holds no point.
 constexpr char kErrorAnswer[] = "error";

@@ -1,6 +1,6 @@
 #include "Host/Tools/GeodesyBatch.hpp"
 
-#include "Host/System/NumberText.hpp"
+#include "Host/Tools/AngleText.hpp"
 #include "Host/Tools/AnswerText.hpp"
 #include "Host/Tools/ExitStatus.hpp"
 #include "Host/Tools/InputText.hpp"
@@ -34,18 +34,19 @@ using cli::PointText;
 
 GeodesyBatch::GeodesyBatch(const GeodesyOptions& options, Writer write, std::ostream& err, bool writeEachLine)
     : options(options), row(cli::RowOf(options.verb)), answerRoom(cli::AnswerRoom(options)),
-      writer(std::move(write)), err(err), writeEachLine(writeEachLine) {
+      writer(std::move(write)), err(err), writeEachLine(writeEachLine), readsHeight(ReadsHeight(options)),
+      areaWarnings(row.input) {
     answers.resize(2 * kAnswerBlock);
     pending.reserve(kBlockLines);
     first.reserve(kBlockLines);
     second.reserve(kBlockLines);
+    heights.reserve(kBlockLines);
     resultA.resize(kBlockLines);
     resultB.resize(kBlockLines);
     if (options.nationalGrids != nullptr) {
         notes.resize(kBlockLines);
         helmert.resize(kBlockLines);
     }
-    heights.reserve(kBlockLines);
 }
 
 GeodesyBatch::GeodesyBatch(GeodesyVerb verb, Writer write, std::ostream& err, bool writeEachLine)
@@ -102,6 +103,7 @@ int GeodesyBatch::Finish(bool inputComplete) {
     partialBytes = 0;
     ComputeBlock();
     Flush();
+    areaWarnings.Summarise(err);
     if (writeFailed || !inputComplete) {
         return cli::kIoError;
     }
@@ -117,37 +119,207 @@ void GeodesyBatch::AppendPartial(const char* data, std::size_t size) {
 
 void GeodesyBatch::EndLine(std::string_view line, std::size_t lineBytes) {
     ++lineNumber;
-    if (!options.csv && !options.numbered && lineBytes <= kMaxLineBytes) {
-        double a = 0.0, b = 0.0;
-        std::size_t restAt = 0;
-        if (cli::ReadPlainPair(line, a, b, restAt) && cli::InRange(row.input, a, b)) {
-            std::string_view rest = line.substr(restAt);
-            while (!rest.empty() && cli::IsBlank(rest.back())) {
-                rest.remove_suffix(1);
-            }
-            QueuePoint(Pending{Pending::Kind::Point, ' ', 0, 0, 0, 0}, a, b, {}, rest, line, lineBytes);
-            return;
+    // A spreadsheet's UTF-8 export starts with a byte order mark: no part of the first line.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (lineNumber == 1 && line.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        line.remove_prefix(kByteOrderMark.size());
+        lineBytes -= kByteOrderMark.size();
+    }
+    // The shortcuts first; the general reading takes what they do not.
+    bool plain = false;
+    if (lineBytes <= kMaxLineBytes) {
+        plain = options.csv ? TakePlainCsv(line)
+                            : !options.numbered && (TakePlainPair(line) || TakePlainDms(line));
+    }
+    if (!plain) {
+        ReadLine(line, lineBytes);
+    }
+    if (writeEachLine || pending.size() >= kBlockLines) {
+        ComputeBlock();
+    }
+}
+
+void GeodesyBatch::AddPoint(double a, double b, double height, char separator, char decimalMark,
+                            std::string_view number, std::string_view rest) {
+    while (!rest.empty() && cli::IsBlank(rest.back())) {
+        rest.remove_suffix(1); // blanks at the end of the line are no text to pass on
+    }
+    if (options.heights) {
+        rest = cli::AfterHeight(rest, separator); // the converted height takes its place
+    }
+    Pending entry{Pending::Kind::Point, separator, decimalMark, texts.size(),
+                  number.size(),        0,         0,           lineNumber};
+    texts.append(number.data(), number.size());
+    entry.rest = texts.size();
+    entry.restLength = rest.size();
+    texts.append(rest.data(), rest.size());
+    first.push_back(a);
+    second.push_back(b);
+    heights.push_back(height);
+    pending.push_back(entry);
+}
+
+// The usual line, "LAT LON" and what follows, read as it is scanned; false for any other, which
+// ReadLine then reads the same way.
+bool GeodesyBatch::TakePlainPair(std::string_view line) {
+    double a = 0.0, b = 0.0, height = 0.0;
+    std::size_t restAt = 0;
+    char decimalMark = '.';
+    if (!cli::ReadPlainPair(line, a, b, restAt, decimalMark) || !cli::InRange(row.input, a, b) ||
+        (readsHeight && !cli::ReadHeight(line.substr(restAt), ' ', decimalMark, height))) {
+        return false;
+    }
+    AddPoint(a, b, height, ' ', decimalMark, {}, line.substr(restAt));
+    return true;
+}
+
+// Degrees, minutes and seconds as most lists have them, "50°04'31.8"N 14°26'16.08"E" and what follows,
+// read as ScanAngle reads them; false for any other line, which ReadLine then reads the same way.
+bool GeodesyBatch::TakePlainDms(std::string_view line) {
+    if (row.input != cli::InputKind::Geographic) {
+        return false;
+    }
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    cli::AngleText angles[2];
+    for (cli::AngleText& angle : angles) {
+        while (p < end && cli::IsBlank(*p)) {
+            ++p;
+        }
+        p = cli::ScanCompactDms(p, end, angle);
+        if (p == nullptr) {
+            return false;
         }
     }
+    const char latitudeLetter = angles[0].hemisphere, longitudeLetter = angles[1].hemisphere;
+    if (!(latitudeLetter == 'N' || latitudeLetter == 'S') ||
+        !(longitudeLetter == 'E' || longitudeLetter == 'W') ||
+        (angles[0].decimalMark != 0 && angles[1].decimalMark != 0 &&
+         angles[0].decimalMark != angles[1].decimalMark)) {
+        return false;
+    }
+    const double a = latitudeLetter == 'S' ? -angles[0].degrees : angles[0].degrees;
+    const double b = longitudeLetter == 'W' ? -angles[1].degrees : angles[1].degrees;
+    const char decimalMark = angles[0].decimalMark == ',' || angles[1].decimalMark == ',' ? ',' : '.';
+    const std::string_view rest = line.substr(static_cast<std::size_t>(p - line.data()));
+    double height = 0.0;
+    if (!cli::InRange(row.input, a, b) || (readsHeight && !cli::ReadHeight(rest, ' ', decimalMark, height))) {
+        return false;
+    }
+    AddPoint(a, b, height, ' ', decimalMark, {}, rest);
+    return true;
+}
+
+// The usual line of a spreadsheet's export once past its first line, [NUMBER;]A;B[;...] without
+// quotes, separated by ';' when the line has one (its decimal marks points or commas), otherwise by
+// ','; false for any other line, which ReadLine then reads the same way.
+bool GeodesyBatch::TakePlainCsv(std::string_view line) {
+    if (!contentSeen || line.find('"') != std::string_view::npos) {
+        return false;
+    }
+    const char separator = line.find(';') != std::string_view::npos ? ';' : ',';
+    std::size_t at = 0;
+    std::string_view number;
+    if (options.numbered) {
+        at = line.find(separator);
+        number = cli::TrimBlanks(line.substr(0, at));
+        if (at == std::string_view::npos || number.empty() || number.front() == '#') {
+            return false;
+        }
+        ++at;
+    }
+    const char* p = line.data() + at;
+    const char* const end = line.data() + line.size();
+    double values[2];
+    char marks[2];
+    for (int k = 0; k < 2; ++k) {
+        while (p < end && cli::IsBlank(*p)) {
+            ++p;
+        }
+        p = cli::ScanPlainDecimal(p, end, values[k], marks[k]);
+        if (p == nullptr || (separator == ',' && marks[k] == ',')) {
+            return false;
+        }
+        while (p < end && cli::IsBlank(*p)) {
+            ++p;
+        }
+        if (p < end && *p != separator) {
+            return false;
+        }
+        if (k == 0) {
+            if (p == end) {
+                return false;
+            }
+            ++p;
+        }
+    }
+    if (marks[0] != 0 && marks[1] != 0 && marks[0] != marks[1]) {
+        return false;
+    }
+    const char decimalMark = marks[0] == ',' || marks[1] == ',' ? ',' : '.';
+    const std::string_view rest = line.substr(static_cast<std::size_t>(p - line.data()));
+    double height = 0.0;
+    if (!cli::InRange(row.input, values[0], values[1]) ||
+        (readsHeight && !cli::ReadHeight(rest, separator, decimalMark, height))) {
+        return false;
+    }
+    AddPoint(values[0], values[1], height, separator, decimalMark, number, rest);
+    return true;
+}
+
+// Every line the plain reading above does not take.
+void GeodesyBatch::ReadLine(std::string_view line, std::size_t lineBytes) {
     LineFields fields;
-    if (lineBytes <= kMaxLineBytes) {
-        fields = cli::SplitLine(line, options);
-    }
     PointText point;
-    if (fields.kind == LineFields::Kind::Fields) {
-        point = cli::ReadPoint(row.input, fields.first, fields.second);
+    if (lineBytes <= kMaxLineBytes) {
+        const bool header = options.csv && !contentSeen && !cli::TrimBlanks(line).empty() &&
+                            !cli::IsComment(line) && cli::IsHeaderRow(line);
+        if (header || cli::IsComment(line)) {
+            contentSeen = contentSeen || header;
+            pending.push_back(
+                {Pending::Kind::Verbatim, ' ', '.', 0, 0, texts.size(), line.size(), lineNumber});
+            texts.append(line.data(), line.size());
+            return;
+        }
+        if (!options.csv) {
+            fields = cli::SplitLine(line, options, ' ');
+        } else if (const std::string separators = cli::CsvSeparators(line); separators.empty()) {
+            fields.kind =
+                cli::TrimBlanks(line).empty() ? LineFields::Kind::Blank : LineFields::Kind::Malformed;
+        } else {
+            // The first separator whose fields give a point; a line with none is refused as it
+            // reads with the first.
+            for (std::size_t k = 0; k < separators.size(); ++k) {
+                LineFields tried = cli::SplitLine(line, options, separators[k]);
+                PointText read;
+                if (tried.kind == LineFields::Kind::Fields) {
+                    read = cli::ReadPoint(row.input, tried.first, tried.second);
+                }
+                if (k == 0 || read.kind == PointText::Kind::Point) {
+                    fields = tried;
+                    point = read;
+                }
+                if (read.kind == PointText::Kind::Point) {
+                    break;
+                }
+            }
+        }
+        if (fields.kind == LineFields::Kind::Fields && !options.csv) {
+            point = cli::ReadPoint(row.input, fields.first, fields.second);
+        }
     }
-    if (fields.kind == LineFields::Kind::Fields && point.kind == PointText::Kind::Point) {
-        QueuePoint(Pending{Pending::Kind::Point, fields.separator, 0, 0, 0, 0}, point.first, point.second,
-                   fields.number, fields.rest, line, lineBytes);
-        return;
+    if (fields.kind != LineFields::Kind::Blank) {
+        contentSeen = true;
     }
-    Pending entry{Pending::Kind::Point, fields.separator, texts.size(), fields.number.size(), 0, 0};
-    entry.line = lineNumber;
+    double height = 0.0;
+    if (point.kind == PointText::Kind::Point && readsHeight &&
+        !cli::ReadHeight(fields.rest, fields.separator, point.decimalMark, height)) {
+        point.kind = PointText::Kind::Malformed;
+    }
     if (fields.kind == LineFields::Kind::Blank) {
-        entry.kind = Pending::Kind::Blank;
+        pending.push_back({Pending::Kind::Blank, ' ', '.', 0, 0, 0, 0, lineNumber});
     } else if (fields.kind == LineFields::Kind::Malformed || point.kind != PointText::Kind::Point) {
-        entry.kind = Pending::Kind::Error;
+        pending.push_back({Pending::Kind::Error, ' ', '.', 0, 0, 0, 0, lineNumber});
         badLine = true;
         // One piece, so that an unbuffered stream writes it in one go.
         err << "line " + std::to_string(lineNumber) + ": " +
@@ -155,50 +327,10 @@ void GeodesyBatch::EndLine(std::string_view line, std::size_t lineBytes) {
                                                                    ", got " + cli::QuoteInput(line, lineBytes)
                                                              : cli::OutsideMessage(point)) +
                    '\n';
+    } else {
+        AddPoint(point.first, point.second, height, fields.separator, point.decimalMark, fields.number,
+                 fields.rest);
     }
-    pending.push_back(entry);
-    if (writeEachLine || pending.size() >= kBlockLines) {
-        ComputeBlock();
-    }
-}
-
-bool GeodesyBatch::QueuePoint(Pending entry, double a, double b, std::string_view number,
-                              std::string_view rest, std::string_view line, std::size_t lineBytes) {
-    entry.line = lineNumber;
-    if (options.heights) {
-        double height = 0.0;
-        std::string_view after;
-        if (!cli::SplitHeight(rest, options, entry.separator, height, after)) {
-            entry.kind = Pending::Kind::Error;
-            badLine = true;
-            err << "line " + std::to_string(lineNumber) + ": expected " + cli::ExpectedShape(options) +
-                       " (a height after the coordinates), got " + cli::QuoteInput(line, lineBytes) + '\n';
-            pending.push_back(entry);
-            if (writeEachLine || pending.size() >= kBlockLines) {
-                ComputeBlock();
-            }
-            return false;
-        }
-        heights.push_back(height);
-        rest = after;
-    }
-    entry.number = texts.size();
-    entry.numberLength = number.size();
-    if (!number.empty()) {
-        texts.append(number.data(), number.size());
-    }
-    entry.rest = texts.size();
-    entry.restLength = rest.size();
-    if (!rest.empty()) {
-        texts.append(rest.data(), rest.size());
-    }
-    first.push_back(a);
-    second.push_back(b);
-    pending.push_back(entry);
-    if (writeEachLine || pending.size() >= kBlockLines) {
-        ComputeBlock();
-    }
-    return true;
 }
 
 char* GeodesyBatch::RoomFor(std::size_t bytes) {
@@ -210,6 +342,9 @@ char* GeodesyBatch::RoomFor(std::size_t bytes) {
 
 void GeodesyBatch::ComputeBlock() {
     const std::size_t points = first.size();
+    if (row.input == cli::InputKind::Geographic) {
+        CheckArea(first.data(), second.data());
+    }
     if (options.nationalGrids != nullptr) {
         cli::ComputeWithGrids(options, first.data(), second.data(), resultA.data(), resultB.data(),
                               options.heights ? heights.data() : nullptr, notes.data(), helmert.data(),
@@ -226,7 +361,11 @@ void GeodesyBatch::ComputeBlock() {
             ++k;
         }
     } else {
-        row.compute(options, first.data(), second.data(), resultA.data(), resultB.data(), points);
+        row.compute(options, first.data(), second.data(), heights.data(), resultA.data(), resultB.data(),
+                    points);
+    }
+    if (row.input == cli::InputKind::Grid) {
+        CheckArea(resultA.data(), resultB.data());
     }
     std::size_t next = 0;
     for (const Pending& entry : pending) {
@@ -238,10 +377,10 @@ void GeodesyBatch::ComputeBlock() {
                 out += entry.numberLength;
                 *out++ = entry.separator;
             }
-            out = cli::PutNumbers(out, options, entry.separator, resultA[next], resultB[next]);
+            out = cli::PutNumbers(out, options, entry.separator, entry.decimalMark, resultA[next],
+                                  resultB[next]);
             if (options.heights) {
-                *out++ = entry.separator;
-                out = WriteFixed(out, heights[next], cli::kHeightDecimals);
+                out = cli::PutHeight(out, entry.separator, entry.decimalMark, heights[next]);
             }
             ++next;
             if (entry.restLength > 0) {
@@ -250,6 +389,10 @@ void GeodesyBatch::ComputeBlock() {
             }
             break;
         case Pending::Kind::Blank:
+            break;
+        case Pending::Kind::Verbatim:
+            std::memcpy(out, texts.data() + entry.rest, entry.restLength);
+            out += entry.restLength;
             break;
         case Pending::Kind::Error:
             std::memcpy(out, cli::kErrorAnswer, sizeof cli::kErrorAnswer - 1);
@@ -267,6 +410,18 @@ void GeodesyBatch::ComputeBlock() {
     second.clear();
     heights.clear();
     texts.clear();
+}
+
+void GeodesyBatch::CheckArea(const double* latitude, const double* longitude) {
+    std::size_t next = 0;
+    for (const Pending& entry : pending) {
+        if (entry.kind == Pending::Kind::Point) {
+            if (cli::FarOutsideArea(latitude[next], longitude[next])) {
+                areaWarnings.Check(entry.line, {}, latitude[next], longitude[next], err);
+            }
+            ++next;
+        }
+    }
 }
 
 void GeodesyBatch::Flush() {

@@ -3,6 +3,7 @@
 // blocks.
 #pragma once
 
+#include "Host/Tools/AreaWarning.hpp"
 #include "Host/Tools/GeodesyVerbs.hpp"
 #include "Host/Tools/NationalGridStep.hpp"
 
@@ -42,23 +43,28 @@ public:
 private:
     // A line read and waiting for its block to be computed: where its texts lie in `texts`.
     struct Pending {
-        enum class Kind { Point, Blank, Error };
+        enum class Kind { Point, Blank, Error, Verbatim }; // Verbatim: the line as it came, in `rest`
         Kind kind;
         char separator;     // between the answer's fields
+        char decimalMark;   // of the answer's numbers
         std::size_t number; // offset of the point number in `texts`
         std::size_t numberLength;
-        std::size_t rest; // offset of what follows the coordinates (with --heights, the height)
+        std::size_t rest; // offset of what follows the coordinates
         std::size_t restLength;
-        long long line = 0;
+        long long line;
     };
 
     void EndLine(std::string_view line, std::size_t lineBytes);
-    // Queues a point read from a line; false (and an error line) when --heights finds no height.
-    bool QueuePoint(Pending entry, double a, double b, std::string_view number, std::string_view rest,
-                    std::string_view line, std::size_t lineBytes);
+    void ReadLine(std::string_view line, std::size_t lineBytes);
+    bool TakePlainPair(std::string_view line);
+    bool TakePlainCsv(std::string_view line);
+    bool TakePlainDms(std::string_view line);
+    void AddPoint(double a, double b, double height, char separator, char decimalMark,
+                  std::string_view number, std::string_view rest);
     void AppendPartial(const char* data, std::size_t size);
     void ComputeBlock();
     void Flush();
+    void CheckArea(const double* latitude, const double* longitude);
     char* RoomFor(std::size_t bytes);
 
     GeodesyOptions options;
@@ -71,16 +77,19 @@ private:
     std::size_t answerBytes = 0;
     std::vector<Pending> pending;
     std::vector<double> first, second;    // the pending points' coordinates, as read
+    std::vector<double> heights;          // and their heights, 0 unless read
     std::vector<double> resultA, resultB; // and their answers
-    std::vector<double> heights;          // with --heights, in and out
-    std::vector<cli::GridNote> notes;     // with --grids
+    std::vector<cli::GridNote> notes;     // with --grids, each point's
     std::vector<int> helmert;
     std::string texts;
     std::string partial;          // the start of a line that has not ended yet, cut at the line limit
     std::size_t partialBytes = 0; // its whole length so far
     bool afterCr = false;         // the last piece ended with CR: a LF right after belongs to it
     long long lineNumber = 0;
+    bool contentSeen = false; // a line other than blanks and comments has come
     bool badLine = false;
+    bool readsHeight;
+    cli::AreaWarnings areaWarnings;
     bool writeFailed = false;
 };
 

@@ -1,6 +1,7 @@
 #include "Host/Tools/GeodesyCli.hpp"
 
 #include "Host/Tools/AnswerText.hpp"
+#include "Host/Tools/AreaWarning.hpp"
 #include "Host/Tools/DescriptorIo.hpp"
 #include "Host/Tools/ExitStatus.hpp"
 #include "Host/Tools/GeodesyArguments.hpp"
@@ -32,24 +33,44 @@ int AnswerArguments(const std::string& verbName, const GeodesyOptions& options,
         err << verbName << ": " << cli::LinesOnlyOptions() << " are for lines on standard input\n";
         return cli::kUsageError;
     }
-    if (args.size() != 2) {
+    const std::size_t wanted = ReadsHeight(options) ? 3 : 2;
+    if (args.size() != wanted) {
         const std::string shape = cli::ExpectedShape(options);
         err << verbName << ": expected " << shape.substr(1, shape.size() - 2) << " (or no arguments and "
             << shape << " lines on standard input), got " << std::to_string(args.size())
             << (args.size() == 1 ? " argument" : " arguments") << '\n';
         return cli::kUsageError;
     }
-    for (const std::string& arg : args) {
-        double value = 0.0;
-        if (!ReadDecimal(arg, value)) {
-            err << verbName + ": expected a finite decimal number, got " + cli::QuoteInput(arg) + '\n';
+    const cli::VerbRow& row = cli::RowOf(options.verb);
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        const std::string& arg = args[k];
+        cli::Coordinate c;
+        if (!cli::ReadCoordinate(arg, k < 2 ? row.input : cli::InputKind::Grid, c)) {
+            err << verbName + ": expected a finite decimal number" +
+                       (row.input == cli::InputKind::Geographic ? " or degrees, minutes and seconds" : "") +
+                       ", got " + cli::QuoteInput(arg) + '\n';
             return cli::kUsageError;
         }
     }
-    const cli::VerbRow& row = cli::RowOf(options.verb);
     cli::PointText p = cli::ReadPoint(row.input, args[0], args[1]);
+    if (p.kind == cli::PointText::Kind::Malformed) {
+        err << verbName + ": expected " + cli::ExpectedShape(options) +
+                   " with one decimal mark and the hemisphere letters in their places, got " +
+                   cli::QuoteInput(args[0]) + " " + cli::QuoteInput(args[1]) + '\n';
+        return cli::kUsageError;
+    }
     if (p.kind != cli::PointText::Kind::Point) {
         err << verbName + ": " + cli::OutsideMessage(p) + '\n';
+        return cli::kUsageError;
+    }
+    cli::AreaWarnings warnings(row.input);
+    if (row.input == cli::InputKind::Geographic) {
+        warnings.Check(0, verbName, p.first, p.second, err);
+    }
+    double height = 0.0;
+    if (wanted == 3 && !cli::ReadHeight(" " + args[2], ' ', p.decimalMark, height)) {
+        err << verbName + ": expected the height with the coordinates' decimal mark, got " +
+                   cli::QuoteInput(args[2]) + '\n';
         return cli::kUsageError;
     }
     double a = 0.0, b = 0.0;
@@ -61,10 +82,13 @@ int AnswerArguments(const std::string& verbName, const GeodesyOptions& options,
             err << verbName + ": " + cli::GridNoteText(note, helmert) + '\n';
         }
     } else {
-        row.compute(options, &p.first, &p.second, &a, &b, 1);
+        row.compute(options, &p.first, &p.second, &height, &a, &b, 1);
+    }
+    if (row.input == cli::InputKind::Grid) {
+        warnings.Check(0, verbName, a, b, err);
     }
     answer.resize(cli::AnswerRoom(options));
-    char* end = cli::PutNumbers(answer.data(), options, ' ', a, b);
+    char* end = cli::PutNumbers(answer.data(), options, ' ', p.decimalMark, a, b);
     *end++ = '\n';
     answer.resize(static_cast<std::size_t>(end - answer.data()));
     return 0;
@@ -89,11 +113,13 @@ VerbStart StartVerb(const std::string& verbName, const std::vector<std::string>&
         return start;
     }
     std::vector<std::string> numbers;
-    std::string message;
     bool usage = false;
     if (!ReadGeodesyOptions(verbName, verb, args, start.options, numbers, err)) {
         start.status = cli::kUsageError;
-    } else if (!cli::StartGrids(start.options, message, usage)) {
+    } else if (const std::string conflict = cli::OptionConflict(start.options); !conflict.empty()) {
+        err << verbName + ": " + conflict + '\n';
+        start.status = cli::kUsageError;
+    } else if (std::string message; !cli::StartGrids(start.options, message, usage)) {
         err << verbName + ": " + message + '\n';
         start.status = usage ? cli::kUsageError : cli::kIoError;
     } else if (!numbers.empty()) {

@@ -12,6 +12,7 @@ namespace {
 constexpr int kMetreDecimals = 3;
 constexpr int kConvergenceDecimals = 4;
 constexpr int kDegreeDecimals = 9;
+constexpr int kScaleDecimals = 9;
 
 // In the order of GeodesyVerb.
 const VerbRow kVerbRows[] = {
@@ -24,6 +25,9 @@ const VerbRow kVerbRows[] = {
      "S-JTSK grid coordinates EAST NORTH (-Y -X, EPSG:5514) in metres (3 decimals)"},
     {GeodesyVerb::KrovakInverse, "krovak-inverse", InputKind::Grid, 2, kDegreeDecimals, ComputeKrovakInverse,
      "the way back: LAT LON in degrees (9 decimals)"},
+    {GeodesyVerb::Scale, "scale", InputKind::Geographic, 1, kScaleDecimals, ComputeScale,
+     "the point scale factor of the S-JTSK grid (9 decimals): a short distance on the grid over the same "
+     "distance on the Bessel ellipsoid (0.999903 at Prague), the same in every direction"},
 };
 
 std::string TakeEtrs89(GeodesyOptions& options, std::string_view argument) {
@@ -34,8 +38,53 @@ std::string TakeEtrs89(GeodesyOptions& options, std::string_view argument) {
     return {};
 }
 
+// Named as EPSG names the systems; the classical order has no code of its own.
+const AxisOrderRow kAxisOrderRows[] = {
+    {AxisOrder::EastNorth, "EPSG:5514", {"EAST", "NORTH"}},
+    {AxisOrder::WestingSouthing, "YX", {"Y", "X"}},
+    {AxisOrder::SouthingWesting, "EPSG:5513", {"X", "Y"}},
+};
+
+bool SameLetters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string TakeAxes(GeodesyOptions& options, std::string_view argument) {
+    std::string names;
+    for (const AxisOrderRow& row : kAxisOrderRows) {
+        if (SameLetters(argument, row.name)) {
+            options.axes = row.order;
+            return {};
+        }
+        names += (names.empty()                                            ? ""
+                  : &row == &kAxisOrderRows[std::size(kAxisOrderRows) - 1] ? " or "
+                                                                           : ", ") +
+                 std::string(row.name);
+    }
+    return names;
+}
+
 std::string TakeYx(GeodesyOptions& options, std::string_view) {
-    options.yx = true;
+    options.axes = AxisOrder::WestingSouthing;
+    return {};
+}
+
+std::string TakeDms(GeodesyOptions& options, std::string_view) {
+    options.dms = true;
+    return {};
+}
+
+std::string TakeCombined(GeodesyOptions& options, std::string_view) {
+    options.combined = true;
     return {};
 }
 
@@ -69,7 +118,10 @@ std::string TakeGridFolder(GeodesyOptions& options, std::string_view argument) {
 }
 #endif
 
-constexpr VerbSet kForwardVerbs = VerbBit(GeodesyVerb::Convergence) | VerbBit(GeodesyVerb::Krovak);
+// The verbs that read or write grid coordinates.
+constexpr VerbSet kGridVerbs = VerbBit(GeodesyVerb::Krovak) | VerbBit(GeodesyVerb::KrovakInverse);
+constexpr VerbSet kForwardVerbs =
+    VerbBit(GeodesyVerb::Convergence) | VerbBit(GeodesyVerb::Krovak) | VerbBit(GeodesyVerb::Scale);
 
 // The datum options name the side that is not S-JTSK: the input of the forward verbs, the answer of
 // the way back.
@@ -80,7 +132,20 @@ const OptionRow kOptionRows[] = {
      "GNSS coordinates given as they are land 80-175 m off"},
     {"--to", VerbBit(GeodesyVerb::KrovakInverse), "etrs89", false, TakeEtrs89,
      "the answer is ETRS89, by the same transformation"},
-    {"--yx", kAllVerbs, nullptr, false, TakeYx, "grid coordinates as positive Y X instead of EAST NORTH"},
+    {"--dms", VerbBit(GeodesyVerb::KrovakInverse), nullptr, false, TakeDms,
+     "the answer in degrees, minutes and seconds with hemisphere letters, 50°04'31.80000\"N "
+     "14°26'16.08000\"E"},
+    {"--combined", VerbBit(GeodesyVerb::Scale), nullptr, false, TakeCombined,
+     "the combined factor: the scale factor times R/(R + H), H the ellipsoidal height in metres (the field "
+     "after LAT LON, above the Bessel ellipsoid), R the Gaussian mean radius of the Bessel ellipsoid at the "
+     "point"},
+    {"--axes", kGridVerbs, "ORDER", false, TakeAxes,
+     "the order of the grid coordinates: EPSG:5514 (EAST NORTH, that is -Y -X: the default), YX (Y X, "
+     "positive "
+     "westing then southing: the classical Czech order) or EPSG:5513 (X Y, positive southing then westing, "
+     "as "
+     "cs2cs gives EPSG:5513)"},
+    {"--yx", kGridVerbs, nullptr, false, TakeYx, "the same as --axes YX"},
     {"--csv", kAllVerbs, nullptr, true, TakeCsv,
      "fields are separated by ',' or ';', whichever the line has first, and the answer uses it too"},
     {"--numbered", kAllVerbs, nullptr, true, TakeNumbered,
@@ -115,6 +180,13 @@ const OptionRow* OptionRows::end() const {
     return std::end(kOptionRows);
 }
 
+const AxisOrderRow* AxisOrderRows::begin() const {
+    return std::begin(kAxisOrderRows);
+}
+const AxisOrderRow* AxisOrderRows::end() const {
+    return std::end(kAxisOrderRows);
+}
+
 const VerbRow& RowOf(GeodesyVerb verb) {
     return kVerbRows[static_cast<std::size_t>(verb)]; // in the order of GeodesyVerb, which a test holds
 }
@@ -123,7 +195,7 @@ OperandNames Operands(const GeodesyOptions& options) {
     if (RowOf(options.verb).input == InputKind::Geographic) {
         return {"LAT", "LON"};
     }
-    return options.yx ? OperandNames{"Y", "X"} : OperandNames{"EAST", "NORTH"};
+    return kAxisOrderRows[static_cast<std::size_t>(options.axes)].operands; // rows in the enum's order
 }
 
 std::string OptionUsage(const OptionRow& row) {
@@ -138,6 +210,15 @@ std::string VerbList(VerbSet verbs) {
         }
     }
     return list;
+}
+
+std::string OptionConflict(const GeodesyOptions& options) {
+    if (options.combined && options.etrs89) {
+        return "--combined takes the height above the Bessel ellipsoid of S-JTSK, which an ETRS89 height "
+               "(--from "
+               "etrs89) is not";
+    }
+    return {};
 }
 
 } // namespace cli

@@ -15,18 +15,24 @@
 
 namespace nordlint::host {
 
-enum class GeodesyVerb { Convergence, Krovak, KrovakInverse };
+enum class GeodesyVerb { Convergence, Krovak, KrovakInverse, Scale };
 
 // False for a name that is not a geodesy verb.
 bool FindGeodesyVerb(std::string_view name, GeodesyVerb& verb);
 
 class NationalGrids;
+// The order and signs of grid coordinates, each named as the EPSG code of its system has it.
+enum class AxisOrder {
+    EastNorth,       // EPSG:5514: EAST NORTH, -Y -X
+    WestingSouthing, // the classical Czech Y X, both positive
+    SouthingWesting, // EPSG:5513: X Y, both positive
+};
 
 // How a verb reads and writes, from its options.
 struct GeodesyOptions {
     GeodesyVerb verb = GeodesyVerb::Krovak;
     bool etrs89 = false; // --from etrs89 or --to etrs89, as the verb has it
-    bool yx = false;
+    AxisOrder axes = AxisOrder::EastNorth;
     bool numbered = false;
     bool csv = false;
     bool grids = false;     // --grids: the national routes where their grids cover a point
@@ -34,7 +40,15 @@ struct GeodesyOptions {
     std::string gridFolder; // --grid-folder, empty for the default
     // The grids --grids reads, once its options are all known (StartGrids); null without it.
     const NationalGrids* nationalGrids = nullptr;
+    bool dms = false;      // the answer's latitude and longitude in degrees, minutes and seconds
+    bool combined = false; // the scale factor with the height's reduction to the ellipsoid
 };
+
+// Whether each point comes with a height: the field after its coordinates, which still passes
+// through after the answer.
+inline bool ReadsHeight(const GeodesyOptions& options) {
+    return options.combined || options.heights;
+}
 
 namespace cli {
 
@@ -42,10 +56,11 @@ namespace cli {
 // ±180, or a grid point in metres, any finite one.
 enum class InputKind { Geographic, Grid };
 
-// The verb's computation over a block of points, in place: (first, second) in, the answer's
-// numbers out (a verb with one number leaves `b` alone). The four arrays do not overlap.
-using Computation = void (*)(const GeodesyOptions& options, double* first, double* second, double* a,
-                             double* b, std::size_t count);
+// The verb's computation over a block of points, in place: (first, second) in, with each point's
+// height when ReadsHeight (0 otherwise), the answer's numbers out (a verb with one number leaves `b`
+// alone). The arrays do not overlap.
+using Computation = void (*)(const GeodesyOptions& options, double* first, double* second,
+                             const double* height, double* a, double* b, std::size_t count);
 
 struct VerbRow {
     GeodesyVerb verb;
@@ -62,8 +77,8 @@ using VerbSet = unsigned;
 constexpr VerbSet VerbBit(GeodesyVerb verb) {
     return 1u << static_cast<unsigned>(verb);
 }
-constexpr VerbSet kAllVerbs =
-    VerbBit(GeodesyVerb::Convergence) | VerbBit(GeodesyVerb::Krovak) | VerbBit(GeodesyVerb::KrovakInverse);
+constexpr VerbSet kAllVerbs = VerbBit(GeodesyVerb::Convergence) | VerbBit(GeodesyVerb::Krovak) |
+                              VerbBit(GeodesyVerb::KrovakInverse) | VerbBit(GeodesyVerb::Scale);
 
 // Takes an option into `options`, with its argument (empty for a switch). Gives "" when it took it,
 // otherwise what the option takes, for the message ("--from takes etrs89, got ...").
@@ -98,11 +113,25 @@ struct OperandNames {
 };
 OperandNames Operands(const GeodesyOptions& options);
 
+// The axis orders by name ("EPSG:5514", "YX", "EPSG:5513"), in --help's order.
+struct AxisOrderRow {
+    AxisOrder order;
+    const char* name;
+    OperandNames operands;
+};
+struct AxisOrderRows {
+    const AxisOrderRow* begin() const;
+    const AxisOrderRow* end() const;
+};
+
 // The option as --help and the docs write it: "--from etrs89", "--csv".
 std::string OptionUsage(const OptionRow& row);
 
 // The verbs of `verbs`, as a list in words: "convergence, krovak".
 std::string VerbList(VerbSet verbs);
+
+// Why these options cannot go together, "" when they can.
+std::string OptionConflict(const GeodesyOptions& options);
 
 } // namespace cli
 } // namespace nordlint::host

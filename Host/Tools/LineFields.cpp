@@ -1,34 +1,107 @@
 #include "Host/Tools/LineFields.hpp"
 
+#include "Host/Tools/AngleText.hpp"
 #include "Host/Tools/InputText.hpp"
 #include "Host/Tools/NumberReading.hpp"
+#include "Host/Tools/PointText.hpp"
 
 namespace nordlint::host::cli {
+namespace {
 
-LineFields SplitLine(std::string_view line, const GeodesyOptions& options) {
+// Where the next `separator` outside quotes lies at or after `from`, npos when none does.
+std::size_t FindSeparator(std::string_view line, char separator, std::size_t from) {
+    bool quoted = false;
+    for (std::size_t i = from; i < line.size(); ++i) {
+        if (line[i] == '"') {
+            quoted = !quoted;
+        } else if (line[i] == separator && !quoted) {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// A field's text without the blanks around it and, when it is quoted, without its quotes; false
+// when something other than blanks follows its closing quote, or it has none.
+bool FieldText(std::string_view field, std::string_view& text) {
+    text = TrimBlanks(field);
+    if (text.empty() || text.front() != '"') {
+        return text.find('"') == std::string_view::npos;
+    }
+    if (text.size() < 2 || text.back() != '"') {
+        return false;
+    }
+    text = TrimBlanks(text.substr(1, text.size() - 2));
+    return true;
+}
+
+// The coordinate starting at `at`: degrees, minutes and seconds with their marks, which may hold
+// blanks, or else the bytes up to the next blank.
+std::size_t CoordinateEnd(std::string_view line, std::size_t at, InputKind input) {
+    std::size_t runEnd = at;
+    bool marks = false; // a byte of a mark, a colon or a letter: perhaps degrees, minutes and seconds
+    while (runEnd < line.size() && !IsBlank(line[runEnd])) {
+        const unsigned char ch = static_cast<unsigned char>(line[runEnd++]);
+        marks = marks || ch >= 0x80 || ch == ':' || ch == '\'' || ch == '"' || (ch >= 'A' && ch <= 'z');
+    }
+    if (!marks) {
+        return runEnd;
+    }
+    if (input == InputKind::Geographic) {
+        AngleText angle;
+        const std::size_t taken = ScanAngle(line.substr(at), angle);
+        if (taken > 0 && angle.marked) {
+            return at + taken;
+        }
+    }
+    while (at < line.size() && !IsBlank(line[at])) {
+        ++at;
+    }
+    return at;
+}
+
+} // namespace
+
+bool IsComment(std::string_view line) {
+    const std::string_view text = TrimBlanks(line);
+    return !text.empty() && text.front() == '#';
+}
+
+std::string CsvSeparators(std::string_view line) {
+    std::string separators;
+    for (char separator : {';', ','}) {
+        if (FindSeparator(line, separator, 0) != std::string_view::npos) {
+            separators += separator;
+        }
+    }
+    return separators;
+}
+
+LineFields SplitLine(std::string_view line, const GeodesyOptions& options, char separator) {
     LineFields f;
+    f.separator = separator;
     const std::size_t wanted = options.numbered ? 3 : 2;
     std::string_view parts[3];
     std::size_t end = 0; // just after the last wanted field
-    if (options.csv) {
-        const std::size_t at = line.find_first_of(",;");
-        if (at == std::string_view::npos) {
-            f.kind = TrimBlanks(line).empty() ? LineFields::Kind::Blank : LineFields::Kind::Malformed;
-            return f;
-        }
-        f.separator = line[at];
+    if (separator != ' ') {
         std::size_t from = 0;
         for (std::size_t k = 0; k < wanted; ++k) {
             if (from > line.size()) {
                 return f; // too few fields
             }
-            const std::size_t next = line.find(f.separator, from);
+            const std::size_t next = FindSeparator(line, separator, from);
             const std::size_t stop = next == std::string_view::npos ? line.size() : next;
-            parts[k] = TrimBlanks(line.substr(from, stop - from));
+            const std::string_view field = line.substr(from, stop - from);
+            if (k == 0 && options.numbered) {
+                parts[k] = TrimBlanks(field); // the point number is kept as it is written
+            } else if (!FieldText(field, parts[k])) {
+                return f;
+            }
             end = stop;
             from = stop + 1;
         }
     } else {
+        const InputKind input = RowOf(options.verb).input;
         std::size_t i = 0, count = 0;
         while (count < wanted) {
             while (i < line.size() && IsBlank(line[i])) {
@@ -38,10 +111,9 @@ LineFields SplitLine(std::string_view line, const GeodesyOptions& options) {
                 break;
             }
             const std::size_t start = i;
-            while (i < line.size() && !IsBlank(line[i])) {
-                ++i;
-            }
-            parts[count++] = line.substr(start, i - start);
+            const bool pointNumber = options.numbered && count == 0;
+            i = CoordinateEnd(line, i, pointNumber ? InputKind::Grid : input);
+            parts[count++] = TrimBlanks(line.substr(start, i - start));
             end = i;
         }
         if (count == 0) {
@@ -70,32 +142,50 @@ LineFields SplitLine(std::string_view line, const GeodesyOptions& options) {
     return f;
 }
 
-bool SplitHeight(std::string_view rest, const GeodesyOptions& options, char separator, double& height,
-                 std::string_view& after) {
-    std::size_t from = 0, stop = 0;
-    if (options.csv) {
-        if (rest.empty() || rest[0] != separator) {
+bool IsHeaderRow(std::string_view line) {
+    const std::string separators = CsvSeparators(line);
+    const char separator = separators.empty() ? ';' : separators[0];
+    for (std::size_t from = 0; from <= line.size();) {
+        const std::size_t next = FindSeparator(line, separator, from);
+        const std::size_t stop = next == std::string_view::npos ? line.size() : next;
+        std::string_view text;
+        Coordinate c;
+        if (FieldText(line.substr(from, stop - from), text) &&
+            ReadCoordinate(text, InputKind::Geographic, c)) {
             return false;
         }
-        from = 1;
-        stop = rest.find(separator, from);
-        if (stop == std::string_view::npos) {
-            stop = rest.size();
-        }
-    } else {
+        from = stop + 1;
+    }
+    return true;
+}
+
+bool ReadHeight(std::string_view rest, char separator, char decimalMark, double& height) {
+    std::string_view text;
+    if (separator == ' ') {
+        std::size_t from = 0;
         while (from < rest.size() && IsBlank(rest[from])) {
             ++from;
         }
-        stop = from;
-        while (stop < rest.size() && !IsBlank(rest[stop])) {
-            ++stop;
+        std::size_t to = from;
+        while (to < rest.size() && !IsBlank(rest[to])) {
+            ++to;
+        }
+        text = rest.substr(from, to - from);
+    } else {
+        if (rest.empty() || rest[0] != separator) {
+            return false;
+        }
+        const std::size_t next = FindSeparator(rest, separator, 1);
+        if (!FieldText(rest.substr(1, next == std::string_view::npos ? std::string_view::npos : next - 1),
+                       text)) {
+            return false;
         }
     }
-    const std::string_view field = TrimBlanks(rest.substr(from, stop - from));
-    if (field.empty() || !ReadDecimal(field, height)) {
+    Coordinate c;
+    if (!ReadCoordinate(text, InputKind::Grid, c) || (c.decimalMark != 0 && c.decimalMark != decimalMark)) {
         return false;
     }
-    after = rest.substr(stop);
+    height = c.value;
     return true;
 }
 
@@ -107,14 +197,29 @@ std::string ExpectedShape(const GeodesyOptions& options) {
             s += "NUMBER";
             s += separator;
         }
-        s = s + names.first + separator + names.second;
-        if (options.heights) {
+        s += std::string(names.first) + separator + names.second;
+        if (ReadsHeight(options)) {
             s += separator;
-            s += 'H';
+            s += "HEIGHT";
         }
         return s + "\"";
     };
     return options.csv ? shape(';') + " or " + shape(',') : shape(' ');
+}
+
+std::string_view AfterHeight(std::string_view rest, char separator) {
+    if (separator == ' ') {
+        std::size_t at = 0;
+        while (at < rest.size() && IsBlank(rest[at])) {
+            ++at;
+        }
+        while (at < rest.size() && !IsBlank(rest[at])) {
+            ++at;
+        }
+        return rest.substr(at);
+    }
+    const std::size_t next = rest.empty() ? std::string_view::npos : FindSeparator(rest, separator, 1);
+    return next == std::string_view::npos ? std::string_view() : rest.substr(next);
 }
 
 } // namespace nordlint::host::cli

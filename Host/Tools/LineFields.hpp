@@ -11,21 +11,37 @@
 namespace nordlint::host::cli {
 
 struct LineFields {
-    enum class Kind { Fields, Blank, Malformed };
+    enum class Kind { Fields, Blank, Comment, Malformed };
     Kind kind = Kind::Malformed;
-    std::string_view number;
-    std::string_view first, second;
-    std::string_view rest; // from the end of the second coordinate, its separator included, to the
-                           // last byte that is not blank
+    std::string_view number;        // as written, quotes and all
+    std::string_view first, second; // the coordinates' texts, without blanks around or quotes
+    std::string_view rest;          // from the end of the second coordinate, its separator included, to
+                                    // the last byte that is not blank
     char separator = ' ';
 };
 
-LineFields SplitLine(std::string_view line, const GeodesyOptions& options);
+// Whether the line is a comment: '#' first after any blanks. It passes through as it is.
+bool IsComment(std::string_view line);
 
-// With --heights: the height that starts `rest` (after its separator or blanks) and what follows it,
-// which passes through. False when the field is missing or no number.
-bool SplitHeight(std::string_view rest, const GeodesyOptions& options, char separator, double& height,
-                 std::string_view& after);
+// With --csv, the separators a line may have, in the order to try them: ';' first when the line
+// has one outside quotes (its commas may then be decimal commas), then ','. Empty when it has none.
+std::string CsvSeparators(std::string_view line);
+
+// The fields with `separator` (' ' without --csv: fields separated by blanks, where degrees,
+// minutes and seconds written with their marks may hold blanks). A quoted field ("P 1", "50,07")
+// is read without its quotes, a doubled quote inside it standing for one.
+LineFields SplitLine(std::string_view line, const GeodesyOptions& options, char separator);
+
+// With --csv, whether none of the line's fields reads as a coordinate: a header row.
+bool IsHeaderRow(std::string_view line);
+
+// The height that ReadsHeight asks for: the first field of `rest` (which starts with the separator),
+// a decimal with the line's decimal mark. False when there is none or it is no number.
+bool ReadHeight(std::string_view rest, char separator, char decimalMark, double& height);
+
+// With --heights: what follows the height field that starts `rest` (ReadHeight's), which passes
+// through after the converted height.
+std::string_view AfterHeight(std::string_view rest, char separator);
 
 // "LAT LON", "NUMBER;EAST;NORTH" or the like, in double quotes; with --csv both separators.
 std::string ExpectedShape(const GeodesyOptions& options);

@@ -4,6 +4,7 @@
 #include "Geodesy/KrovakBlock.hpp"
 #include "Host/System/FilePath.hpp"
 #include "Host/System/Process.hpp"
+#include "Host/Tools/VerbComputation.hpp"
 
 #if NORDLINT_HAVE_GRIDS
 #include "Host/Grids/NationalRoutes.hpp"
@@ -128,27 +129,22 @@ void ComputeWithGrids(const GeodesyOptions& options, double* first, double* seco
         }
         convertHeights(first, second, -1.0); // Bpv = ellipsoidal height − quasigeoid
         if (options.verb == GeodesyVerb::Krovak) {
-            const double sign = options.yx ? -1.0 : 1.0; // Y X are −EAST −NORTH
             for (std::size_t i = 0; i < count; ++i) {
-                a[i] = sign * east[i];
-                b[i] = sign * north[i];
+                a[i] = east[i];
+                b[i] = north[i];
             }
+            FromEastNorth(options, a, b, count);
             return;
         }
         UnprojectKrovakBlock(east.data(), north.data(), first, second, count);
-        row.compute(plain, first, second, a, b, count);
+        row.compute(plain, first, second, heights, a, b, count);
         return;
     }
-    // The way back from the grid point, EAST NORTH (Y X turned). The Bpv height stands for the
+    // The way back from the grid point, EAST NORTH (other axis orders turned). The Bpv height stands for the
     // height above the Bessel ellipsoid that the Helmert takes: S-JTSK's ellipsoid lies close to
     // the quasigeoid here, and a few metres make a tenth of a millimetre. Without heights the point
     // is taken on the ellipsoid.
-    if (options.yx) {
-        for (std::size_t i = 0; i < count; ++i) {
-            first[i] = -first[i];
-            second[i] = -second[i];
-        }
-    }
+    ToEastNorth(options, first, second, count);
     std::vector<double> latitude(count), longitude(count);
     grids.ToEtrs89FromGridBlock(first, second, heights, latitude.data(), longitude.data(), routes.data(),
                                 count);
@@ -179,7 +175,7 @@ bool StartGrids(GeodesyOptions&, std::string&, bool& usage) {
 
 void ComputeWithGrids(const GeodesyOptions& options, double* first, double* second, double* a, double* b,
                       double*, GridNote* notes, int*, std::size_t count) {
-    RowOf(options.verb).compute(options, first, second, a, b, count);
+    RowOf(options.verb).compute(options, first, second, nullptr, a, b, count);
     for (std::size_t i = 0; i < count; ++i) {
         notes[i] = GridNote::None;
     }

@@ -15,9 +15,11 @@ constexpr std::ptrdiff_t kExactDigits = 15;
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
-// The plain decimal at `at`, [+|-] digits [. digits] with 15 digits at most, into `value`: its end,
-// or nullptr when none starts there (a text ParseReal may still read).
-inline const char* ScanPlainDecimal(const char* at, const char* const end, double& value) {
+} // namespace
+
+namespace cli {
+
+const char* ScanPlainDecimal(const char* at, const char* const end, double& value, char& decimalMark) {
     bool negative = false;
     if (at < end && (*at == '+' || *at == '-')) {
         negative = *at++ == '-';
@@ -29,7 +31,9 @@ inline const char* ScanPlainDecimal(const char* at, const char* const end, doubl
         digits = digits * 10 + static_cast<std::uint64_t>(*at++ - '0');
     }
     std::ptrdiff_t count = at - integerStart, decimals = 0;
-    if (at < end && *at == '.') {
+    decimalMark = 0;
+    if (at < end && (*at == '.' || *at == ',')) {
+        decimalMark = *at;
         const char* const fractionStart = ++at;
         while (at < end && static_cast<unsigned char>(*at - '0') < 10) {
             digits = digits * 10 + static_cast<std::uint64_t>(*at++ - '0');
@@ -45,14 +49,17 @@ inline const char* ScanPlainDecimal(const char* at, const char* const end, doubl
     return at;
 }
 
-} // namespace
+} // namespace cli
+
+namespace {} // namespace
 
 bool ReadDecimal(std::string_view text, double& value) {
     // Everything but a plain decimal of few digits, errors included, is left to ParseReal.
     const char* const end = text.data() + text.size();
     double plain = 0.0;
-    const char* const scanned = ScanPlainDecimal(text.data(), end, plain);
-    if (scanned == nullptr || scanned != end) {
+    char decimalMark = 0;
+    const char* const scanned = cli::ScanPlainDecimal(text.data(), end, plain, decimalMark);
+    if (scanned == nullptr || scanned != end || decimalMark == ',') {
         return ParseReal(text, value);
     }
     value = plain;
@@ -61,18 +68,25 @@ bool ReadDecimal(std::string_view text, double& value) {
 
 namespace cli {
 
-bool ReadPlainPair(std::string_view line, double& first, double& second, std::size_t& restAt) {
+bool ReadPlainPair(std::string_view line, double& first, double& second, std::size_t& restAt,
+                   char& decimalMark) {
     const char* at = line.data();
     const char* const end = at + line.size();
+    char marks[2] = {0, 0};
+    int k = 0;
     for (double* target : {&first, &second}) {
         while (at < end && IsBlank(*at)) {
             ++at;
         }
-        at = ScanPlainDecimal(at, end, *target);
+        at = ScanPlainDecimal(at, end, *target, marks[k++]);
         if (at == nullptr || (at < end && !IsBlank(*at))) {
             return false;
         }
     }
+    if (marks[0] != 0 && marks[1] != 0 && marks[0] != marks[1]) {
+        return false; // one decimal mark a line
+    }
+    decimalMark = marks[0] == ',' || marks[1] == ',' ? ',' : '.';
     restAt = static_cast<std::size_t>(at - line.data());
     return true;
 }

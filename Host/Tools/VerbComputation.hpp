@@ -10,10 +10,16 @@ namespace nordlint::host::cli {
 
 // Each is a Computation: (first, second) in, which the datum shift may overwrite, the answer out.
 void ComputeConvergence(const GeodesyOptions& options, double* latitude, double* longitude,
-                        double* convergence, double* unused, std::size_t count);
-void ComputeKrovak(const GeodesyOptions& options, double* latitude, double* longitude, double* east,
-                   double* north, std::size_t count);
-void ComputeKrovakInverse(const GeodesyOptions& options, double* east, double* north, double* latitude,
-                          double* longitude, std::size_t count);
+                        const double* height, double* convergence, double* unused, std::size_t count);
+void ComputeKrovak(const GeodesyOptions& options, double* latitude, double* longitude, const double* height,
+                   double* east, double* north, std::size_t count);
+void ComputeKrovakInverse(const GeodesyOptions& options, double* east, double* north, const double* height,
+                          double* latitude, double* longitude, std::size_t count);
+void ComputeScale(const GeodesyOptions& options, double* latitude, double* longitude, const double* height,
+                  double* scale, double* unused, std::size_t count);
+
+// The grid point as EAST NORTH from the axis order the options name, in place, and back.
+void ToEastNorth(const GeodesyOptions& options, double* first, double* second, std::size_t count);
+void FromEastNorth(const GeodesyOptions& options, double* east, double* north, std::size_t count);
 
 } // namespace nordlint::host::cli

@@ -62,6 +62,7 @@ Constants ComputeConstants() {
     c.halfNMinusHalf = (n - 1.0) / 2.0;
     c.rhoScale = rho0 * std::pow(TanHalfPlusQuarter(kPseudoStandardParallel), n);
     c.lambda0 = ToRadians(kCentreLongitude);
+    c.semiMajorAxis = kSemiMajorAxis;
     c.twoOverNMinusTwo = 2.0 / n - 2.0;
     c.oneOverNMinusOne = 1.0 / n - 1.0;
     c.twoOverAlphaMinusTwo = 2.0 / alpha - 2.0;

@@ -37,6 +37,7 @@ struct Constants {
     double halfNMinusHalf; // (n − 1)/2
     double rhoScale;       // ρ0 · tan(S0/2 + 45°)^n
     double lambda0;        // radians
+    double semiMajorAxis;  // of the Bessel ellipsoid, metres
     // The way back.
     double twoOverNMinusTwo;     // 2/n − 2
     double oneOverNMinusOne;     // 1/n − 1

@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nordlint::host {
@@ -35,6 +36,23 @@ std::vector<const cli::OptionRow*> Options() {
         rows.push_back(&row);
     }
     return rows;
+}
+
+// An argument each option takes: its own word where it takes that one ("etrs89"), otherwise one
+// given here. A new option with a placeholder argument needs its line.
+const std::pair<const char*, const char*> kExampleArguments[] = {
+    {"--axes", "EPSG:5513"},
+};
+
+std::string ExampleArgument(const cli::OptionRow& row) {
+    for (const auto& [name, argument] : kExampleArguments) {
+        if (std::string(name) == row.name) {
+            return argument;
+        }
+    }
+    GeodesyOptions options;
+    EXPECT_EQ(row.take(options, row.argument), "") << row.name << " needs its line in kExampleArguments";
+    return row.argument;
 }
 
 std::string Docs() {
@@ -116,7 +134,7 @@ TEST(GeodesyCliTable, OptionsServeTheVerbsOfTheirRow) {
         for (const cli::VerbRow* verb : Verbs()) {
             std::vector<std::string> args = {option->name};
             if (option->argument != nullptr) {
-                args.push_back(option->argument);
+                args.push_back(ExampleArgument(*option));
             }
             GeodesyOptions read;
             std::vector<std::string> rest;
@@ -169,7 +187,7 @@ std::vector<std::string> Arguments(const std::vector<const cli::OptionRow*>& set
         }
         args.push_back(row->name);
         if (row->argument != nullptr) {
-            args.push_back(row->argument);
+            args.push_back(ExampleArgument(*row));
         }
     }
     return args;
@@ -186,15 +204,20 @@ TEST(GeodesyCliAnswerRoom, TheWidestNumbersFit) {
             std::ostringstream err;
             ASSERT_TRUE(ReadGeodesyOptions(verb->name, verb->verb, Arguments(set, true), options, rest, err));
             for (double value : kWidest) {
-                const std::size_t room = cli::AnswerRoom(options);
-                std::vector<char> buffer(room); // exactly: the sanitizers see a byte beyond it
-                char* end = cli::PutNumbers(buffer.data(), options, ';', value, value);
-                std::string expected = FormatFixed(value, verb->decimals);
-                if (verb->answerNumbers == 2) {
-                    expected += ';' + expected;
+                for (const char* form : {";.", ",.", ";,", ",,"}) { // separator and decimal mark
+                    const std::size_t room = cli::AnswerRoom(options);
+                    std::vector<char> buffer(room); // exactly: the sanitizers see a byte beyond it
+                    char* end = cli::PutNumbers(buffer.data(), options, form[0], form[1], value, value);
+                    EXPECT_LE(static_cast<std::size_t>(end - buffer.data()) + 2, room) << verb->name;
+                    if (options.dms || form[1] != '.') {
+                        continue;
+                    }
+                    std::string expected = FormatFixed(value, verb->decimals);
+                    if (verb->answerNumbers == 2) {
+                        expected += form[0] + expected;
+                    }
+                    EXPECT_EQ(std::string(buffer.data(), end), expected) << verb->name;
                 }
-                EXPECT_EQ(std::string(buffer.data(), end), expected) << verb->name;
-                EXPECT_LE(static_cast<std::size_t>(end - buffer.data()) + 2, room) << verb->name;
             }
         }
     }
@@ -213,9 +236,16 @@ TEST(GeodesyCliAnswerRoom, TheLongestLineComesOutWhole) {
             std::vector<std::string> unused;
             std::ostringstream optionErr;
             ASSERT_TRUE(ReadGeodesyOptions(verb->name, verb->verb, args, options, unused, optionErr));
+            if (!cli::OptionConflict(options).empty()) {
+                continue; // refused before any line is read
+            }
             std::vector<std::string> pointArgs = Arguments(set, false);
             pointArgs.push_back(first);
             pointArgs.push_back(second);
+            const std::string height = "305.2";
+            if (ReadsHeight(options)) {
+                pointArgs.push_back(height);
+            }
             std::istringstream none;
             std::ostringstream pointOut, pointErr;
             ASSERT_EQ(RunGeodesyVerb(verb->name, pointArgs, none, pointOut, pointErr), 0) << pointErr.str();
@@ -228,7 +258,10 @@ TEST(GeodesyCliAnswerRoom, TheLongestLineComesOutWhole) {
             }
             const std::string head = options.numbered ? std::string(1000, 'P') + sep : "";
             const std::string point = head + first + sep + second;
-            const std::string rest = sep + std::string(GeodesyBatch::kMaxLineBytes - point.size() - 1, 'h');
+            const std::string heightField = ReadsHeight(options) ? sep + height : "";
+            const std::string rest =
+                heightField + sep +
+                std::string(GeodesyBatch::kMaxLineBytes - point.size() - heightField.size() - 1, 'h');
             ASSERT_EQ(point.size() + rest.size(), GeodesyBatch::kMaxLineBytes);
             std::istringstream in(point + rest + "\n");
             std::ostringstream out, err;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -53,6 +54,15 @@ const char* const kSamplePoints = "50.0755 14.4378\n49.1951 16.6068\n48.7164 21.
                                   "49.5 24.833333333333333\n50.2090117 16.8497719\n0.001 -0.001\n"
                                   "48.97 13.5123456\n";
 
+// The sample's points far outside the area of S-JTSK: computed, and the first five named.
+const std::vector<std::string> kSampleWarnings = {
+    "line 7: warning: latitude 0 longitude 0 lies far outside the area of S-JTSK (47.73-51.06 N, 12.09-22.56 "
+    "E); "
+    "computed all the same\n",
+    "line 11: warning: latitude 84.9 longitude -170 lies far outside",
+    "\nwarning: 3 more points far outside the area of S-JTSK (47.73-51.06 N, 12.09-22.56 E), lines 12 to "
+    "15\n"};
+
 const CliCase kCliCases[] = {
     // Argument mode.
     {"ArgsConvergence", "convergence", {"50.0755", "14.4378"}, "ignored 1 2\n", "7.8206\n", {}, 0},
@@ -60,8 +70,22 @@ const CliCase kCliCases[] = {
     {"ArgsConvergenceOutside", "convergence", {"52", "15"}, "", "nan\n", {}, 0},
     {"ArgsKrovak", "krovak", {"50.0755", "14.4378"}, "", "-741907.189 -1044567.914\n", {}, 0},
     {"ArgsKrovakOutsideStillProjected", "krovak", {"52", "15"}, "", "-674511.382 -837561.244\n", {}, 0},
-    {"ArgsKrovakNorthPole", "krovak", {"90", "14"}, "", "0.000 -3420287.041\n", {}, 0},
-    {"ArgsUnderflowIsZero", "krovak", {"1e-400", "-1e-400"}, "", "-3511150.389 -6690755.723\n", {}, 0},
+    {"ArgsKrovakNorthPole",
+     "krovak",
+     {"90", "14"},
+     "",
+     "0.000 -3420287.041\n",
+     {"krovak: warning: latitude 90 longitude 14 lies far outside the area of S-JTSK (47.73-51.06 N, "
+      "12.09-22.56 E); "
+      "computed all the same\n"},
+     0},
+    {"ArgsUnderflowIsZero",
+     "krovak",
+     {"1e-400", "-1e-400"},
+     "",
+     "-3511150.389 -6690755.723\n",
+     {"krovak: warning: latitude 0 longitude 0 lies far outside"},
+     0},
     {"ArgsOneNumber", "convergence", {"50.0755"}, "", "", {"1 argument"}, 2},
     {"ArgsThreeNumbers", "krovak", {"50", "14", "3"}, "", "", {"3 arguments"}, 2},
     {"ArgsCommaDecimal", "convergence", {"50,0755", "14.4378"}, "", "", {"\"50,0755\""}, 2},
@@ -112,14 +136,14 @@ const CliCase kCliCases[] = {
      "17177944.070 -13126537.516\n156037.513 -3998340.906\n4455929.932 -52189434.841\n"
      "0.000 -1159048.160\n-568990.998 -1050538.627\n-3511257.114 -6690580.301\n"
      "-825697.071 -1156726.175\n",
-     {},
+     kSampleWarnings,
      0},
     {"LinesSampleUnchangedConvergence",
      "convergence",
      {},
      kSamplePoints,
      "7.8206\n6.1695\n2.6676\n9.6644\n1.6582\nnan\nnan\nnan\nnan\nnan\nnan\nnan\nnan\n5.9824\nnan\n8.5248\n",
-     {},
+     kSampleWarnings,
      0},
     {"LinesOutsideIsNotAnError", "convergence", {}, "52 15\n50.0755 14.4378\n", "nan\n7.8206\n", {}, 0},
     {"LinesBlanksCrAndNoFinalNewline",
@@ -148,11 +172,11 @@ const CliCase kCliCases[] = {
     {"LinesMalformedKeepTheirPlace",
      "convergence",
      {},
-     "50.0755 14.4378\nabc\n49.1951 16.6068\n50.0755\n1 x 3\n\n50,0755 14,4378\nnan 14\n48.7164 21.2611\n",
+     "50.0755 14.4378\nabc\n49.1951 16.6068\n50.0755\n1 x 3\n\n50,0755 14.4378\nnan 14\n48.7164 21.2611\n",
      "7.8206\nerror\n6.1695\nerror\nerror\n\nerror\nerror\n2.6676\n",
      {"line 2: expected \"LAT LON\", got \"abc\"\n", "line 4: expected \"LAT LON\", got \"50.0755\"\n",
       "line 5: expected \"LAT LON\", got \"1 x 3\"\n",
-      "line 7: expected \"LAT LON\", got \"50,0755 14,4378\"\n",
+      "line 7: expected \"LAT LON\", got \"50,0755 14.4378\"\n",
       "line 8: expected \"LAT LON\", got \"nan 14\"\n"},
      2},
     {"LinesMalformedLastLine",
@@ -168,7 +192,7 @@ const CliCase kCliCases[] = {
      "1e-400 -1e-400\n-0 +0.0\n5.00755e1 1.44378E+1\n50.0755\v14.4378\f\n",
      "-3511150.389 -6690755.723\n-3511150.389 -6690755.723\n-741907.189 -1044567.914\n"
      "-741907.189 -1044567.914\n",
-     {},
+     {"line 1: warning: latitude 0 longitude 0", "line 2: warning: latitude 0 longitude 0"},
      0},
     {"LinesOutOfRange",
      "krovak",
@@ -328,6 +352,251 @@ const CliCase kCliCases[] = {
      "",
      "",
      {"expected Y X (or no arguments and \"Y X\" lines"},
+     2},
+    // Czech data as it comes. A decimal comma wherever a comma cannot separate the fields, decided per
+    // line, and the answer written with it; the numbers are those of the same points with points.
+    {"LinesDecimalCommas",
+     "krovak",
+     {},
+     "50,0755 14,4378 305,2\n50,0755 14\n50 14,5\n-741907,189 x\n50.0755 14,4378\n50,0755,14,4378\n1,2,3 "
+     "14\n",
+     "-741907,189 -1044567,914 305,2\n-772935,424 -1040213,694\n-738632,384 "
+     "-1053490,739\nerror\nerror\nerror\nerror\n",
+     {"line 4: expected \"LAT LON\", got \"-741907,189 x\"\n",
+      "line 5: expected \"LAT LON\", got \"50.0755 14,4378\"\n",
+      "line 6: expected \"LAT LON\", got \"50,0755,14,4378\"\n"},
+     2},
+    {"LinesDecimalCommasInverse",
+     "krovak-inverse",
+     {},
+     "-741907,189 -1044567,914\n-741907.189 -1044567.914\n",
+     "50,075500000 14,437800000\n50.075500000 14.437800000\n",
+     {},
+     0},
+    // The spreadsheet's export: semicolons between fields, so its commas are decimal commas; a header
+    // row first; quoted fields, and between commas quoted numbers with decimal commas, answered so.
+    {"LinesCsvSpreadsheetExport",
+     "krovak",
+     {"--csv", "--numbered"},
+     "\xEF\xBB\xBF"
+     "Bod;\xC5\xA0\xC3\xAD\xC5\x99ka;D\xC3\xA9lka;V\xC3\xBD\xC5\xA1ka\nP1;50,0755;14,4378;305,2\n"
+     "\"P 2\";\"50,0755\";\"14,4378\"\nP3,\"50,0755\",\"14,4378\",x\nP4,50.0755,14.4378,x;y\n"
+     "P5;\"50,0755;14,4378\n\"P;6\";50,0755;14,4378\nBod;X;Y\n",
+     "Bod;\xC5\xA0\xC3\xAD\xC5\x99ka;D\xC3\xA9lka;V\xC3\xBD\xC5\xA1ka\nP1;-741907,189;-1044567,914;305,2\n"
+     "\"P 2\";-741907,189;-1044567,914\nP3,\"-741907,189\",\"-1044567,914\",x\n"
+     "P4,-741907.189,-1044567.914,x;y\nerror\n\"P;6\";-741907,189;-1044567,914\nerror\n",
+     {"line 6: expected \"NUMBER;LAT;LON\" or \"NUMBER,LAT,LON\", got \"P5;\\\"50,0755;14,4378\"\n",
+      "line 8: expected \"NUMBER;LAT;LON\" or \"NUMBER,LAT,LON\", got \"Bod;X;Y\"\n"},
+     2},
+    {"LinesCsvHeaderOnlyFirst",
+     "convergence",
+     {"--csv"},
+     "# z tabulky\n\nlat,lon\n50.0755,14.4378\nlat,lon\n",
+     "# z tabulky\n\nlat,lon\n7.8206\nerror\n",
+     {"line 5: expected \"LAT;LON\" or \"LAT,LON\", got \"lat,lon\"\n"},
+     2},
+    // Degrees, minutes and seconds as surveyors write them: 50.0755 = 50°04'31.8", 14.4378 =
+    // 14°26'16.08"; S and W are negative, and lettered coordinates may come the other way round.
+    {"LinesDegreesMinutesSeconds",
+     "krovak",
+     {},
+     "50\xC2\xB0"
+     "04'31.8\"N 14\xC2\xB0"
+     "26'16.08\"E\n50d04'31.8\" 14d26'16.08\" BOD\n50:04:31.8 14:26:16.08\n"
+     "50\xC2\xB0 04' 31.8\" N 14\xC2\xB0 26' 16.08\" E 305.2\n14\xC2\xB0"
+     "26'16.08\"E 50\xC2\xB0"
+     "04'31.8\"N\n"
+     "50\xC2\xB0"
+     "04\xE2\x80\xB2"
+     "31.8\xE2\x80\xB3 14\xC2\xB0"
+     "26\xE2\x80\xB2"
+     "16.08\xE2\x80\xB3\n"
+     "50\xC2\xB0"
+     "04'31,8\" 14\xC2\xB0"
+     "26'16,08\"\n50:04.53 14.4378E\nN50.0755 E14.4378\n"
+     "50\xC2\xB0"
+     "04'31.8'' 14\xC2\xB0"
+     "26'16.08''\n"
+     "50\xC2\xB0"
+     "04'31.8\"S 14\xC2\xB0"
+     "26'16.08\"W\n",
+     "-741907.189 -1044567.914\n-741907.189 -1044567.914 BOD\n-741907.189 -1044567.914\n"
+     "-741907.189 -1044567.914 305.2\n-741907.189 -1044567.914\n-741907.189 -1044567.914\n"
+     "-741907,189 -1044567,914\n-741907.189 -1044567.914\n-741907.189 -1044567.914\n"
+     "-741907.189 -1044567.914\n-8263336.371 -16893313.821\n",
+     {"line 11: warning: latitude -50.0755 longitude -14.4378 lies far outside"},
+     0},
+    // As strict as numbers: minutes and seconds below 60, a fraction only in the last part, a letter
+    // or a sign, and each letter in its place.
+    {"LinesDegreesMinutesSecondsMalformed",
+     "convergence",
+     {},
+     "50\xC2\xB0"
+     "60'00\"N 14\xC2\xB0"
+     "E\n50\xC2\xB0"
+     "04.5'31\" 14\xC2\xB0\n-50\xC2\xB0N 14\xC2\xB0"
+     "E\n"
+     "50\xC2\xB0N 14\xC2\xB0N\n50\xC2\xB0"
+     "04'31.8\"X 14\xC2\xB0\n50:4:60 14:0\n50\xC2\xB0"
+     "04'x 14\xC2\xB0\n"
+     "50.0755 N 14.4378 E\n91\xC2\xB0N 14\xC2\xB0"
+     "E\n",
+     "error\nerror\nerror\nerror\nerror\nerror\nerror\nerror\nerror\n",
+     {"line 1: expected \"LAT LON\"", "line 8: expected \"LAT LON\"",
+      "line 9: latitude outside -90..90, got \"91\xC2\xB0N\"\n"},
+     2},
+    // '#' comment lines pass through as they are; a byte order mark at the start is no part of the
+    // first line (it would be taken into its point number).
+    {"LinesCommentsAndByteOrderMark",
+     "convergence",
+     {},
+     "\xEF\xBB\xBF# m\xC4\x9B\xC5\x99"
+     "en\xC3\xAD 2024  \n50.0755 14.4378\n  #\t50 14 \n",
+     "# m\xC4\x9B\xC5\x99"
+     "en\xC3\xAD 2024  \n7.8206\n  #\t50 14 \n",
+     {},
+     0},
+    {"LinesByteOrderMark",
+     "krovak",
+     {},
+     "\xEF\xBB\xBF"
+     "50.0755 14.4378\n",
+     "-741907.189 -1044567.914\n",
+     {},
+     0},
+    {"LinesByteOrderMarkNumbered",
+     "krovak",
+     {"--numbered"},
+     "\xEF\xBB\xBFP1 50.0755 14.4378\n",
+     "P1 -741907.189 -1044567.914\n",
+     {},
+     0},
+    {"LinesInverseDms",
+     "krovak-inverse",
+     {"--dms"},
+     "-741907.189 -1044567.914 BOD\n-741907,189 -1044567,914\n-598352.103 -1160801.161\n",
+     "50\xC2\xB0"
+     "04'31.80000\"N 14\xC2\xB0"
+     "26'16.08000\"E BOD\n50\xC2\xB0"
+     "04'31,80000\"N 14\xC2\xB0"
+     "26'16,08000\"E\n49\xC2\xB0"
+     "11'42.36000\"N 16\xC2\xB0"
+     "36'24.47999\"E\n",
+     {},
+     0},
+    {"ArgsDegreesMinutesSeconds",
+     "krovak",
+     {"50\xC2\xB0"
+      "04'31.8\"N",
+      "14\xC2\xB0"
+      "26'16.08\"E"},
+     "",
+     "-741907.189 -1044567.914\n",
+     {},
+     0},
+    {"ArgsDecimalCommas", "convergence", {"50,0755", "14,4378"}, "", "7,8206\n", {}, 0},
+    {"ArgsInverseDms",
+     "krovak-inverse",
+     {"--dms", "-741907,189", "-1044567,914"},
+     "",
+     "50\xC2\xB0"
+     "04'31,80000\"N 14\xC2\xB0"
+     "26'16,08000\"E\n",
+     {},
+     0},
+    {"ArgsHemispheresOutOfPlace",
+     "krovak",
+     {"50\xC2\xB0N", "14\xC2\xB0N"},
+     "",
+     "",
+     {"hemisphere letters in their places"},
+     2},
+    {"ArgsDmsIsForTheInverse", "krovak", {"--dms", "50", "14"}, "", "", {"unknown option \"--dms\""}, 2},
+    // Axis orders by their EPSG codes. Reference: PROJ 9.1.1's cs2cs EPSG:4156 EPSG:5513 gives
+    // 1044567.914 741907.189 for 50.0755 N 14.4378 E.
+    {"ArgsAxesEpsg5513",
+     "krovak",
+     {"--axes", "EPSG:5513", "50.0755", "14.4378"},
+     "",
+     "1044567.914 741907.189\n",
+     {},
+     0},
+    {"LinesAxes",
+     "krovak-inverse",
+     {"--axes", "epsg:5513"},
+     "1044567.914 741907.189 BOD\n",
+     "50.075500000 14.437800000 BOD\n",
+     {},
+     0},
+    {"ArgsAxesYx", "krovak", {"--axes", "YX", "50.0755", "14.4378"}, "", "741907.189 1044567.914\n", {}, 0},
+    {"ArgsAxesUnknown",
+     "krovak",
+     {"--axes", "XY", "50", "14"},
+     "",
+     "",
+     {"krovak: --axes takes EPSG:5514, YX or EPSG:5513, got \"XY\"\n"},
+     2},
+    {"ArgsAxesWithoutOrder", "krovak", {"--axes"}, "", "", {"--axes takes ORDER, got nothing"}, 2},
+    {"ArgsAxesAreForTheGrid", "convergence", {"--yx", "50", "14"}, "", "", {"unknown option \"--yx\""}, 2},
+    // EPSG:5513's order read as Y X: computed, and told.
+    {"ArgsAxesMistaken",
+     "krovak-inverse",
+     {"--yx", "1044567.914", "741907.189"},
+     "",
+     "52.297658571 9.435864530\n",
+     {"krovak-inverse: warning: the grid point is at 52.2977 N 9.4359 E, far outside the area of S-JTSK "
+      "(47.73-51.06 N, 12.09-22.56 E); computed all the same: another axis order (--axes)?\n"},
+     0},
+    // Latitude and longitude swapped: the first five named, the rest counted; a far point that no swap
+    // would bring in gets no such hint, and points near the border none at all.
+    {"LinesFarOutsideNamedThenCounted",
+     "convergence",
+     {},
+     "14.4378 50.0755\n14.4 50\n14.5 50\n50.0755 14.4378\n14.6 50\n14.7 50\n14.8 50\n-33.9 18.4\n46.8 11.1\n",
+     "nan\nnan\nnan\n7.8206\nnan\nnan\nnan\nnan\nnan\n",
+     {"line 1: warning: latitude 14.4378 longitude 50.0755 lies far outside the area of S-JTSK (47.73-51.06 "
+      "N, "
+      "12.09-22.56 E); computed all the same: latitude and longitude swapped?\n",
+      "line 6: warning: latitude 14.7 longitude 50 lies far outside",
+      "\nwarning: 2 more points far outside the area of S-JTSK (47.73-51.06 N, 12.09-22.56 E), lines 7 to "
+      "8\n"},
+     0},
+    // The scale factor: PROJ 9.1.1's proj -V gives 0.99990348 at Prague (see KrovakScaleTests.cpp).
+    {"ArgsScale", "scale", {"50.0755", "14.4378"}, "", "0.999903483\n", {}, 0},
+    {"ArgsScaleCombined", "scale", {"--combined", "50.0755", "14.4378", "305.2"}, "", "0.999855662\n", {}, 0},
+    {"ArgsScaleCombinedWithoutHeight",
+     "scale",
+     {"--combined", "50.0755", "14.4378"},
+     "",
+     "",
+     {"scale: expected LAT LON HEIGHT (or no arguments and \"LAT LON HEIGHT\" lines on standard input), got "
+      "2 "
+      "arguments\n"},
+     2},
+    {"ArgsScaleCombinedFromEtrs89",
+     "scale",
+     {"--combined", "--from", "etrs89", "50", "14", "3"},
+     "",
+     "",
+     {"scale: --combined takes the height above the Bessel ellipsoid of S-JTSK"},
+     2},
+    {"LinesScale",
+     "scale",
+     {},
+     "50.0755 14.4378 BOD\n49.1951\t16.6068\n50,0755 14,4378\n90 14\n",
+     "0.999903483 BOD\n0.999900766\n0,999903483\nnan\n",
+     {"line 4: warning: latitude 90 longitude 14 lies far outside"},
+     0},
+    // The height is the field after the coordinates, with their decimal mark, and it passes through.
+    {"LinesScaleCombined",
+     "scale",
+     {"--combined", "--csv", "--numbered"},
+     "Bod;B;L;H\nP1;50,0755;14,4378;305,2;BOD\nP2;50.0755;14.4378;0\nP3;50,0755;14,4378\nP4;50,0755;14,4378;"
+     "x\n"
+     "P5;50,0755;14,4378;305.2\n",
+     "Bod;B;L;H\nP1;0,999855662;305,2;BOD\nP2;0.999903483;0\nerror\nerror\nerror\n",
+     {"line 4: expected \"NUMBER;LAT;LON;HEIGHT\" or \"NUMBER,LAT,LON,HEIGHT\", got \"P3;50,0755;14,4378\"\n",
+      "line 6: expected \"NUMBER;LAT;LON;HEIGHT\""},
      2},
     {"LinesShownUpToAWholeCharacter",
      "convergence",
@@ -661,6 +930,145 @@ TEST(GeodesyCliNumbers, WriteFixedWritesAsToChars) {
         ASSERT_EQ(std::string(buffer, WriteFixed(buffer, value, decimals)), text)
             << std::hexfloat << value << " with " << decimals << " decimals";
     }
+}
+
+} // namespace
+} // namespace nordlint::host
+
+namespace nordlint::host {
+namespace {
+
+// The usual lines are read by a shortcut, the rest the general way; both must give the same answer
+// and message. The general way takes a --csv file's first line (it may be a header) and every line
+// with --numbered; the shortcut takes the plain lines after it.
+struct ShortcutCase {
+    const char* name;
+    const char* line;
+};
+
+const ShortcutCase kShortcutCases[] = {
+    {"Points", "50.0755 14.4378"},
+    {"Commas", "50,0755 14,4378 305,2 x"},
+    {"MixedMarks", "50,0755 14.4378"},
+    {"Integers", "50 14"},
+    {"CommaWithoutDigits", "50, 14,"},
+    {"Outside", "91 14"},
+    {"SemicolonsPoints", "50.0755;14.4378"},
+    {"SemicolonsCommas", " 50,0755 ; 14,4378 ;305,2;x "},
+    {"SemicolonsMixed", "50.0755;14,4378"},
+    {"CommasSeparate", "50.0755,14.4378,x"},
+    {"CommasBothWays", "50,0755,14,4378"},
+    {"CommaIntegers", "50,14"},
+    {"SemicolonLater", "50.0755,14.4378,x;y"},
+    {"EmptyField", ";14.4378"},
+    {"OneField", "50.0755;"},
+    {"Exponent", "5e1;14"},
+    {"TooManyDigits", "50.07550000000001;14"},
+    {"Comment", "#50;14"},
+    {"OutsideCsv", "50;181"},
+    {"Dms", "50\xC2\xB0"
+            "04'31.8\"N 14\xC2\xB0"
+            "26'16.08\"E"},
+    {"DmsCommasAndRest", "50d04'31,8\"N 14d26'16,08\"E 305"},
+    {"DmsSouthWest", "50d04'31.8\"S 14d26'16.08\"W"},
+    {"DmsSixtyMinutes", "50d60'00\"N 14d0'0\"E"},
+    {"DmsSwapped", "14d26'16.08\"E 50d04'31.8\"N"},
+    {"DmsMarkWithoutDigits", "50d04'31.\"N 14d0'0\"E"},
+    {"DmsLetterAndMore", "50d04'31.8\"N 14d0'0\"Ex"},
+    {"DmsMixedMarks", "50d04'31,8\"N 14d0'0.5\"E"},
+    {"DmsOutside", "91d0'0\"N 14d0'0\"E"},
+};
+
+void PrintTo(const ShortcutCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class GeodesyCliShortcut : public ::testing::TestWithParam<ShortcutCase> {};
+
+std::pair<std::string, std::string> RunOnText(const char* verb, const std::vector<std::string>& args,
+                                              const std::string& input) {
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    RunGeodesyVerb(verb, args, in, out, err);
+    return {out.str(), err.str()};
+}
+
+// Line 1 the general way, line 2 the shortcut: the same answer, and the same message but its number.
+TEST_P(GeodesyCliShortcut, CsvLinesReadAsTheGeneralWayReadsThem) {
+    const std::string line = GetParam().line;
+    for (const char* verb : {"krovak", "scale"}) {
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"--csv"}, {"--csv", "--numbered"}, {"--csv", "--combined"}}) {
+            if (std::string(verb) != "scale" && args.back() == "--combined") {
+                continue;
+            }
+            const std::string text = args.size() > 1 && args[1] == "--numbered" ? "P1;" + line : line;
+            const auto [out, err] = RunOnText(verb, args, text + "\n" + text + "\n");
+            const std::size_t eol = out.find('\n');
+            ASSERT_NE(eol, std::string::npos) << out;
+            if (out.substr(0, eol) == text) {
+                continue; // taken for a header row: then the second is the first data line
+            }
+            EXPECT_EQ(out.substr(0, eol + 1), out.substr(eol + 1)) << verb << " " << args.back();
+            const std::size_t second = err.find("line 2: ");
+            if (second != std::string::npos) {
+                EXPECT_EQ("line 2: " + err.substr(8, second - 8), err.substr(second)) << err;
+            }
+        }
+    }
+}
+
+// Without --numbered the shortcut, with it the general way.
+TEST_P(GeodesyCliShortcut, BlankLinesReadAsTheGeneralWayReadsThem) {
+    const std::string line = GetParam().line;
+    for (const char* verb : {"krovak", "convergence", "krovak-inverse"}) {
+        const auto [plainOut, plainErr] = RunOnText(verb, {}, line + "\n");
+        if (plainOut == line + "\n") {
+            continue; // a comment, which passes through
+        }
+        const auto [numberedOut, numberedErr] = RunOnText(verb, {"--numbered"}, "P " + line + "\n");
+        EXPECT_EQ(plainOut == "error\n" ? "error\n" : "P " + plainOut, numberedOut) << verb;
+        EXPECT_EQ(plainErr.empty(), numberedErr.empty()) << verb << "\n" << plainErr << numberedErr;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, GeodesyCliShortcut, ::testing::ValuesIn(kShortcutCases),
+                         [](const ::testing::TestParamInfo<ShortcutCase>& info) { return info.param.name; });
+
+} // namespace
+} // namespace nordlint::host
+
+namespace nordlint::host {
+namespace {
+
+// docs/cli.md: a round trip through --from etrs89 and --to etrs89, the printed answers and all,
+// comes back 5.8 mm off at the median and 6.8 mm at most, on a grid over the area and a margin
+// (47.5-51.3 N, 11.8-22.8 E, where bench_cli_throughput's points lie).
+TEST(GeodesyCliEtrs89, RoundTripComesBackAsTheDocsSay) {
+    std::string points;
+    for (int i = 0; i <= 190; ++i) {
+        for (int j = 0; j <= 220; ++j) {
+            points += FormatFixed(47.5 + 0.02 * i, 7) + ' ' + FormatFixed(11.8 + 0.05 * j, 7) + '\n';
+        }
+    }
+    std::istringstream in(points);
+    std::ostringstream grid, err;
+    ASSERT_EQ(RunGeodesyVerb("krovak", {"--from", "etrs89"}, in, grid, err), 0) << err.str();
+    std::istringstream gridIn(grid.str());
+    std::ostringstream back;
+    ASSERT_EQ(RunGeodesyVerb("krovak-inverse", {"--to", "etrs89"}, gridIn, back, err), 0) << err.str();
+    std::istringstream a(points), b(back.str());
+    std::vector<double> millimetres;
+    double lat = 0.0, lon = 0.0, lat2 = 0.0, lon2 = 0.0;
+    while (a >> lat >> lon && b >> lat2 >> lon2) {
+        const double dNorth = (lat2 - lat) * 111320.0,
+                     dEast = (lon2 - lon) * 111320.0 * std::cos(lat * M_PI / 180.0);
+        millimetres.push_back(std::hypot(dNorth, dEast) * 1000.0);
+    }
+    ASSERT_EQ(millimetres.size(), 191u * 221u);
+    std::sort(millimetres.begin(), millimetres.end());
+    EXPECT_EQ(FormatFixed(millimetres[millimetres.size() / 2], 1), "5.8");
+    EXPECT_EQ(FormatFixed(millimetres.back(), 1), "6.8");
 }
 
 } // namespace

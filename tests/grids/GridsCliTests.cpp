@@ -80,7 +80,7 @@ const CliCase kCliCases[] = {
      {"--from", "etrs89", "--grids", "--heights"},
      "50 15\n50 15 abc\n",
      "error\nerror\n",
-     {"line 1: expected \"LAT LON H\"", "line 2: expected \"LAT LON H\""},
+     {"line 1: expected \"LAT LON HEIGHT\"", "line 2: expected \"LAT LON HEIGHT\""},
      2},
     {"GridsNeedEtrs89", "krovak", {"--grids"}, "50 15\n", "", {"krovak: --grids goes with --from etrs89"}, 2},
     {"GridsNeedEtrs89WayBack", "krovak-inverse", {"--grids"}, "", "", {"--grids goes with --to etrs89"}, 2},
