@@ -1,6 +1,8 @@
 #include "Host/Tools/GeodesyBatch.hpp"
 
 #include "Host/Tools/AngleText.hpp"
+#include "Host/Tools/VerbComputation.hpp"
+
 #include "Host/Tools/AnswerText.hpp"
 #include "Host/Tools/ExitStatus.hpp"
 #include "Host/Tools/InputText.hpp"
@@ -18,6 +20,8 @@ namespace {
 
 // Answers are handed on once about this much has gathered: one system call per block, not per line.
 constexpr std::size_t kAnswerBlock = std::size_t{1} << 18;
+// Lines warned of one by one, for a point outside the datum's areas; the rest are counted.
+constexpr long long kWarnedLines = 10;
 // Points are computed in blocks of this many lines.
 constexpr std::size_t kBlockLines = 1024;
 
@@ -47,6 +51,7 @@ GeodesyBatch::GeodesyBatch(const GeodesyOptions& options, Writer write, std::ost
         notes.resize(kBlockLines);
         helmert.resize(kBlockLines);
     }
+    outside.resize(kBlockLines);
 }
 
 GeodesyBatch::GeodesyBatch(GeodesyVerb verb, Writer write, std::ostream& err, bool writeEachLine)
@@ -104,6 +109,14 @@ int GeodesyBatch::Finish(bool inputComplete) {
     ComputeBlock();
     Flush();
     areaWarnings.Summarise(err);
+    if (notedLines > kWarnedLines) {
+        err << "note: " + std::to_string(notedLines - kWarnedLines) +
+                   " more lines off the national grids or their quasigeoids\n";
+    }
+    if (outsideLines > kWarnedLines) {
+        err << "warning: " + std::to_string(outsideLines - kWarnedLines) +
+                   " more lines with a point outside the transformations' areas of use\n";
+    }
     if (writeFailed || !inputComplete) {
         return cli::kIoError;
     }
@@ -348,13 +361,13 @@ void GeodesyBatch::ComputeBlock() {
     if (options.nationalGrids != nullptr) {
         cli::ComputeWithGrids(options, first.data(), second.data(), resultA.data(), resultB.data(),
                               options.heights ? heights.data() : nullptr, notes.data(), helmert.data(),
-                              points);
+                              outside.data(), points);
         std::size_t k = 0;
         for (const Pending& entry : pending) {
             if (entry.kind != Pending::Kind::Point) {
                 continue;
             }
-            if (notes[k] != cli::GridNote::None) {
+            if (notes[k] != cli::GridNote::None && ++notedLines <= kWarnedLines) {
                 err << "line " + std::to_string(entry.line) + ": " + cli::GridNoteText(notes[k], helmert[k]) +
                            '\n';
             }
@@ -362,11 +375,12 @@ void GeodesyBatch::ComputeBlock() {
         }
     } else {
         row.compute(options, first.data(), second.data(), heights.data(), resultA.data(), resultB.data(),
-                    points);
+                    outside.data(), points);
     }
     if (row.input == cli::InputKind::Grid) {
         CheckArea(resultA.data(), resultB.data());
     }
+    WarnOutsideTheDatumAreas();
     std::size_t next = 0;
     for (const Pending& entry : pending) {
         char* out = RoomFor(answerRoom + entry.numberLength + entry.restLength);
@@ -421,6 +435,20 @@ void GeodesyBatch::CheckArea(const double* latitude, const double* longitude) {
             }
             ++next;
         }
+    }
+}
+
+void GeodesyBatch::WarnOutsideTheDatumAreas() {
+    std::size_t next = 0;
+    for (const Pending& entry : pending) {
+        if (entry.kind != Pending::Kind::Point) {
+            continue;
+        }
+        if (outside[next] != 0 && ++outsideLines <= kWarnedLines) {
+            err << "line " + std::to_string(entry.line) +
+                       ": warning: " + cli::OutsideAreasMessage(outside[next]) + '\n';
+        }
+        ++next;
     }
 }
 

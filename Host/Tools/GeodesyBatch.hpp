@@ -65,6 +65,9 @@ private:
     void ComputeBlock();
     void Flush();
     void CheckArea(const double* latitude, const double* longitude);
+    // A warning for each pending point in none of the datum transformations' areas, the first
+    // kWarnedLines by line and the rest counted.
+    void WarnOutsideTheDatumAreas();
     char* RoomFor(std::size_t bytes);
 
     GeodesyOptions options;
@@ -81,6 +84,9 @@ private:
     std::vector<double> resultA, resultB; // and their answers
     std::vector<cli::GridNote> notes;     // with --grids, each point's
     std::vector<int> helmert;
+    long long notedLines = 0;           // lines with a note of the grid step so far
+    std::vector<unsigned char> outside; // and the datum's notes on them
+    long long outsideLines = 0;         // lines with a point outside the datum's areas so far
     std::string texts;
     std::string partial;          // the start of a line that has not ended yet, cut at the line limit
     std::size_t partialBytes = 0; // its whole length so far

@@ -11,6 +11,7 @@
 #include "Host/Tools/NationalGridStep.hpp"
 #include "Host/Tools/NumberReading.hpp"
 #include "Host/Tools/PointText.hpp"
+#include "Host/Tools/VerbComputation.hpp"
 
 #include <cerrno>
 #include <cstring>
@@ -74,15 +75,19 @@ int AnswerArguments(const std::string& verbName, const GeodesyOptions& options,
         return cli::kUsageError;
     }
     double a = 0.0, b = 0.0;
+    unsigned char outside = 0;
     if (options.nationalGrids != nullptr) {
         cli::GridNote note = cli::GridNote::None;
         int helmert = 0;
-        cli::ComputeWithGrids(options, &p.first, &p.second, &a, &b, nullptr, &note, &helmert, 1);
+        cli::ComputeWithGrids(options, &p.first, &p.second, &a, &b, nullptr, &note, &helmert, &outside, 1);
         if (note != cli::GridNote::None) {
             err << verbName + ": " + cli::GridNoteText(note, helmert) + '\n';
         }
     } else {
-        row.compute(options, &p.first, &p.second, &height, &a, &b, 1);
+        row.compute(options, &p.first, &p.second, &height, &a, &b, &outside, 1);
+    }
+    if (outside != 0) {
+        err << verbName + ": warning: " + cli::OutsideAreasMessage(outside) + '\n';
     }
     if (row.input == cli::InputKind::Grid) {
         warnings.Check(0, verbName, a, b, err);

@@ -1,7 +1,9 @@
 #include "Host/Tools/GeodesyVerbs.hpp"
 
+#include "Geodesy/Datum.hpp"
 #include "Host/Tools/VerbComputation.hpp"
 
+#include <charconv>
 #include <iterator>
 
 namespace nordlint::host {
@@ -73,6 +75,28 @@ std::string TakeAxes(GeodesyOptions& options, std::string_view argument) {
     return names;
 }
 
+// An EPSG code of the datum table, "EPSG:" before it or not. It implies the datum option.
+std::string TakeVia(GeodesyOptions& options, std::string_view argument) {
+    if (argument.substr(0, 5) == "EPSG:") {
+        argument.remove_prefix(5);
+    }
+    int code = 0;
+    const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), code);
+    const int index = error == std::errc() && end == argument.data() + argument.size() && !argument.empty()
+                          ? FindDatumTransformation(code)
+                          : -1;
+    if (index < 0) {
+        std::string codes;
+        for (std::size_t k = 0; k < DatumTransformationCount(); ++k) {
+            codes += (k == 0 ? "" : ", ") + std::to_string(DatumTransformations()[k].epsgCode);
+        }
+        return "the EPSG code of a transformation between ETRS89 and S-JTSK (" + codes + ")";
+    }
+    options.via = index;
+    options.etrs89 = true;
+    return {};
+}
+
 std::string TakeYx(GeodesyOptions& options, std::string_view) {
     options.axes = AxisOrder::WestingSouthing;
     return {};
@@ -127,11 +151,15 @@ constexpr VerbSet kForwardVerbs =
 // the way back.
 const OptionRow kOptionRows[] = {
     {"--from", kForwardVerbs, "etrs89", false, TakeEtrs89,
-     "the input is ETRS89 (as GNSS gives it), turned into S-JTSK first by EPSG transformation 4827 "
-     "(accuracy about 1 m); LAT LON are otherwise S-JTSK's own, on the Bessel ellipsoid (EPSG:4156), and "
-     "GNSS coordinates given as they are land 80-175 m off"},
+     "the input is ETRS89 (as GNSS gives it), turned into S-JTSK first by the transformation PROJ takes "
+     "there without grid files (EPSG:4829 over Slovakia's area, EPSG:1622 over the rest of Czechia; "
+     "0.5 m and 1 m); LAT LON are otherwise S-JTSK's own, on the Bessel ellipsoid (EPSG:4156), and GNSS "
+     "coordinates given as they are land 80-175 m off; the convergence is then the ETRS89 meridian's"},
     {"--to", VerbBit(GeodesyVerb::KrovakInverse), "etrs89", false, TakeEtrs89,
-     "the answer is ETRS89, by the same transformation"},
+     "the answer is ETRS89, by the transformation of the area it lies in"},
+    {"--via", kAllVerbs, "CODE", false, TakeVia,
+     "ETRS89 as --from or --to etrs89, through the transformation of this EPSG code for every point "
+     "(1622, 4827, 4829; docs/cli.md lists them)"},
     {"--dms", VerbBit(GeodesyVerb::KrovakInverse), nullptr, false, TakeDms,
      "the answer in degrees, minutes and seconds with hemisphere letters, 50°04'31.80000\"N "
      "14°26'16.08000\"E"},

@@ -32,6 +32,7 @@ enum class AxisOrder {
 struct GeodesyOptions {
     GeodesyVerb verb = GeodesyVerb::Krovak;
     bool etrs89 = false; // --from etrs89 or --to etrs89, as the verb has it
+    int via = -1;        // --via: the index of the transformation in the datum table; -1 chosen per point
     AxisOrder axes = AxisOrder::EastNorth;
     bool numbered = false;
     bool csv = false;
@@ -58,9 +59,12 @@ enum class InputKind { Geographic, Grid };
 
 // The verb's computation over a block of points, in place: (first, second) in, with each point's
 // height when ReadsHeight (0 otherwise), the answer's numbers out (a verb with one number leaves `b`
-// alone). The arrays do not overlap.
+// alone). The arrays do not overlap. `outside` gets a note for each point as the datum blocks give
+// it (Geodesy/Datum.hpp): 0, or 1 + the index of the transformation taken for a point in none of
+// their areas.
 using Computation = void (*)(const GeodesyOptions& options, double* first, double* second,
-                             const double* height, double* a, double* b, std::size_t count);
+                             const double* height, double* a, double* b, unsigned char* outside,
+                             std::size_t count);
 
 struct VerbRow {
     GeodesyVerb verb;

@@ -1,6 +1,8 @@
 #include "Host/Tools/NationalGridStep.hpp"
 
 #include "Geodesy/Datum.hpp"
+#include "Geodesy/Degrees.hpp"
+#include "Geodesy/GridConvergence.hpp"
 #include "Geodesy/KrovakBlock.hpp"
 #include "Host/System/FilePath.hpp"
 #include "Host/System/Process.hpp"
@@ -92,14 +94,57 @@ void AddNote(GridNote& note, GridNote more) {
     note = static_cast<GridNote>(static_cast<unsigned>(note) | static_cast<unsigned>(more));
 }
 
+// The points of `routes` None, gathered, through the Helmert the verb takes without --grids (the
+// options' --via or each point's own), their notes set.
+void ByHelmert(const GeodesyOptions& options, bool toSjtsk, const NationalRoute* routes,
+               const double* latitude, const double* longitude, double* outLatitude, double* outLongitude,
+               GridNote* notes, int* helmert, unsigned char* outside, std::size_t count) {
+    std::vector<std::size_t> off;
+    std::vector<double> lat, lon;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (routes[i] == NationalRoute::None) {
+            off.push_back(i);
+            lat.push_back(latitude[i]);
+            lon.push_back(longitude[i]);
+        }
+    }
+    const std::size_t m = off.size();
+    std::vector<double> outLat(m), outLon(m);
+    std::vector<unsigned char> flags(m, 0);
+    if (toSjtsk) {
+        Etrs89ToSjtskBlock(lat.data(), lon.data(), outLat.data(), outLon.data(), flags.data(), m,
+                           options.via);
+    } else {
+        SjtskToEtrs89Block(lat.data(), lon.data(), outLat.data(), outLon.data(), flags.data(), m,
+                           options.via);
+    }
+    for (std::size_t k = 0; k < m; ++k) {
+        const std::size_t i = off[k];
+        outLatitude[i] = outLat[k];
+        outLongitude[i] = outLon[k];
+        outside[i] = flags[k];
+        notes[i] = GridNote::OffGrids;
+        const GeographicPoint etrs89 =
+            toSjtsk ? GeographicPoint{latitude[i], longitude[i]} : GeographicPoint{outLat[k], outLon[k]};
+        helmert[i] = options.via >= 0 ? DatumTransformations()[options.via].epsgCode
+                                      : HelmertCodeFor(etrs89.latitude, etrs89.longitude);
+    }
+}
+
 void ComputeWithGrids(const GeodesyOptions& options, double* first, double* second, double* a, double* b,
-                      double* heights, GridNote* notes, int* helmert, std::size_t count) {
+                      double* heights, GridNote* notes, int* helmert, unsigned char* outside,
+                      std::size_t count) {
     const NationalGrids& grids = *options.nationalGrids;
     GeodesyOptions plain = options;
     plain.etrs89 = false; // the routes take its place
     const VerbRow& row = RowOf(options.verb);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     std::vector<NationalRoute> routes(count);
+    std::vector<unsigned char> unused(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        notes[i] = GridNote::None;
+        outside[i] = 0;
+    }
     const auto convertHeights = [&](const double* etrs89Latitude, const double* etrs89Longitude,
                                     double sign) {
         for (std::size_t i = 0; heights != nullptr && i < count; ++i) {
@@ -113,20 +158,25 @@ void ComputeWithGrids(const GeodesyOptions& options, double* first, double* seco
             }
         }
     };
-    if (row.input == InputKind::Geographic) {
-        std::vector<double> east(count), north(count);
-        grids.ToSjtskGridBlock(first, second, heights, east.data(), north.data(), routes.data(), count);
+    // ETRS89 points to S-JTSK grid points by the routes, the Helmert where none covers them.
+    const auto toGrid = [&](const double* latitude, const double* longitude, const double* h, double* east,
+                            double* north, NationalRoute* pointRoutes, GridNote* pointNotes, int* codes,
+                            unsigned char* flags) {
+        grids.ToSjtskGridBlock(latitude, longitude, h, east, north, pointRoutes, count);
+        std::vector<double> lat(count), lon(count);
+        ByHelmert(options, true, pointRoutes, latitude, longitude, lat.data(), lon.data(), pointNotes, codes,
+                  flags, count);
         for (std::size_t i = 0; i < count; ++i) {
-            notes[i] = GridNote::None;
-            if (routes[i] == NationalRoute::None) {
-                const GeographicPoint s = Etrs89ToSjtsk(first[i], second[i]);
-                const GridPoint g = ProjectKrovak(s.latitude, s.longitude);
+            if (pointRoutes[i] == NationalRoute::None) {
+                const GridPoint g = ProjectKrovak(lat[i], lon[i]);
                 east[i] = g.east;
                 north[i] = g.north;
-                notes[i] = GridNote::OffGrids;
-                helmert[i] = HelmertCodeFor(first[i], second[i]);
             }
         }
+    };
+    if (row.input == InputKind::Geographic) {
+        std::vector<double> east(count), north(count);
+        toGrid(first, second, heights, east.data(), north.data(), routes.data(), notes, helmert, outside);
         convertHeights(first, second, -1.0); // Bpv = ellipsoidal height − quasigeoid
         if (options.verb == GeodesyVerb::Krovak) {
             for (std::size_t i = 0; i < count; ++i) {
@@ -136,29 +186,44 @@ void ComputeWithGrids(const GeodesyOptions& options, double* first, double* seco
             FromEastNorth(options, a, b, count);
             return;
         }
+        if (options.verb == GeodesyVerb::Convergence) {
+            // The direction of the grid image of the step north in ETRS89, rounded as GridConvergence
+            // rounds, inside its area (judged at the S-JTSK site).
+            std::vector<double> stepped(count), stepEast(count), stepNorth(count), sLat(count), sLon(count);
+            std::vector<NationalRoute> stepRoutes(count);
+            std::vector<GridNote> stepNotes(count);
+            std::vector<int> stepCodes(count);
+            for (std::size_t i = 0; i < count; ++i) {
+                stepped[i] = first[i] + kConvergenceStep;
+            }
+            toGrid(stepped.data(), second, nullptr, stepEast.data(), stepNorth.data(), stepRoutes.data(),
+                   stepNotes.data(), stepCodes.data(), unused.data());
+            UnprojectKrovakBlock(east.data(), north.data(), sLat.data(), sLon.data(), count);
+            for (std::size_t i = 0; i < count; ++i) {
+                const bool inside =
+                    sLat[i] >= kConvergenceMinLatitude && sLat[i] <= kConvergenceMaxLatitude &&
+                    sLon[i] >= kConvergenceMinLongitude && sLon[i] <= kConvergenceMaxLongitude;
+                a[i] = inside ? RoundConvergence(
+                                    ToDegrees(std::atan2(stepEast[i] - east[i], stepNorth[i] - north[i])))
+                              : nan;
+            }
+            return;
+        }
         UnprojectKrovakBlock(east.data(), north.data(), first, second, count);
-        row.compute(plain, first, second, heights, a, b, count);
+        row.compute(plain, first, second, heights, a, b, unused.data(), count);
         return;
     }
-    // The way back from the grid point, EAST NORTH (other axis orders turned). The Bpv height stands for the
-    // height above the Bessel ellipsoid that the Helmert takes: S-JTSK's ellipsoid lies close to
-    // the quasigeoid here, and a few metres make a tenth of a millimetre. Without heights the point
-    // is taken on the ellipsoid.
+    // The way back from the grid point, EAST NORTH (other axis orders turned). The Bpv height stands
+    // for the height above the Bessel ellipsoid that the Helmert takes: S-JTSK's ellipsoid lies close
+    // to the quasigeoid here, and a few metres make a tenth of a millimetre. Without heights the
+    // point is taken on the ellipsoid.
     ToEastNorth(options, first, second, count);
-    std::vector<double> latitude(count), longitude(count);
+    std::vector<double> latitude(count), longitude(count), sLat(count), sLon(count);
     grids.ToEtrs89FromGridBlock(first, second, heights, latitude.data(), longitude.data(), routes.data(),
                                 count);
-    for (std::size_t i = 0; i < count; ++i) {
-        notes[i] = GridNote::None;
-        if (routes[i] == NationalRoute::None) {
-            const GeographicPoint s = UnprojectKrovak(first[i], second[i]);
-            const GeographicPoint e = SjtskToEtrs89(s.latitude, s.longitude);
-            latitude[i] = e.latitude;
-            longitude[i] = e.longitude;
-            notes[i] = GridNote::OffGrids;
-            helmert[i] = HelmertCodeFor(e.latitude, e.longitude);
-        }
-    }
+    UnprojectKrovakBlock(first, second, sLat.data(), sLon.data(), count);
+    ByHelmert(options, false, routes.data(), sLat.data(), sLon.data(), latitude.data(), longitude.data(),
+              notes, helmert, outside, count);
     convertHeights(latitude.data(), longitude.data(), 1.0);
     for (std::size_t i = 0; i < count; ++i) {
         a[i] = latitude[i];
@@ -174,8 +239,8 @@ bool StartGrids(GeodesyOptions&, std::string&, bool& usage) {
 }
 
 void ComputeWithGrids(const GeodesyOptions& options, double* first, double* second, double* a, double* b,
-                      double*, GridNote* notes, int*, std::size_t count) {
-    RowOf(options.verb).compute(options, first, second, nullptr, a, b, count);
+                      double*, GridNote* notes, int*, unsigned char* outside, std::size_t count) {
+    RowOf(options.verb).compute(options, first, second, nullptr, a, b, outside, count);
     for (std::size_t i = 0; i < count; ++i) {
         notes[i] = GridNote::None;
     }

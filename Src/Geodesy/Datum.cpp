@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 
 namespace nordlint {
@@ -273,17 +274,82 @@ void TransformChunk(const ChunkCoefficients& coefficients, bool toSjtsk, const d
     }
 }
 
-// The chosen transformations of a chunk of ETRS89 points, or the forced one.
-void ChooseChunk(const double* latitude, const double* longitude, int forced, std::int64_t* index,
-                 unsigned char* outside, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        DatumChoice choice{forced, true};
-        if (forced == kChooseDatumPerPoint) {
-            choice = ChooseDatumTransformation(latitude[i], longitude[i]);
+// What the blocks report of a point's choice.
+unsigned char OutsideNote(const DatumChoice& choice) {
+    return choice.inArea ? 0 : static_cast<unsigned char>(1 + choice.index);
+}
+
+// The areas from the most accurate transformation's to the least's (of two equally accurate, the
+// first in the table first), with their transformations' indices.
+struct AreasByAccuracy {
+    double minLatitude[kCount], maxLatitude[kCount], minLongitude[kCount], maxLongitude[kCount];
+    std::int64_t index[kCount];
+};
+
+const AreasByAccuracy& ByAccuracy() {
+    static const AreasByAccuracy areas = [] {
+        int order[kCount];
+        for (int k = 0; k < kCount; ++k) {
+            order[k] = k;
         }
-        index[i] = choice.index;
+        std::stable_sort(std::begin(order), std::end(order), [](int a, int b) {
+            return kTransformations[a].accuracyMetres < kTransformations[b].accuracyMetres;
+        });
+        AreasByAccuracy a{};
+        for (int k = 0; k < kCount; ++k) {
+            const DatumArea& area = kTransformations[order[k]].area;
+            a.minLatitude[k] = area.minLatitude;
+            a.maxLatitude[k] = area.maxLatitude;
+            a.minLongitude[k] = area.minLongitude;
+            a.maxLongitude[k] = area.maxLongitude;
+            a.index[k] = order[k];
+        }
+        return a;
+    }();
+    return areas;
+}
+
+// The most accurate transformation whose area holds each point, or −1.
+NORDLINT_BLOCK_TARGETS
+void ChooseInAreas(const AreasByAccuracy& areas, const double* __restrict latitude,
+                   const double* __restrict longitude, std::int64_t* __restrict index, std::size_t count) {
+    const AreasByAccuracy a = areas; // a copy no store can alias
+    NORDLINT_SIMD_LOOP
+    for (std::size_t i = 0; i < count; ++i) {
+        std::int64_t chosen = -1;
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC unroll 8
+#endif
+        for (int k = kCount - 1; k >= 0; --k) {
+            const bool inside = (latitude[i] >= a.minLatitude[k]) & (latitude[i] <= a.maxLatitude[k]) &
+                                (longitude[i] >= a.minLongitude[k]) & (longitude[i] <= a.maxLongitude[k]);
+            chosen = inside ? a.index[k] : chosen;
+        }
+        index[i] = chosen;
+    }
+}
+
+// The chosen transformations of a chunk of ETRS89 points, or the forced one: ChooseDatumTransformation's
+// rule, without its call for the points in an area (the most accurate whose area holds the point).
+void ChooseChunk(const double* __restrict latitude, const double* __restrict longitude, int forced,
+                 std::int64_t* __restrict index, unsigned char* __restrict outside, std::size_t count) {
+    if (forced != kChooseDatumPerPoint) {
+        std::fill(index, index + count, forced);
         if (outside != nullptr) {
-            outside[i] = choice.inArea ? 0 : 1;
+            std::fill(outside, outside + count, 0);
+        }
+        return;
+    }
+    ChooseInAreas(ByAccuracy(), latitude, longitude, index, count);
+    for (std::size_t i = 0; i < count; ++i) {
+        unsigned char note = 0;
+        if (index[i] < 0) {
+            const DatumChoice choice = ChooseDatumTransformation(latitude[i], longitude[i]);
+            index[i] = choice.index;
+            note = OutsideNote(choice);
+        }
+        if (outside != nullptr) {
+            outside[i] = note;
         }
     }
 }
@@ -403,7 +469,7 @@ void Etrs89ToSjtskBlock(const double* latitude, const double* longitude, double*
 
 void SjtskToEtrs89Block(const double* latitude, const double* longitude, double* etrs89Latitude,
                         double* etrs89Longitude, unsigned char* outside, std::size_t count, int index) {
-    std::int64_t chosen[kChunk];
+    std::int64_t chosen[kChunk], again[kChunk];
     ChunkCoefficients coefficients;
     for (std::size_t start = 0; start < count; start += kChunk) {
         const std::size_t n = std::min(kChunk, count - start);
@@ -411,15 +477,19 @@ void SjtskToEtrs89Block(const double* latitude, const double* longitude, double*
         FillCoefficients(false, chosen, n, coefficients);
         TransformChunk(coefficients, false, latitude + start, longitude + start, etrs89Latitude + start,
                        etrs89Longitude + start, n);
+        if (index == kChooseDatumPerPoint) {
+            // As SjtskToEtrs89: the choice made again for the answer, the long way only where it
+            // differs or the answer lies in no area.
+            ChooseInAreas(ByAccuracy(), etrs89Latitude + start, etrs89Longitude + start, again, n);
+        }
         for (std::size_t i = 0; i < n; ++i) {
             unsigned char out = 0;
-            if (index == kChooseDatumPerPoint) {
+            if (index == kChooseDatumPerPoint && again[i] != chosen[i]) {
                 GeographicPoint p{etrs89Latitude[start + i], etrs89Longitude[start + i]};
-                const DatumChoice again =
-                    ChooseAgain(latitude[start + i], longitude[start + i], static_cast<int>(chosen[i]), p);
+                out = OutsideNote(
+                    ChooseAgain(latitude[start + i], longitude[start + i], static_cast<int>(chosen[i]), p));
                 etrs89Latitude[start + i] = p.latitude;
                 etrs89Longitude[start + i] = p.longitude;
-                out = again.inArea ? 0 : 1;
             }
             if (outside != nullptr) {
                 outside[start + i] = out;

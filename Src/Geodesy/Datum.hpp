@@ -69,9 +69,9 @@ GeographicPoint Etrs89ToSjtsk(double latitude, double longitude, int index = kCh
 GeographicPoint SjtskToEtrs89(double latitude, double longitude, int index = kChooseDatumPerPoint);
 
 // The same for many points, with the platform's vector maths where there is one; within 1e-12° of
-// the one-point functions. `outside` (may be null) gets 1 for each point whose transformation was
-// chosen per point and whose ETRS89 position lies in no area, 0 otherwise. Output arrays may not
-// overlap the input ones.
+// the one-point functions. `outside` (may be null) gets, for each point whose transformation was
+// chosen per point and whose ETRS89 position lies in no area, 1 + the index of the transformation
+// taken, and 0 for every other point. Output arrays may not overlap the input ones.
 void Etrs89ToSjtskBlock(const double* latitude, const double* longitude, double* sjtskLatitude,
                         double* sjtskLongitude, unsigned char* outside, std::size_t count, int index);
 void SjtskToEtrs89Block(const double* latitude, const double* longitude, double* etrs89Latitude,

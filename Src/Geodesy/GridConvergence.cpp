@@ -18,6 +18,9 @@ bool InAcceptedArea(double latitude, double longitude) {
 } // namespace
 
 double GridConvergenceAngle(double latitude, double longitude, double stepDegrees) {
+    if (!(stepDegrees > 0.0 && stepDegrees <= kMaxConvergenceStep)) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
     const krovak::NorthStep step = krovak::MakeNorthStep(ToRadians(stepDegrees));
     return ToDegrees(
         krovak::StepDirection(krovak::GetConstants(), step, ToRadians(latitude), ToRadians(longitude)));

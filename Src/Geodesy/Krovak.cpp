@@ -86,6 +86,25 @@ SphereLatitude ToSphereLatitudeByTangent(const Constants& c, double phi) {
 
 } // namespace
 
+GridPoint ToGridTheLongWay(const Constants& c, const SphereLatitude& u, const SphereLongitude& v) {
+    const double sinS = SinS(c, u, v);
+    const double cosS = std::sqrt((1.0 - sinS) * (1.0 + sinS));
+    const double rho = c.rhoScale * std::exp(c.halfN * std::log((1.0 - sinS) / (1.0 + sinS)));
+    const double sinD = u.cosU * v.sinDeltaV / cosS;
+    if (std::abs(sinD) <= kSinDBySine) {
+        const double cosD = std::sqrt((1.0 - sinD) * (1.0 + sinD));
+        const SineCosine theta = TurnBySmall(sinD, cosD, c.nMinusOne * std::asin(sinD));
+        return GridPoint{-rho * theta.sin, -rho * theta.cos};
+    }
+    // D from both its sine and its cosine, each times cos S: cos S·sin D = cos U·sin ΔV and
+    // cos S·cos D = cos αc·cos U·cos ΔV − sin αc·sin U. The method's D = asin(sin D) lies within ±90°,
+    // hence |cos D|; at the cone's apex (cos S = 0, ρ = 0) D is 0.
+    const double d = std::atan2(u.cosU * v.sinDeltaV,
+                                std::abs(c.cosConeAxis * u.cosU * v.cosDeltaV - c.sinConeAxis * u.sinU));
+    const double theta = c.n * d;
+    return GridPoint{-rho * std::sin(theta), -rho * std::cos(theta)};
+}
+
 // The way back where t's series does not apply: near the cone's apex or far from it.
 SphereFromGrid FromGridByPower(const Constants& c, double east, double north) {
     const double rho = std::sqrt(east * east + north * north);
@@ -112,7 +131,7 @@ const Constants& GetConstants() {
 GridPoint ProjectKrovak(double latitude, double longitude) {
     const krovak::Constants& c = krovak::GetConstants();
     const double absLatitude = std::abs(latitude);
-    if (!(absLatitude <= 90.0)) {
+    if (!(absLatitude <= 90.0) || !std::isfinite(longitude)) {
         // No point of the ellipsoid; also catches NaN and infinities.
         const double nan = std::numeric_limits<double>::quiet_NaN();
         return GridPoint{nan, nan};
@@ -120,7 +139,14 @@ GridPoint ProjectKrovak(double latitude, double longitude) {
     const krovak::SphereLatitude u = absLatitude <= krovak::kFastLatitudeLimit
                                          ? krovak::ToSphereLatitude(c, std::sin(ToRadians(latitude)))
                                          : krovak::ToSphereLatitudeByTangent(c, ToRadians(latitude));
-    return krovak::ToGrid(c, u, krovak::ToSphereLongitude(c, ToRadians(longitude)));
+    // The longitude from the central meridian, taken within ±180° as PROJ takes it: without that
+    // λ and λ ± 360° would be different points, since ΔV = α·(λ0 − λ) with α ≠ 1.
+    double fromCentre = c.lambda0 - ToRadians(longitude);
+    if (!(std::abs(fromCentre) <= Pi)) {
+        fromCentre = std::remainder(fromCentre, 2.0 * Pi);
+    }
+    const double deltaV = c.alpha * fromCentre;
+    return krovak::ToGrid(c, u, krovak::SphereLongitude{std::sin(deltaV), std::cos(deltaV)});
 }
 
 GeographicPoint UnprojectKrovak(double east, double north) {
@@ -132,6 +158,11 @@ GeographicPoint UnprojectKrovak(double east, double north) {
     krovak::SphereFromGrid s = krovak::FromGridBySeries(c, east, north);
     if (!s.bySeries) {
         s = FromGridByPower(c, east, north);
+    }
+    if (!(s.cosU > 0.0)) {
+        // A pole (of the sphere, hence of the ellipsoid), whose longitude is any: the central
+        // meridian's, as PROJ gives it.
+        return GeographicPoint{std::copysign(90.0, s.sinU), krovak::kCentreLongitude};
     }
     return GeographicPoint{ToDegrees(std::asin(krovak::SinLatitudeFromSphere(c, s.sinU, s.cosU))),
                            ToDegrees(s.lambda)};

@@ -37,7 +37,8 @@ NORDLINT_GEODESY_INLINE void ProjectPoint(const krovak::Constants& c, double lat
     const bool latitudeFits = std::abs(lat) <= kFastLatitude;
     const bool longitudeFits = std::abs(ToRadians(lon) - c.lambda0) <= krovak::kLongitudeBySine;
     const bool seriesFits = std::abs(g.seriesArgument) <= krovak::kExpOfSmallLimit;
-    scalar = !(latitudeFits & longitudeFits & seriesFits);
+    const bool sineFits = std::abs(g.sinD) <= krovak::kSinDBySine;
+    scalar = !(latitudeFits & longitudeFits & seriesFits & sineFits);
 }
 
 NORDLINT_GEODESY_INLINE void UnprojectPoint(const krovak::Constants& c, double east, double north,

@@ -2,8 +2,10 @@
 
 // The projection, its way back and the convergence for many points at once, for the batch verbs.
 // Each gives what the one-point function gives, within 1e-6 m and 1e-9° (the vector maths library
-// rounds a little differently from the scalar one). Points outside the rewritten formulas' range
-// (near the poles, at the cone's apex) and values that are not finite go the one-point way.
+// rounds a little differently from the scalar one); over the globe too (tested on a global grid and
+// along the curve where D reaches ±90°). Points outside the rewritten formulas' range (near the
+// poles, at the cone's apex, D beyond about ±64°, far longitudes) and values that are not finite go
+// the one-point way.
 // Input and output arrays may not overlap.
 
 #include <cstddef>

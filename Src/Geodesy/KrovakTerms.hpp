@@ -167,7 +167,14 @@ struct GridPointBySeries {
     double east;
     double north;
     double seriesArgument; // as ConeRadius's
+    double sinD;           // beyond ±kSinDBySine (or NaN) the point is not to be used either
 };
+
+// Up to this |sin D| (D within about 64° of the cone's axis meridian) D = asin(sin D) and cos D =
+// √(1 − sin²D) keep their digits; nearer ±90° the ratio that gives sin D may round above 1, and
+// asin's slope turns each of its rounding errors into up to decimetres. Over the area |D| stays
+// below 10°.
+constexpr double kSinDBySine = 0.9;
 
 NORDLINT_GEODESY_INLINE GridPointBySeries ToGridBySeries(const Constants& c, const SphereLatitude& u,
                                                          const SphereLongitude& v) {
@@ -177,22 +184,19 @@ NORDLINT_GEODESY_INLINE GridPointBySeries ToGridBySeries(const Constants& c, con
     const double cosD = std::sqrt((1.0 - sinD) * (1.0 + sinD));
     const SineCosine theta = TurnBySmall(sinD, cosD, c.nMinusOne * std::asin(sinD));
     const ConeRadius rho = ConeRadiusBySeries(c, sinS);
-    return GridPointBySeries{-rho.rho * theta.sin, -rho.rho * theta.cos, rho.seriesArgument};
+    return GridPointBySeries{-rho.rho * theta.sin, -rho.rho * theta.cos, rho.seriesArgument, sinD};
 }
+
+// The steps for any point, where the series above do not hold (Krovak.cpp).
+GridPoint ToGridTheLongWay(const Constants& c, const SphereLatitude& u, const SphereLongitude& v);
 
 NORDLINT_GEODESY_INLINE GridPoint ToGrid(const Constants& c, const SphereLatitude& u,
                                          const SphereLongitude& v) {
     const GridPointBySeries fast = ToGridBySeries(c, u, v);
-    if (std::abs(fast.seriesArgument) <= kExpOfSmallLimit) {
+    if (std::abs(fast.seriesArgument) <= kExpOfSmallLimit && std::abs(fast.sinD) <= kSinDBySine) {
         return GridPoint{fast.east, fast.north};
     }
-    const double sinS = SinS(c, u, v);
-    const double cosS = std::sqrt((1.0 - sinS) * (1.0 + sinS));
-    const double sinD = u.cosU * v.sinDeltaV / cosS;
-    const double cosD = std::sqrt((1.0 - sinD) * (1.0 + sinD));
-    const SineCosine theta = TurnBySmall(sinD, cosD, c.nMinusOne * std::asin(sinD));
-    const double rho = c.rhoScale * std::exp(c.halfN * std::log((1.0 - sinS) / (1.0 + sinS)));
-    return GridPoint{-rho * theta.sin, -rho * theta.cos};
+    return ToGridTheLongWay(c, u, v);
 }
 
 // The way back (EPSG Guidance Note 7-2, the reverse of method 9819), in the same rewritten form.

@@ -42,6 +42,7 @@ std::vector<const cli::OptionRow*> Options() {
 // given here. A new option with a placeholder argument needs its line.
 const std::pair<const char*, const char*> kExampleArguments[] = {
     {"--axes", "EPSG:5513"},
+    {"--via", "4829"},
 };
 
 std::string ExampleArgument(const cli::OptionRow& row) {

@@ -47,12 +47,23 @@ struct CliCase {
 const std::string kMegabyteLine = std::string(1 << 20, '7') + " 14";
 
 // Answers of the CLI from before its input was read in blocks and its numbers formatted by hand;
-// not a byte of them may change. The millimetre figures of the Křovák answers were cross-checked
+// not a byte of them may change, but for 84.9 -170, whose longitude lies beyond 180° from the
+// central meridian and is now taken within ±180° of it as PROJ 9.1.1's cs2cs takes it
+// (153845.717 -3998934.565). The millimetre figures of the Křovák answers were cross-checked
 // with PROJ 9.1's krovak.
 const char* const kSamplePoints = "50.0755 14.4378\n49.1951 16.6068\n48.7164 21.2611\n47.7 12.0\n51.1 22.6\n"
                                   "52 15\n0 0\n35.5 -10.25\n60 30\n-45 100.5\n84.9 -170\n-84.9 179.9\n"
                                   "49.5 24.833333333333333\n50.2090117 16.8497719\n0.001 -0.001\n"
                                   "48.97 13.5123456\n";
+
+// Twelve ETRS89 positions in neither area of the transformations (the Alps).
+const std::string kTwelveOutside = [] {
+    std::string lines;
+    for (int i = 0; i < 12; ++i) {
+        lines += "46.5 " + std::to_string(10 + i) + "\n";
+    }
+    return lines;
+}();
 
 // The sample's points far outside the area of S-JTSK: computed, and the first five named.
 const std::vector<std::string> kSampleWarnings = {
@@ -133,7 +144,7 @@ const CliCase kCliCases[] = {
      "-741907.189 -1044567.914\n-598352.103 -1160801.161\n-262721.061 -1240072.103\n"
      "-958777.675 -1278479.693\n-156588.712 -978716.789\n-674511.382 -837561.244\n"
      "-3511150.389 -6690755.723\n-3173500.989 -2003889.967\n298479.761 -48442.771\n"
-     "17177944.070 -13126537.516\n156037.513 -3998340.906\n4455929.932 -52189434.841\n"
+     "17177944.070 -13126537.516\n153845.717 -3998934.565\n4455929.932 -52189434.841\n"
      "0.000 -1159048.160\n-568990.998 -1050538.627\n-3511257.114 -6690580.301\n"
      "-825697.071 -1156726.175\n",
      kSampleWarnings,
@@ -303,12 +314,75 @@ const CliCase kCliCases[] = {
      "-741817.819 -1044492.539\n",
      {},
      0},
+    // The ETRS89 meridian's north: the 0.001° step north in ETRS89, both points through PROJ
+    // 9.1.1's `cs2cs EPSG:4258 EPSG:5514`, gives 7.822620° (the S-JTSK meridian's at the
+    // transformed point is 7.8197).
     {"ArgsConvergenceFromEtrs89",
      "convergence",
      {"--from", "etrs89", "50.0755", "14.4378"},
      "",
-     "7.8197\n",
+     "7.8226\n",
      {},
+     0},
+    // Forced transformations: EPSG:4827 gives what PROJ 9.1.1's cs2cs with its parameters gives
+    // (-741816.9171 -1044491.3459, and back 50.0755000 14.4378000 to the seventh decimal);
+    // EPSG:4829's two points of 49 N 20 E through cs2cs give 3.614654°.
+    {"ArgsVia4827",
+     "krovak",
+     {"--via", "4827", "50.0755", "14.4378"},
+     "",
+     "-741816.917 -1044491.346\n",
+     {},
+     0},
+    {"ArgsViaEpsgPrefix",
+     "krovak",
+     {"--from", "etrs89", "--via", "EPSG:4827", "50.0755", "14.4378"},
+     "",
+     "-741816.917 -1044491.346\n",
+     {},
+     0},
+    {"ArgsInverseVia4827",
+     "krovak-inverse",
+     {"--via", "4827", "-741816.917", "-1044491.346"},
+     "",
+     "50.075500046 14.437799959\n",
+     {},
+     0},
+    {"ArgsConvergenceVia4829", "convergence", {"--via", "4829", "49.0", "20.0"}, "", "3.6147\n", {}, 0},
+    {"ArgsViaUnknownCode",
+     "krovak",
+     {"--via", "5514", "50", "14"},
+     "",
+     "",
+     {"--via takes the EPSG code of a transformation between ETRS89 and S-JTSK (1622, 4827, 4829), got "
+      "\"5514\""},
+     2},
+    {"ArgsViaNotANumber", "krovak", {"--via", "4827x", "50", "14"}, "", "", {"got \"4827x\""}, 2},
+    // Outside both areas: the nearer area's transformation (cs2cs takes a ballpark shift), a
+    // warning, and no error. The values are EPSG:1622's and EPSG:4829's, as `cct EPSG:1622` and
+    // `cct EPSG:4829` give them to the millimetre (geodesy_peer_tests, forced transformations).
+    {"ArgsOutsideTheAreasWarns",
+     "krovak",
+     {"--from", "etrs89", "47.5", "15"},
+     "",
+     "-738767.576 -1333873.696\n",
+     {"krovak: warning: the ETRS89 position lies outside the areas of use of the transformations (Czechia, "
+      "Slovakia); EPSG:1622 of the nearer area (Czechia) is used"},
+     0},
+    {"LinesOutsideTheAreasWarnWithTheirNumbers",
+     "krovak",
+     {"--from", "etrs89"},
+     "50 14\n48.0 22.9\n",
+     "-774041.358 -1048448.727\n-144080.420 -1323996.517\n",
+     {"line 2: warning: ", "EPSG:4829 of the nearer area (Slovakia)"},
+     0},
+    // Ten lines are named, the rest counted.
+    {"LinesOutsideTheAreasDoNotFlood",
+     "convergence",
+     {"--from", "etrs89"},
+     kTwelveOutside,
+     "nan\nnan\nnan\nnan\nnan\nnan\nnan\nnan\nnan\nnan\nnan\nnan\n",
+     {"line 10: warning: ", "warning: 2 more lines with a point outside the transformations' areas of use"},
      0},
     {"ArgsInverseToEtrs89",
      "krovak-inverse",
@@ -1042,7 +1116,7 @@ namespace nordlint::host {
 namespace {
 
 // docs/cli.md: a round trip through --from etrs89 and --to etrs89, the printed answers and all,
-// comes back 5.8 mm off at the median and 6.8 mm at most, on a grid over the area and a margin
+// comes back 0.9 mm off at the median and 2.3 mm at most, on a grid over the area and a margin
 // (47.5-51.3 N, 11.8-22.8 E, where bench_cli_throughput's points lie).
 TEST(GeodesyCliEtrs89, RoundTripComesBackAsTheDocsSay) {
     std::string points;
@@ -1067,8 +1141,8 @@ TEST(GeodesyCliEtrs89, RoundTripComesBackAsTheDocsSay) {
     }
     ASSERT_EQ(millimetres.size(), 191u * 221u);
     std::sort(millimetres.begin(), millimetres.end());
-    EXPECT_EQ(FormatFixed(millimetres[millimetres.size() / 2], 1), "5.8");
-    EXPECT_EQ(FormatFixed(millimetres.back(), 1), "6.8");
+    EXPECT_EQ(FormatFixed(millimetres[millimetres.size() / 2], 1), "0.9");
+    EXPECT_EQ(FormatFixed(millimetres.back(), 1), "2.3");
 }
 
 } // namespace

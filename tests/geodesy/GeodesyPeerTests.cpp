@@ -10,6 +10,7 @@
 #include "Geodesy/Krovak.hpp"
 #include "Geodesy/KrovakBlock.hpp"
 #include "tests/support/FindInPath.hpp"
+#include "tests/support/ReadFile.hpp"
 #include "tests/support/ScratchDir.hpp"
 
 #include <gtest/gtest.h>
@@ -524,6 +525,119 @@ TEST(GeodesyPeer, ConvergenceFromEtrs89AgreesWithTwoPointsOfCs2cs) {
     // As Datum.hpp says.
     EXPECT_GE(least, 0.0025 - 1e-9);
     EXPECT_LE(most, 0.0042 + 1e-9);
+}
+
+// docs/cli.md's table of the transformations is the code's: each row as the code has it, and no
+// other row.
+std::string Decimal(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", value);
+    return buffer;
+}
+
+TEST(GeodesyDatumTable, DocsListTheTransformationsOfTheCode) {
+    std::string docs;
+    ASSERT_TRUE(nordlint::testing::ReadDisk("docs/cli.md", docs)) << "run from the source folder";
+    // The datum's section alone: other tables name EPSG codes too.
+    const std::size_t section = docs.find("\n## The datum\n");
+    ASSERT_NE(section, std::string::npos);
+    docs = docs.substr(section, docs.find("\n## ", section + 1) - section);
+    std::size_t rows = 0;
+    for (std::size_t at = docs.find("\n| `EPSG:"); at != std::string::npos;
+         at = docs.find("\n| `EPSG:", at + 1)) {
+        ++rows;
+    }
+    EXPECT_EQ(rows, DatumTransformationCount());
+    for (std::size_t k = 0; k < DatumTransformationCount(); ++k) {
+        const DatumTransformation& t = DatumTransformations()[k];
+        const std::string row = "\n| `EPSG:" + std::to_string(t.epsgCode) + "` | " + t.name + " | " +
+                                t.areaName + " | " + Decimal(t.area.minLatitude) + "–" +
+                                Decimal(t.area.maxLatitude) + "° N, " + Decimal(t.area.minLongitude) + "–" +
+                                Decimal(t.area.maxLongitude) + "° E | " + Decimal(t.accuracyMetres) +
+                                " m |\n";
+        EXPECT_NE(docs.find(row), std::string::npos) << "docs/cli.md needs the row" << row;
+        EXPECT_EQ(FindDatumTransformation(t.epsgCode), static_cast<int>(k));
+    }
+}
+
+// What docs/cli.md says of a round trip through --from etrs89 and --to etrs89 with the grid
+// printed to the millimetre, each point taking its own transformation: within 2.3 mm, 0.9 mm at
+// the median, over both areas.
+TEST(GeodesyDatumTable, RoundTripAsTheDocsSay) {
+    constexpr std::size_t kPoints = 100000;
+    std::mt19937_64 random(5514);
+    std::uniform_real_distribution<double> latitude(47.73, 51.06), longitude(12.09, 22.56);
+    std::vector<double> lat, lon;
+    while (lat.size() < kPoints) {
+        const double a = latitude(random), b = longitude(random);
+        if (InSomeArea(a, b)) {
+            lat.push_back(a);
+            lon.push_back(b);
+        }
+    }
+    std::vector<double> sLat(kPoints), sLon(kPoints), east(kPoints), north(kPoints), bLat(kPoints),
+        bLon(kPoints), eLat(kPoints), eLon(kPoints), metres(kPoints);
+    Etrs89ToSjtskBlock(lat.data(), lon.data(), sLat.data(), sLon.data(), nullptr, kPoints,
+                       kChooseDatumPerPoint);
+    ProjectKrovakBlock(sLat.data(), sLon.data(), east.data(), north.data(), kPoints);
+    for (std::size_t i = 0; i < kPoints; ++i) {
+        east[i] = std::round(east[i] * 1000.0) / 1000.0;
+        north[i] = std::round(north[i] * 1000.0) / 1000.0;
+    }
+    UnprojectKrovakBlock(east.data(), north.data(), bLat.data(), bLon.data(), kPoints);
+    SjtskToEtrs89Block(bLat.data(), bLon.data(), eLat.data(), eLon.data(), nullptr, kPoints,
+                       kChooseDatumPerPoint);
+    for (std::size_t i = 0; i < kPoints; ++i) {
+        metres[i] = GroundMetres(lat[i], eLat[i] - lat[i], eLon[i] - lon[i]);
+    }
+    std::sort(metres.begin(), metres.end());
+    EXPECT_LT(metres.back(), 0.0023);
+    EXPECT_LT(metres[kPoints / 2], 0.00095);
+    EXPECT_GT(metres[kPoints / 2], 0.00085);
+}
+
+// The projection over the globe against cs2cs (+proj=krovak on Bessel latitude and longitude),
+// wherever cs2cs gives a number: within a millimetre and 1e-12 of the distance from the cone's
+// apex, up to 1e8 m from it. λ and λ ± 360° were two points before the longitude was taken within ±180° of
+// the central meridian, up to 3.2e9 m from PROJ's west of 155.17° W. Where PROJ gives no number geodesy_tests
+// compares with the steps in binary128.
+TEST(GeodesyPeer, ProjectionOverTheGlobeAgreesWithCs2cs) {
+    const std::string cs2cs = nordlint::testing::FindInPath("cs2cs");
+    if (cs2cs.empty()) {
+        GTEST_SKIP() << "cs2cs not installed (Debian: proj-bin)";
+    }
+    const nordlint::testing::ScratchDir folder("nordlint-peer-globe");
+    std::vector<double> lat, lon;
+    std::string lonLat;
+    for (double a = -89.5; a <= 89.5; a += 1.3) {
+        for (double b = -180.0; b <= 180.0; b += 1.7) {
+            lat.push_back(std::stod(Fixed(a)));
+            lon.push_back(std::stod(Fixed(b)));
+            lonLat += Fixed(lon.back()) + ' ' + Fixed(lat.back()) + '\n';
+        }
+    }
+    const std::size_t n = lat.size();
+    std::vector<double> east(n), north(n);
+    ProjectKrovakBlock(lat.data(), lon.data(), east.data(), north.data(), n);
+    std::string output;
+    ASSERT_TRUE(RunCs2cs(cs2cs, kSjtskGeographic, kSjtskGridNoDatum, lonLat, folder, output));
+    const std::vector<std::pair<double, double>> theirs = ReadPairs(output);
+    ASSERT_EQ(theirs.size(), n);
+    std::size_t compared = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!std::isfinite(theirs[i].first) || !std::isfinite(theirs[i].second)) {
+            continue;
+        }
+        ++compared;
+        // Beyond 1e8 m from the apex (towards the point opposite the cone's axis) both lose digits
+        // to 1 + sin S in double arithmetic.
+        const double rho = std::hypot(theirs[i].first, theirs[i].second);
+        const double limit = rho <= 1e8 ? 0.001 + 1e-12 * rho : 1e-10 * rho;
+        ASSERT_LT(std::hypot(east[i] - theirs[i].first, north[i] - theirs[i].second), limit)
+            << lat[i] << ", " << lon[i] << ": ours " << east[i] << " " << north[i] << ", cs2cs "
+            << theirs[i].first << " " << theirs[i].second;
+    }
+    EXPECT_GT(compared, n * 9 / 10);
 }
 
 } // namespace

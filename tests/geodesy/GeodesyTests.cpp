@@ -5,8 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#if defined(NORDLINT_TEST_QUAD)
+#include <quadmath.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <thread>
@@ -97,14 +103,63 @@ INSTANTIATE_TEST_SUITE_P(Sites, GeodesyReference, testing::ValuesIn(kReferenceCa
 // The projection's steps written out literally from the method's defining constants (Bessel 1841:
 // a, 1/f; S-JTSK: φ0, λ0, αc, S0, k0), to check the rearranged fast path against. In long double
 // (80 bits on x86) the same steps show how much of a difference is the double evaluation's own.
+// The maths the literal steps call, for each of the types they run in: std's, and where the test
+// is built with libquadmath (gcc, x86-64) its 113-bit binary128 too.
+using std::asin, std::atan, std::atan2, std::cos, std::floor, std::pow, std::sin, std::sqrt, std::tan;
+#if defined(NORDLINT_TEST_QUAD)
+using Quad = __float128;
+[[maybe_unused]] Quad asin(Quad x) {
+    return asinq(x);
+}
+[[maybe_unused]] Quad atan(Quad x) {
+    return atanq(x);
+}
+[[maybe_unused]] Quad atan2(Quad y, Quad x) {
+    return atan2q(y, x);
+}
+[[maybe_unused]] Quad cos(Quad x) {
+    return cosq(x);
+}
+[[maybe_unused]] Quad floor(Quad x) {
+    return floorq(x);
+}
+[[maybe_unused]] Quad pow(Quad x, Quad y) {
+    return powq(x, y);
+}
+[[maybe_unused]] Quad sin(Quad x) {
+    return sinq(x);
+}
+[[maybe_unused]] Quad sqrt(Quad x) {
+    return sqrtq(x);
+}
+[[maybe_unused]] Quad tan(Quad x) {
+    return tanq(x);
+}
+#endif
+
+// The most precise of them here.
+#if defined(NORDLINT_TEST_QUAD)
+using Precise = Quad;
+#else
+using Precise = long double;
+#endif
+
+template <typename Real> Real PiIn() {
+    return static_cast<Real>(3.14159265358979323846264338327950288L);
+}
+#if defined(NORDLINT_TEST_QUAD)
+template <> Quad PiIn<Quad>() {
+    return 4 * atanq(1); // M_PIq, whose suffix strict C++ does not take
+}
+#endif
+
 template <typename Real> struct TextbookGrid {
     Real east;
     Real north;
 };
 
 template <typename Real> TextbookGrid<Real> TextbookKrovakIn(Real latitude, Real longitude) {
-    using std::asin, std::atan, std::cos, std::pow, std::sin, std::sqrt, std::tan;
-    const Real pi = static_cast<Real>(3.14159265358979323846264338327950288L);
+    const Real pi = PiIn<Real>();
     const auto rad = [pi](Real degrees) { return degrees * pi / 180; };
     const Real a = static_cast<Real>(6377397.155L), f = 1 / static_cast<Real>(299.1528128L),
                e2 = 2 * f - f * f, e = sqrt(e2);
@@ -127,7 +182,9 @@ template <typename Real> TextbookGrid<Real> TextbookKrovakIn(Real latitude, Real
                         quarter);
     const Real deltaV = alpha * (lambda0 - lambda);
     const Real s = asin(cos(alphaC) * sin(u) + sin(alphaC) * cos(u) * cos(deltaV));
-    const Real d = asin(cos(u) * sin(deltaV) / cos(s));
+    // The ratio may round beyond ±1 where it touches 1, in any precision.
+    const Real ratio = cos(u) * sin(deltaV) / cos(s);
+    const Real d = asin(ratio > 1 ? Real(1) : ratio < -1 ? Real(-1) : ratio);
     const Real theta = n * d;
     const Real rho = rho0 * pow(tan(s0 / 2 + quarter), n) / pow(tan(s / 2 + quarter), n);
     return TextbookGrid<Real>{-rho * sin(theta), -rho * cos(theta)};
@@ -139,11 +196,11 @@ GridPoint TextbookKrovak(double latitude, double longitude) {
 }
 
 // The literal convergence, unrounded, in degrees.
-template <typename Real> Real TextbookConvergenceIn(Real latitude, Real longitude) {
+template <typename Real>
+Real TextbookConvergenceIn(Real latitude, Real longitude, Real step = static_cast<Real>(0.001L)) {
     const TextbookGrid<Real> here = TextbookKrovakIn(latitude, longitude);
-    const TextbookGrid<Real> north = TextbookKrovakIn(latitude + static_cast<Real>(0.001L), longitude);
-    const Real pi = static_cast<Real>(3.14159265358979323846264338327950288L);
-    using std::atan2;
+    const TextbookGrid<Real> north = TextbookKrovakIn(latitude + step, longitude);
+    const Real pi = PiIn<Real>();
     return atan2(north.east - here.east, north.north - here.north) * 180 / pi;
 }
 
@@ -181,7 +238,7 @@ TEST(GeodesyFastPath, AgreesWithLiteralFormulas) {
 TEST(GeodesyConvergenceSeries, MatchesTheLiteralAlgorithmOverTheWholeArea) {
     constexpr int kSide = 1501;
     double worst = 0.0;
-    int decidedInLongDouble = 0;
+    int decidedInLongDouble = 0, nearBoundary = 0, doubleRoundsOtherwise = 0;
     for (int i = 0; i < kSide; ++i) {
         for (int j = 0; j < kSide; ++j) {
             const double latitude =
@@ -203,11 +260,31 @@ TEST(GeodesyConvergenceSeries, MatchesTheLiteralAlgorithmOverTheWholeArea) {
                 const double exactRounded = static_cast<double>(std::floor(exact * 10000 + 0.5L)) / 10000.0;
                 ASSERT_EQ(rounded, exactRounded) << latitude << ", " << longitude << " literal " << literal;
             }
+            // Within 1e-9° of a rounding boundary: as the steps in binary128 round (or long double).
+            const double fromBoundary = std::abs(angle * 10000 - (std::floor(angle * 10000) + 0.5)) / 10000;
+            if (fromBoundary < 1e-9) {
+                ++nearBoundary;
+                const Precise precise = TextbookConvergenceIn<Precise>(latitude, longitude);
+                const double preciseRounded =
+                    static_cast<double>(floor(precise * 10000 + static_cast<Precise>(0.5))) / 10000.0;
+                ASSERT_EQ(rounded, preciseRounded) << latitude << ", " << longitude;
+                doubleRoundsOtherwise += RoundConvergence(literal) != preciseRounded ? 1 : 0;
+            }
         }
     }
     EXPECT_LT(worst, 1e-8);
     // Only sites within the double evaluation's noise of a rounding boundary.
     EXPECT_LT(decidedInLongDouble, 20);
+    // What GridConvergence.hpp says of such sites: ours rounds as the precise steps, the steps in
+    // double do not always.
+    EXPECT_GT(nearBoundary, 10);
+    EXPECT_GT(doubleRoundsOtherwise, 0);
+#if defined(__GLIBC__) && defined(__x86_64__) && defined(NORDLINT_TEST_QUAD)
+    EXPECT_EQ(nearBoundary, 50);
+    EXPECT_EQ(doubleRoundsOtherwise, 7);
+#endif
+    RecordProperty("sites_near_a_boundary", nearBoundary);
+    RecordProperty("double_rounds_otherwise", doubleRoundsOtherwise);
 }
 
 // Against the literal steps in long double the series lose almost nothing (1.1e-12° measured over
@@ -452,6 +529,235 @@ TEST(GeodesyBlocks, AgreeWithTheOnePointFunctions) {
         const GeographicPoint p = UnprojectKrovak(east[i], north[i]);
         ASSERT_TRUE(same(backLatitude[i], p.latitude, 1e-9) && same(backLongitude[i], p.longitude, 1e-9))
             << east[i] << ", " << north[i];
+    }
+}
+
+} // namespace
+} // namespace nordlint
+
+namespace nordlint {
+namespace {
+
+// The projection's edges over the globe. Where the steps' ratio for sin D touches 1 (D = ±90°, a
+// curve far from the area), it may round above 1 in double; the projection still gives the point
+// that the steps give in higher precision, and the block gives the one-point answer there too.
+// The reference is the literal steps in binary128 where the test has it (gcc's libquadmath), in
+// long double otherwise, with the longitude taken within ±180° of the central meridian.
+GridPoint PreciseKrovak(double latitude, double longitude) {
+    const double centre = 24.0 + 50.0 / 60.0;
+    Precise lon = static_cast<Precise>(longitude);
+    if (lon - static_cast<Precise>(centre) > 180) {
+        lon -= 360;
+    } else if (lon - static_cast<Precise>(centre) < -180) {
+        lon += 360;
+    }
+    const TextbookGrid<Precise> g = TextbookKrovakIn(static_cast<Precise>(latitude), lon);
+    return GridPoint{static_cast<double>(g.east), static_cast<double>(g.north)};
+}
+
+// Points where the ratio rounds above 1 in double (found by a scan along this parallel), and a
+// global grid, both ways through the block and one by one.
+std::vector<std::pair<double, double>> GlobePoints() {
+    std::vector<std::pair<double, double>> points;
+    for (double lat = -90.0; lat <= 90.0; lat += 0.73) {
+        for (double lon = -180.0; lon <= 180.0; lon += 0.91) {
+            points.emplace_back(lat, lon);
+        }
+    }
+    for (int i = -2000; i <= 2000; ++i) {
+        points.emplace_back(41.25, -34.346485658 + i * 1e-9);
+    }
+    for (const double lat : {-60.0, -30.0, 0.0, 20.0, 41.25, 70.0}) {
+        for (int i = -100; i <= 100; ++i) {
+            points.emplace_back(lat, 24.0 + 50.0 / 60.0 - 180.0 + i * 1e-7);
+            points.emplace_back(lat, 24.0 + 50.0 / 60.0 + 180.0 - 360.0 + i * 1e-7);
+        }
+    }
+    return points;
+}
+
+// Beyond this distance from the cone's apex (S below about −80°, towards the point opposite the
+// cone's axis) 1 + sin S keeps few digits in double, and the result lies up to 1.5e-13 of its
+// distance from the higher precision's (2e-13 at 6e8 m); nearer, the bound below holds.
+constexpr double kConditionedRadius = 1e8;
+
+TEST(KrovakGlobe, MatchesTheStepsInHigherPrecisionAndTheBlockMatchesTheOnePointWay) {
+    const std::vector<std::pair<double, double>> points = GlobePoints();
+    const std::size_t n = points.size();
+    std::vector<double> lat(n), lon(n), east(n), north(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        lat[i] = points[i].first;
+        lon[i] = points[i].second;
+    }
+    ProjectKrovakBlock(lat.data(), lon.data(), east.data(), north.data(), n);
+    double worstRelative = 0.0, worstBlock = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const GridPoint p = ProjectKrovak(lat[i], lon[i]);
+        ASSERT_TRUE(std::isfinite(p.east) && std::isfinite(p.north)) << lat[i] << ", " << lon[i];
+        const GridPoint precise = PreciseKrovak(lat[i], lon[i]);
+        const double rho = std::hypot(precise.east, precise.north);
+        const double d = std::hypot(p.east - precise.east, p.north - precise.north);
+        worstBlock = std::max(worstBlock, std::hypot(east[i] - p.east, north[i] - p.north));
+        if (rho > kConditionedRadius) {
+            continue;
+        }
+        // A micrometre, or some units of the last place of coordinates up to 3e8 m.
+        ASSERT_LT(d, 1e-6 + 1e-13 * rho) << lat[i] << ", " << lon[i] << ": " << p.east << " " << p.north
+                                         << " against " << precise.east << " " << precise.north;
+        worstRelative = std::max(worstRelative, d / std::max(rho, 1.0));
+    }
+    EXPECT_LT(worstBlock, 1e-6);
+    RecordProperty("worst_relative", std::to_string(worstRelative));
+}
+
+// The worked figure: 41.25 N, 34.346485658 W, whose ratio rounds above 1 (PROJ 9.1.1 gives no
+// number there either), projected as the steps in higher precision give it.
+TEST(KrovakGlobe, WhereTheRatioRoundsAboveOne) {
+    const GridPoint p = ProjectKrovak(41.25, -34.346485658);
+    EXPECT_NEAR(p.east, -4600545.962, 0.0005);
+    EXPECT_NEAR(p.north, -145122.648, 0.0005);
+    const GridPoint precise = PreciseKrovak(41.25, -34.346485658);
+    EXPECT_NEAR(p.east, precise.east, 1e-6);
+    EXPECT_NEAR(p.north, precise.north, 1e-6);
+}
+
+// The longitude is taken within ±180° of the central meridian: λ and λ ± 360° are one point.
+struct WrapCase {
+    const char* name;
+    double latitude, longitude, sameAs;
+};
+
+const WrapCase kWrapCases[] = {
+    {"DateLine", 50.0, 180.0, -180.0},
+    {"JustBeyondTheAntimeridianOfTheCentre", 50.0, -155.2, 204.8},
+    {"FarWest", -20.0, -170.0, 190.0},
+    {"ManyTurns", 30.0, 14.0 + 3600.0, 14.0},
+};
+
+void PrintTo(const WrapCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class KrovakWrap : public testing::TestWithParam<WrapCase> {};
+
+TEST_P(KrovakWrap, LongitudesATurnApartAreOnePoint) {
+    const WrapCase& c = GetParam();
+    const GridPoint a = ProjectKrovak(c.latitude, c.longitude), b = ProjectKrovak(c.latitude, c.sameAs);
+    EXPECT_NEAR(a.east, b.east, 1e-6);
+    EXPECT_NEAR(a.north, b.north, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Longitudes, KrovakWrap, testing::ValuesIn(kWrapCases),
+                         [](const testing::TestParamInfo<WrapCase>& info) { return info.param.name; });
+
+// The poles' own images invert to the poles, at the central meridian as PROJ 9.1.1 gives them.
+TEST(KrovakInversePoles, ThePolesImagesGiveThePoles) {
+    for (const GridPoint& image : {kSouthPoleImage, GridPoint{0.0, -44306739.171}}) {
+        const GeographicPoint p = UnprojectKrovak(image.east, image.north);
+        EXPECT_NEAR(p.latitude, -90.0, 1e-7) << image.north;
+        EXPECT_NEAR(p.longitude, 24.0 + 50.0 / 60.0, 1e-9) << image.north;
+    }
+    const GridPoint south = ProjectKrovak(-90.0, 14.0);
+    const GeographicPoint back = UnprojectKrovak(south.east, south.north);
+    EXPECT_EQ(back.latitude, -90.0);
+}
+
+} // namespace
+} // namespace nordlint
+
+namespace nordlint {
+namespace {
+
+// The edges are mended outside the accepted area only: over it every bit of the projection and of
+// the convergence is what it was before (the hash of the code before the mends, over the same
+// 1 001 × 1 001 sites). The bits are glibc's maths library's on x86-64; elsewhere it rounds its own
+// way. (The block functions follow the one-point ones within 1e-6 m, see GeodesyBlocks.)
+constexpr std::uint64_t kAcceptedAreaHash = 7172099695633491017ULL;
+
+TEST(GeodesyAcceptedArea, EveryBitAsBeforeTheEdgeMends) {
+#if !defined(__GLIBC__) || !defined(__x86_64__)
+    GTEST_SKIP() << "the bits recorded are those of glibc's maths library on x86-64";
+#endif
+    constexpr int kSide = 1001;
+    std::uint64_t hash = 1469598103934665603ULL; // FNV-1a
+    const auto mix = [&hash](double value) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        for (int b = 0; b < 8; ++b) {
+            hash = (hash ^ ((bits >> (8 * b)) & 0xFF)) * 1099511628211ULL;
+        }
+    };
+    for (int i = 0; i < kSide; ++i) {
+        for (int j = 0; j < kSide; ++j) {
+            const double lat = kConvergenceMinLatitude +
+                               (kConvergenceMaxLatitude - kConvergenceMinLatitude) * i / (kSide - 1);
+            const double lon = kConvergenceMinLongitude +
+                               (kConvergenceMaxLongitude - kConvergenceMinLongitude) * j / (kSide - 1);
+            const GridPoint g = ProjectKrovak(lat, lon);
+            mix(g.east);
+            mix(g.north);
+            mix(GridConvergence(lat, lon));
+        }
+    }
+    EXPECT_EQ(hash, kAcceptedAreaHash) << std::hex << hash;
+}
+
+} // namespace
+} // namespace nordlint
+
+namespace nordlint {
+namespace {
+
+// GridConvergenceAngle for each step it takes, against the same chord from the textbook steps in
+// binary128 (long double where the test has no binary128) and against the true convergence (the
+// chord of a 1e-12° step there), as its header says; beyond its longest step it gives NaN.
+struct StepCase {
+    const char* name;
+    double step;
+    double toChord;     // at most, degrees
+    double leanPerStep; // the chord's lean from the true convergence, degrees per degree of step
+};
+
+const StepCase kStepCases[] = {
+    {"Nano", 1e-9, 1.5e-13, 9.8e-3},
+    {"TenthMicro", 1e-7, 1.5e-13, 9.8e-3},
+    {"Thousandth", 1e-3, 1.5e-13, 9.8e-3},
+    {"Hundredth", 1e-2, 1.5e-13, 9.8e-3},
+    {"ThreeHundredths", 3e-2, 1.5e-13, 9.8e-3},
+    {"Longest", kMaxConvergenceStep, 1e-12, 9.8e-3},
+};
+
+void PrintTo(const StepCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ConvergenceSteps : public testing::TestWithParam<StepCase> {};
+
+TEST_P(ConvergenceSteps, AsTheHeaderSays) {
+    const StepCase& c = GetParam();
+    double toChord = 0.0, lean = 0.0;
+    for (double lat = kConvergenceMinLatitude; lat <= kConvergenceMaxLatitude; lat += 0.37) {
+        for (double lon = kConvergenceMinLongitude; lon <= kConvergenceMaxLongitude; lon += 0.71) {
+            const double ours = GridConvergenceAngle(lat, lon, c.step);
+            const Precise chord = TextbookConvergenceIn<Precise>(lat, lon, static_cast<Precise>(c.step));
+            const Precise tangent = TextbookConvergenceIn<Precise>(lat, lon, static_cast<Precise>(1e-12));
+            toChord = std::max(toChord, std::abs(static_cast<double>(ours - chord)));
+            lean = std::max(lean, std::abs(static_cast<double>(ours - tangent)));
+        }
+    }
+    if (std::numeric_limits<Precise>::digits > std::numeric_limits<long double>::digits) {
+        EXPECT_LT(toChord, c.toChord);
+    }
+    EXPECT_LT(lean, c.leanPerStep * c.step + 1e-12);
+    EXPECT_GT(lean, 0.9 * c.leanPerStep * c.step);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, ConvergenceSteps, testing::ValuesIn(kStepCases),
+                         [](const testing::TestParamInfo<StepCase>& info) { return info.param.name; });
+
+TEST(ConvergenceSteps, NoAngleBeyondTheLongestStep) {
+    for (const double step : {std::nextafter(kMaxConvergenceStep, 1.0), 1.0, 5.0, 0.0, -1e-3, kNaN, kInf}) {
+        EXPECT_TRUE(std::isnan(GridConvergenceAngle(50.0, 15.0, step))) << step;
     }
 }
 

@@ -26,11 +26,12 @@ struct CliCase {
 
 // Reference values: the whole-route point is PROJ 9.4's with the Czech table and CR-2005 (as quoted
 // in PROJ's pull request 4044), at height 0 ours (a millimetre from it at 100 m); the convergence
-// is that of the route's S-JTSK point (krovak-inverse of it gives 50.000753298 15.001167841,
-// whose convergence is 7.3900); Bratislava's is PROJ 9.1.1's cs2cs EPSG:4258 EPSG:5514 with the
-// Slovak grid (−573685.1846 −1280322.5129), its height cs2cs EPSG:4937 EPSG:5514+8357 (156.1107 at
-// 200 m); Vienna, off both grids, is what the verb gives without --grids (EPSG:4829's area is the
-// nearer).
+// is the ETRS89 meridian's through the route, the direction of the grid images of 50 N 15 E and of
+// the point 0.001° north of it (7.395318° from the route's one-point functions; the Helmert gives
+// 7.3930, the Czech table's offsets turning by 0.0023° there); Bratislava's is PROJ 9.1.1's cs2cs EPSG:4258
+// EPSG:5514 with the Slovak grid (−573685.1846 −1280322.5129), its height cs2cs EPSG:4937 EPSG:5514+8357
+// (156.1107 at 200 m); Vienna, off both grids, is what the verb gives without --grids (EPSG:4829's area is
+// the nearer).
 const CliCase kCliCases[] = {
     {"CzechRouteWithHeight",
      "krovak",
@@ -74,7 +75,7 @@ const CliCase kCliCases[] = {
      "-627259.886 -1267962.146 nan\n",
      {"line 1: note: off the national grids", "no quasigeoid covers the point"},
      0},
-    {"ConvergenceOnTheRoute", "convergence", {"--from", "etrs89", "--grids"}, "50 15\n", "7.3900\n", {}, 0},
+    {"ConvergenceOnTheRoute", "convergence", {"--from", "etrs89", "--grids"}, "50 15\n", "7.3953\n", {}, 0},
     {"HeightMissing",
      "krovak",
      {"--from", "etrs89", "--grids", "--heights"},
