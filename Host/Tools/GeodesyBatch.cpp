@@ -152,8 +152,8 @@ void GeodesyBatch::EndLine(std::string_view line, std::size_t lineBytes) {
     }
 }
 
-void GeodesyBatch::AddPoint(double a, double b, double height, char separator, char decimalMark,
-                            std::string_view number, std::string_view rest) {
+inline void GeodesyBatch::AddPoint(double a, double b, double height, char separator, char decimalMark,
+                                   std::string_view number, std::string_view rest) {
     while (!rest.empty() && cli::IsBlank(rest.back())) {
         rest.remove_suffix(1); // blanks at the end of the line are no text to pass on
     }
@@ -162,13 +162,19 @@ void GeodesyBatch::AddPoint(double a, double b, double height, char separator, c
     }
     Pending entry{Pending::Kind::Point, separator, decimalMark, texts.size(),
                   number.size(),        0,         0,           lineNumber};
-    texts.append(number.data(), number.size());
+    if (!number.empty()) {
+        texts.append(number.data(), number.size());
+    }
     entry.rest = texts.size();
     entry.restLength = rest.size();
-    texts.append(rest.data(), rest.size());
+    if (!rest.empty()) {
+        texts.append(rest.data(), rest.size());
+    }
     first.push_back(a);
     second.push_back(b);
-    heights.push_back(height);
+    if (readsHeight) {
+        heights.push_back(height);
+    }
     pending.push_back(entry);
 }
 

@@ -8,6 +8,13 @@
 
 namespace nordlint {
 
+namespace {
+
+// Up to this latitude the rewritten step 1 of the projection is as close as the textbook's.
+constexpr double kRewrittenLatitudeLimit = 85.0;
+
+} // namespace
+
 // The projection is three conformal steps (EPSG Guidance Note 7-2, method 9819): the ellipsoid to
 // the Gaussian sphere of radius R, a turn of that sphere (no change of scale), and a Lambert cone
 // on it. Along a parallel the first scales by R·α·cos U/(N·cos φ), since ΔV = α·Δλ; the cone by
@@ -20,17 +27,25 @@ double KrovakScaleFactor(double latitude, double longitude) {
     const krovak::Constants& c = krovak::GetConstants();
     const double phi = ToRadians(latitude);
     const double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
-    // U as the textbook writes it: cos U/cos φ stays exact to the poles, where the rewritten form's
-    // 1 − sin φ loses its digits.
-    const double eSinPhi = c.e * sinPhi;
-    const double w = c.k * std::pow(std::tan(phi / 2.0 + ToRadians(45.0)), c.alpha) /
-                     std::pow((1.0 + eSinPhi) / (1.0 - eSinPhi), c.alphaE / 2.0);
-    const double u = 2.0 * (std::atan(w) - ToRadians(45.0));
-    const krovak::SphereLatitude sphere{std::sin(u), std::cos(u)};
+    // U the rewritten way where it is as close as the textbook's (see ProjectKrovak); nearer the poles
+    // as the textbook writes it, where cos U/cos φ stays exact while 1 − sin φ loses its digits.
+    krovak::SphereLatitude sphere{};
+    if (std::abs(latitude) <= kRewrittenLatitudeLimit) {
+        sphere = krovak::ToSphereLatitude(c, sinPhi);
+    } else {
+        const double eSinPhi = c.e * sinPhi;
+        const double w = c.k * std::pow(std::tan(phi / 2.0 + ToRadians(45.0)), c.alpha) /
+                         std::pow((1.0 + eSinPhi) / (1.0 - eSinPhi), c.alphaE / 2.0);
+        const double u = 2.0 * (std::atan(w) - ToRadians(45.0));
+        sphere = krovak::SphereLatitude{std::sin(u), std::cos(u)};
+    }
     const krovak::SphereLongitude v = krovak::ToSphereLongitude(c, ToRadians(longitude));
     const double sinS = krovak::SinS(c, sphere, v);
     const double cosS = std::sqrt((1.0 - sinS) * (1.0 + sinS));
-    const double rho = c.rhoScale * std::exp(c.halfN * std::log((1.0 - sinS) / (1.0 + sinS)));
+    const krovak::ConeRadius bySeries = krovak::ConeRadiusBySeries(c, sinS);
+    const double rho = std::abs(bySeries.seriesArgument) <= krovak::kExpOfSmallLimit
+                           ? bySeries.rho
+                           : c.rhoScale * std::exp(c.halfN * std::log((1.0 - sinS) / (1.0 + sinS)));
     const double primeVertical = c.semiMajorAxis / std::sqrt(1.0 - c.e2 * sinPhi * sinPhi); // N
     return c.n * rho * c.alpha * sphere.cosU / (primeVertical * cosPhi * cosS);
 }
