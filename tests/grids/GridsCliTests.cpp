@@ -14,6 +14,14 @@
 namespace nordlint::host {
 namespace {
 
+std::string Repeated(const std::string& line, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) {
+        text += line;
+    }
+    return text;
+}
+
 struct CliCase {
     const char* name;
     const char* verb;
@@ -67,6 +75,13 @@ const CliCase kCliCases[] = {
      "50 15\n48.2082 16.3738\n",
      "-703011.899 -1058147.293\n-627259.886 -1267962.146\n",
      {"line 2: note: off the national grids, taken by the Helmert transformation EPSG:4829"},
+     0},
+    {"NotesOfTenLinesThenTheirCount",
+     "krovak",
+     {"--from", "etrs89", "--grids"},
+     Repeated("48.2082 16.3738\n", 12),
+     Repeated("-627259.886 -1267962.146\n", 12),
+     {"line 10: note: off the national grids", "note: 2 more lines off the national grids"},
      0},
     {"NoQuasigeoidGivesNan",
      "krovak",
