@@ -176,6 +176,8 @@ bool GeoGrid::LoadBytes(const std::string& bytes, const std::string& name, std::
     bands = samples;
     dx = stepX;
     dy = stepY;
+    inverseDx = 1.0 / stepX;
+    inverseDy = 1.0 / stepY;
     x0 = tie[3] + (half - tie[0]) * stepX;
     y0 = tie[4] - (half - tie[1]) * stepY;
     if (!std::isfinite(x0) || !std::isfinite(y0))
@@ -207,7 +209,7 @@ bool GeoGrid::LoadBytes(const std::string& bytes, const std::string& name, std::
             for (std::size_t i = 0; i < pieceWidth && col + i < columns; ++i) {
                 for (std::size_t s = 0; s < perPixel; ++s) {
                     const std::size_t band = separate ? plane : s;
-                    values[(band * rows + row + j) * columns + col + i] =
+                    values[((row + j) * columns + col + i) * bands + band] =
                         piece[(j * pieceWidth + i) * perPixel + s];
                 }
             }
@@ -263,25 +265,27 @@ bool GeoGrid::LoadBytes(const std::string& bytes, const std::string& name, std::
 }
 
 bool GeoGrid::Sample(double x, double y, double* out) const {
-    const double fx = (x - x0) / dx;
-    const double fy = (y0 - y) / dy;
+    if (values.empty())
+        return false; // no grid read
+    const double fx = (x - x0) * inverseDx;
+    const double fy = (y0 - y) * inverseDy;
     const double lastColumn = static_cast<double>(columns - 1), lastRow = static_cast<double>(rows - 1);
     if (!(fx >= 0.0 && fx <= lastColumn && fy >= 0.0 && fy <= lastRow))
-        return false; // also NaN, and an empty grid
-    const std::size_t plane = rows * columns;
+        return false;                           // also NaN, and an empty grid
+    const std::size_t stride = columns * bands; // one row of nodes, all bands
+    bool usable = true;
     if (interpolation == GridInterpolation::Bilinear) {
         const std::size_t i = std::min(static_cast<std::size_t>(fx), columns - 2);
         const std::size_t j = std::min(static_cast<std::size_t>(fy), rows - 2);
         const double u = fx - static_cast<double>(i), v = fy - static_cast<double>(j);
+        const float* top = values.data() + j * stride + i * bands;
+        const float* bottom = top + stride;
         for (std::size_t b = 0; b < bands; ++b) {
-            const float* top = values.data() + b * plane + j * columns + i;
-            const float* bottom = top + columns;
-            out[b] =
-                (1.0 - v) * ((1.0 - u) * top[0] + u * top[1]) + v * ((1.0 - u) * bottom[0] + u * bottom[1]);
-            if (std::isnan(out[b]))
-                return false;
+            out[b] = (1.0 - v) * ((1.0 - u) * top[b] + u * top[bands + b]) +
+                     v * ((1.0 - u) * bottom[b] + u * bottom[bands + b]);
+            usable = usable && !std::isnan(out[b]);
         }
-        return true;
+        return usable;
     }
     // Biquadratic: the quadratic through the 3 × 3 nodes around the nearest one (kept a node in
     // from the edge), in x on each row, then in y; Lagrange's weights for the nodes at −1, 0, +1.
@@ -291,16 +295,16 @@ bool GeoGrid::Sample(double x, double y, double* out) const {
     const double u = fx - static_cast<double>(i), v = fy - static_cast<double>(j);
     const double wu0 = u * (u - 1.0) / 2.0, wu1 = 1.0 - u * u, wu2 = u * (u + 1.0) / 2.0;
     const double wv[3] = {v * (v - 1.0) / 2.0, 1.0 - v * v, v * (v + 1.0) / 2.0};
+    const float* first = values.data() + (j - 1) * stride + (i - 1) * bands;
     for (std::size_t b = 0; b < bands; ++b) {
-        const float* row = values.data() + b * plane + (j - 1) * columns + (i - 1);
+        const float* row = first + b;
         double sum = 0.0;
-        for (std::size_t r = 0; r < 3; ++r, row += columns)
-            sum += wv[r] * (wu0 * row[0] + wu1 * row[1] + wu2 * row[2]);
+        for (std::size_t r = 0; r < 3; ++r, row += stride)
+            sum += wv[r] * (wu0 * row[0] + wu1 * row[bands] + wu2 * row[2 * bands]);
         out[b] = sum;
-        if (std::isnan(sum))
-            return false;
+        usable = usable && !std::isnan(sum);
     }
-    return true;
+    return usable;
 }
 
 } // namespace nordlint::host

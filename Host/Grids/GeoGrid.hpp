@@ -36,10 +36,11 @@ public:
 private:
     std::size_t columns = 0, rows = 0, bands = 0;
     double x0 = 0.0, y0 = 0.0, dx = 0.0, dy = 0.0;
+    double inverseDx = 0.0, inverseDy = 0.0; // multiplied by rather than divided by, per sample
     GridInterpolation interpolation = GridInterpolation::Bilinear;
     bool hasNoData = false;
     float noData = 0.0f;
-    std::vector<float> values; // band by band, rows from the north; NaN where a node has no data
+    std::vector<float> values; // rows from the north, each node's bands together; NaN where no data
 };
 
 } // namespace nordlint::host

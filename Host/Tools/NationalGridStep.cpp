@@ -94,8 +94,8 @@ void AddNote(GridNote& note, GridNote more) {
     note = static_cast<GridNote>(static_cast<unsigned>(note) | static_cast<unsigned>(more));
 }
 
-// The points of `routes` None, gathered, through the Helmert the verb takes without --grids (the
-// options' --via or each point's own), their notes set.
+// The points of `routes` None (for the way back given as the grid's EAST NORTH), gathered, through the
+// Helmert the verb takes without --grids (the options' --via or each point's own), their notes set.
 void ByHelmert(const GeodesyOptions& options, bool toSjtsk, const NationalRoute* routes,
                const double* latitude, const double* longitude, double* outLatitude, double* outLongitude,
                GridNote* notes, int* helmert, unsigned char* outside, std::size_t count) {
@@ -109,6 +109,14 @@ void ByHelmert(const GeodesyOptions& options, bool toSjtsk, const NationalRoute*
         }
     }
     const std::size_t m = off.size();
+    if (m == 0) {
+        return;
+    }
+    if (!toSjtsk) {
+        // The way back is given the grid's EAST NORTH: their S-JTSK points first.
+        const std::vector<double> east(lat), north(lon);
+        UnprojectKrovakBlock(east.data(), north.data(), lat.data(), lon.data(), m);
+    }
     std::vector<double> outLat(m), outLon(m);
     std::vector<unsigned char> flags(m, 0);
     if (toSjtsk) {
@@ -163,12 +171,12 @@ void ComputeWithGrids(const GeodesyOptions& options, double* first, double* seco
                             double* north, NationalRoute* pointRoutes, GridNote* pointNotes, int* codes,
                             unsigned char* flags) {
         grids.ToSjtskGridBlock(latitude, longitude, h, east, north, pointRoutes, count);
-        std::vector<double> lat(count), lon(count);
-        ByHelmert(options, true, pointRoutes, latitude, longitude, lat.data(), lon.data(), pointNotes, codes,
-                  flags, count);
+        // The Helmert's points land in `east` and `north` as latitudes and longitudes, projected then.
+        ByHelmert(options, true, pointRoutes, latitude, longitude, east, north, pointNotes, codes, flags,
+                  count);
         for (std::size_t i = 0; i < count; ++i) {
             if (pointRoutes[i] == NationalRoute::None) {
-                const GridPoint g = ProjectKrovak(lat[i], lon[i]);
+                const GridPoint g = ProjectKrovak(east[i], north[i]);
                 east[i] = g.east;
                 north[i] = g.north;
             }
@@ -218,12 +226,11 @@ void ComputeWithGrids(const GeodesyOptions& options, double* first, double* seco
     // to the quasigeoid here, and a few metres make a tenth of a millimetre. Without heights the
     // point is taken on the ellipsoid.
     ToEastNorth(options, first, second, count);
-    std::vector<double> latitude(count), longitude(count), sLat(count), sLon(count);
+    std::vector<double> latitude(count), longitude(count);
     grids.ToEtrs89FromGridBlock(first, second, heights, latitude.data(), longitude.data(), routes.data(),
                                 count);
-    UnprojectKrovakBlock(first, second, sLat.data(), sLon.data(), count);
-    ByHelmert(options, false, routes.data(), sLat.data(), sLon.data(), latitude.data(), longitude.data(),
-              notes, helmert, outside, count);
+    ByHelmert(options, false, routes.data(), first, second, latitude.data(), longitude.data(), notes, helmert,
+              outside, count);
     convertHeights(latitude.data(), longitude.data(), 1.0);
     for (std::size_t i = 0; i < count; ++i) {
         a[i] = latitude[i];
