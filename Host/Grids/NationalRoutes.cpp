@@ -38,24 +38,41 @@ bool NationalGrids::Load(const std::filesystem::path& folder, std::string& error
         !slovakShift.Load(folder / kSlovakShift, error) ||
         !slovakQuasigeoid.Load(folder / kSlovakQuasigeoid, error))
         return false;
-    // The datums differ by about 0.002° here; half a degree is margin enough for any node's
-    // neighbourhood.
+    // The table's data extent in grid coordinates, then the latitudes and longitudes along its
+    // edges (every node's spacing; the projection bends the edges by far less than the margin).
+    // The datums differ by about 0.002° here; half a degree is margin enough.
     constexpr double kMargin = 0.5;
-    czechSouth = czechWest = 1e9;
-    czechNorth = czechEast = -1e9;
+    double minEast = 1e300, maxEast = -1e300, minNorth = 1e300, maxNorth = -1e300;
     double offsets[2];
     for (std::size_t r = 0; r < czechTable.Rows(); ++r) {
         for (std::size_t c = 0; c < czechTable.Columns(); ++c) {
             const double e = czechTable.FirstX() + static_cast<double>(c) * czechTable.StepX();
             const double n = czechTable.FirstY() - static_cast<double>(r) * czechTable.StepY();
-            if (!czechTable.Sample(e, n, offsets))
-                continue;
-            const GeographicPoint p = UnprojectKrovak(e, n);
-            czechSouth = std::min(czechSouth, p.latitude - kMargin);
-            czechNorth = std::max(czechNorth, p.latitude + kMargin);
-            czechWest = std::min(czechWest, p.longitude - kMargin);
-            czechEast = std::max(czechEast, p.longitude + kMargin);
+            if (czechTable.Sample(e, n, offsets)) {
+                minEast = std::min(minEast, e);
+                maxEast = std::max(maxEast, e);
+                minNorth = std::min(minNorth, n);
+                maxNorth = std::max(maxNorth, n);
+            }
         }
+    }
+    czechSouth = czechWest = 1e9;
+    czechNorth = czechEast = -1e9;
+    const auto take = [&](double e, double n) {
+        const GeographicPoint p = UnprojectKrovak(e, n);
+        czechSouth = std::min(czechSouth, p.latitude - kMargin);
+        czechNorth = std::max(czechNorth, p.latitude + kMargin);
+        czechWest = std::min(czechWest, p.longitude - kMargin);
+        czechEast = std::max(czechEast, p.longitude + kMargin);
+    };
+    const double step = czechTable.StepX();
+    for (double e = minEast; e <= maxEast + step / 2; e += step) {
+        take(e, minNorth);
+        take(e, maxNorth);
+    }
+    for (double n = minNorth; n <= maxNorth + step / 2; n += step) {
+        take(minEast, n);
+        take(maxEast, n);
     }
     return true;
 }
@@ -180,6 +197,10 @@ void NationalGrids::ToSjtskGridBlock(const double* latitude, const double* longi
     // The points near enough to the Czech table, gathered for its Helmert and projection in blocks.
     std::vector<std::size_t> near;
     std::vector<double> nLat, nLon, nHeight;
+    near.reserve(count);
+    nLat.reserve(count);
+    nLon.reserve(count);
+    nHeight.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         routes[i] = NationalRoute::None;
         if (latitude[i] >= czechSouth && latitude[i] <= czechNorth && longitude[i] >= czechWest &&
@@ -207,6 +228,10 @@ void NationalGrids::ToSjtskGridBlock(const double* latitude, const double* longi
     // The points off the Czech table, gathered for the Slovak route's Helmert in one block.
     std::vector<std::size_t> others;
     std::vector<double> oLat, oLon, oHeight;
+    others.reserve(count);
+    oLat.reserve(count);
+    oLon.reserve(count);
+    oHeight.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         const double h = height != nullptr ? height[i] : 0.0;
         if (routes[i] == NationalRoute::Czech)
@@ -259,6 +284,10 @@ void NationalGrids::ToEtrs89FromGridBlock(const double* east, const double* nort
     UnprojectKrovakBlock(e.data(), n.data(), lat05.data(), lon05.data(), count);
     std::vector<std::size_t> others;
     std::vector<double> oLat, oLon, oHeight;
+    others.reserve(count);
+    oLat.reserve(count);
+    oLon.reserve(count);
+    oHeight.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         if (routes[i] == NationalRoute::Czech)
             continue;
