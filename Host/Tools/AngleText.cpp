@@ -230,9 +230,16 @@ char* WriteDms(char* p, double degrees, bool latitude, char decimalMark) {
     const std::uint64_t minutes = units % unitsPerDegree / unitsPerMinute;
     const std::uint64_t seconds = units % unitsPerMinute;
     const bool positive = degrees >= 0.0 || units == 0;
-    const std::string text = std::to_string(whole);
-    std::memcpy(p, text.data(), text.size());
-    p += text.size();
+    char digits[20];
+    std::size_t count = 0;
+    std::uint64_t rest = whole;
+    do {
+        digits[count++] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest > 0);
+    while (count > 0) {
+        *p++ = digits[--count];
+    }
     std::memcpy(p, kDegreeMarks[0].data(), kDegreeMarks[0].size());
     p += kDegreeMarks[0].size();
     *p++ = static_cast<char>('0' + minutes / 10);

@@ -39,10 +39,14 @@ char* PutNumbers(char* p, const GeodesyOptions& options, char separator, char de
         }
         if (options.dms) {
             p = WriteDms(p, value, latitude, decimalMark);
+            if (quoted && p[-2] == '"') {
+                // The seconds' mark doubled, as a quoted field has it: 31,80000""N.
+                p[0] = p[-1];
+                p[-1] = '"';
+                ++p;
+            }
         } else {
-            char* const start = p;
-            p = WriteFixed(p, value, row.decimals);
-            std::replace(start, p, '.', decimalMark);
+            p = WriteFixedWithMark(p, value, row.decimals, decimalMark);
         }
         if (quoted) {
             *p++ = '"';

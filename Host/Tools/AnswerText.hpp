@@ -2,6 +2,7 @@
 // verb's format so that the batch can hand out room before it writes and never writes past it.
 #pragma once
 
+#include "Host/System/NumberText.hpp"
 #include "Host/Tools/GeodesyVerbs.hpp"
 
 #include <cstddef>
@@ -24,6 +25,30 @@ constexpr int kHeightDecimals = 3;
 // With --heights: the separator and the converted height at `p`, as PutNumbers writes a number
 // (the input's decimal mark, quoted between commas); gives its end.
 char* PutHeight(char* p, char separator, char decimalMark, double height);
+
+// WriteFixed's number with `decimalMark` for its point, which stands `decimals` from its end (NaN
+// and the infinities have none).
+inline char* WriteFixedWithMark(char* p, double value, int decimals, char decimalMark) {
+    char* const end = WriteFixed(p, value, decimals);
+    if (decimals > 0 && end - p > decimals && end[-decimals - 1] == '.') {
+        end[-decimals - 1] = decimalMark;
+    }
+    return end;
+}
+
+// The same for the verb's `row`, the usual answers (no --dms, nothing quoted) written in place.
+inline char* PutNumbers(char* p, const VerbRow& row, const GeodesyOptions& options, char separator,
+                        char decimalMark, double a, double b) {
+    if (options.dms || (separator == ',' && decimalMark == ',')) {
+        return PutNumbers(p, options, separator, decimalMark, a, b);
+    }
+    p = WriteFixedWithMark(p, a, row.decimals, decimalMark);
+    if (row.answerNumbers == 2) {
+        *p++ = separator;
+        p = WriteFixedWithMark(p, b, row.decimals, decimalMark);
+    }
+    return p;
+}
 
 // What a line gets in place of an answer when it holds no point.
 constexpr char kErrorAnswer[] = "error";

@@ -15,7 +15,9 @@ constexpr std::size_t kVerbNoteColumn = 26;
 constexpr char kLinesNote[] =
     "Without numbers each verb reads one point a line from standard input and prints one line per input "
     "line, with what follows the point's coordinates (a height, a code) after the answer ('error' for a "
-    "malformed line; exit 2) (docs/cli.md has the details)";
+    "malformed line; exit 2). Numbers take a decimal point or a decimal comma, the line's answer the same; "
+    "latitudes and longitudes may also be degrees, minutes and seconds (50°04'31.8\"N); '#' lines pass "
+    "through (docs/cli.md has the details)";
 
 #if !NORDLINT_HAVE_GRIDS
 // The grid reader needs libtiff, which this build (the Windows one) goes without.

@@ -130,28 +130,6 @@ void GeodesyBatch::AppendPartial(const char* data, std::size_t size) {
     }
 }
 
-void GeodesyBatch::EndLine(std::string_view line, std::size_t lineBytes) {
-    ++lineNumber;
-    // A spreadsheet's UTF-8 export starts with a byte order mark: no part of the first line.
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (lineNumber == 1 && line.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-        line.remove_prefix(kByteOrderMark.size());
-        lineBytes -= kByteOrderMark.size();
-    }
-    // The shortcuts first; the general reading takes what they do not.
-    bool plain = false;
-    if (lineBytes <= kMaxLineBytes) {
-        plain = options.csv ? TakePlainCsv(line)
-                            : !options.numbered && (TakePlainPair(line) || TakePlainDms(line));
-    }
-    if (!plain) {
-        ReadLine(line, lineBytes);
-    }
-    if (writeEachLine || pending.size() >= kBlockLines) {
-        ComputeBlock();
-    }
-}
-
 inline void GeodesyBatch::AddPoint(double a, double b, double height, char separator, char decimalMark,
                                    std::string_view number, std::string_view rest) {
     while (!rest.empty() && cli::IsBlank(rest.back())) {
@@ -180,7 +158,7 @@ inline void GeodesyBatch::AddPoint(double a, double b, double height, char separ
 
 // The usual line, "LAT LON" and what follows, read as it is scanned; false for any other, which
 // ReadLine then reads the same way.
-bool GeodesyBatch::TakePlainPair(std::string_view line) {
+inline bool GeodesyBatch::TakePlainPair(std::string_view line) {
     double a = 0.0, b = 0.0, height = 0.0;
     std::size_t restAt = 0;
     char decimalMark = '.';
@@ -194,7 +172,7 @@ bool GeodesyBatch::TakePlainPair(std::string_view line) {
 
 // Degrees, minutes and seconds as most lists have them, "50°04'31.8"N 14°26'16.08"E" and what follows,
 // read as ScanAngle reads them; false for any other line, which ReadLine then reads the same way.
-bool GeodesyBatch::TakePlainDms(std::string_view line) {
+[[gnu::noinline]] bool GeodesyBatch::TakePlainDms(std::string_view line) {
     if (row.input != cli::InputKind::Geographic) {
         return false;
     }
@@ -232,7 +210,7 @@ bool GeodesyBatch::TakePlainDms(std::string_view line) {
 // The usual line of a spreadsheet's export once past its first line, [NUMBER;]A;B[;...] without
 // quotes, separated by ';' when the line has one (its decimal marks points or commas), otherwise by
 // ','; false for any other line, which ReadLine then reads the same way.
-bool GeodesyBatch::TakePlainCsv(std::string_view line) {
+[[gnu::noinline]] bool GeodesyBatch::TakePlainCsv(std::string_view line) {
     if (!contentSeen || line.find('"') != std::string_view::npos) {
         return false;
     }
@@ -286,8 +264,30 @@ bool GeodesyBatch::TakePlainCsv(std::string_view line) {
     return true;
 }
 
-// Every line the plain reading above does not take.
-void GeodesyBatch::ReadLine(std::string_view line, std::size_t lineBytes) {
+void GeodesyBatch::EndLine(std::string_view line, std::size_t lineBytes) {
+    ++lineNumber;
+    // A spreadsheet's UTF-8 export starts with a byte order mark: no part of the first line.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (lineNumber == 1 && line.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        line.remove_prefix(kByteOrderMark.size());
+        lineBytes -= kByteOrderMark.size();
+    }
+    // The shortcuts first; the general reading takes what they do not.
+    bool plain = false;
+    if (lineBytes <= kMaxLineBytes) {
+        plain = options.csv ? TakePlainCsv(line)
+                            : !options.numbered && (TakePlainPair(line) || TakePlainDms(line));
+    }
+    if (!plain) {
+        ReadLine(line, lineBytes);
+    }
+    if (writeEachLine || pending.size() >= kBlockLines) {
+        ComputeBlock();
+    }
+}
+
+// Every line the shortcuts do not take.
+[[gnu::noinline]] void GeodesyBatch::ReadLine(std::string_view line, std::size_t lineBytes) {
     LineFields fields;
     PointText point;
     if (lineBytes <= kMaxLineBytes) {
@@ -301,7 +301,7 @@ void GeodesyBatch::ReadLine(std::string_view line, std::size_t lineBytes) {
             return;
         }
         if (!options.csv) {
-            fields = cli::SplitLine(line, options, ' ');
+            fields = cli::SplitLine(line, options, ' ', fieldStores[0]);
         } else if (const std::string separators = cli::CsvSeparators(line); separators.empty()) {
             fields.kind =
                 cli::TrimBlanks(line).empty() ? LineFields::Kind::Blank : LineFields::Kind::Malformed;
@@ -309,7 +309,7 @@ void GeodesyBatch::ReadLine(std::string_view line, std::size_t lineBytes) {
             // The first separator whose fields give a point; a line with none is refused as it
             // reads with the first.
             for (std::size_t k = 0; k < separators.size(); ++k) {
-                LineFields tried = cli::SplitLine(line, options, separators[k]);
+                LineFields tried = cli::SplitLine(line, options, separators[k], fieldStores[k]);
                 PointText read;
                 if (tried.kind == LineFields::Kind::Fields) {
                     read = cli::ReadPoint(row.input, tried.first, tried.second);
@@ -397,7 +397,7 @@ void GeodesyBatch::ComputeBlock() {
                 out += entry.numberLength;
                 *out++ = entry.separator;
             }
-            out = cli::PutNumbers(out, options, entry.separator, entry.decimalMark, resultA[next],
+            out = cli::PutNumbers(out, row, options, entry.separator, entry.decimalMark, resultA[next],
                                   resultB[next]);
             if (options.heights) {
                 out = cli::PutHeight(out, entry.separator, entry.decimalMark, heights[next]);

@@ -5,6 +5,7 @@
 
 #include "Host/Tools/AreaWarning.hpp"
 #include "Host/Tools/GeodesyVerbs.hpp"
+#include "Host/Tools/LineFields.hpp"
 #include "Host/Tools/NationalGridStep.hpp"
 
 #include <cstddef>
@@ -88,9 +89,10 @@ private:
     std::vector<unsigned char> outside; // and the datum's notes on them
     long long outsideLines = 0;         // lines with a point outside the datum's areas so far
     std::string texts;
-    std::string partial;          // the start of a line that has not ended yet, cut at the line limit
-    std::size_t partialBytes = 0; // its whole length so far
-    bool afterCr = false;         // the last piece ended with CR: a LF right after belongs to it
+    cli::FieldStore fieldStores[2]; // one for each separator a line is tried with
+    std::string partial;            // the start of a line that has not ended yet, cut at the line limit
+    std::size_t partialBytes = 0;   // its whole length so far
+    bool afterCr = false;           // the last piece ended with CR: a LF right after belongs to it
     long long lineNumber = 0;
     bool contentSeen = false; // a line other than blanks and comments has come
     bool badLine = false;

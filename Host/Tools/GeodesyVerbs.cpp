@@ -175,7 +175,9 @@ const OptionRow kOptionRows[] = {
      "cs2cs gives EPSG:5513)"},
     {"--yx", kGridVerbs, nullptr, false, TakeYx, "the same as --axes YX"},
     {"--csv", kAllVerbs, nullptr, true, TakeCsv,
-     "fields are separated by ',' or ';', whichever the line has first, and the answer uses it too"},
+     "fields are separated by ';' when the line has one, otherwise by ','; quoted fields are read, the "
+     "answer "
+     "uses the line's separator, and a first line without numbers (a header row) passes through"},
     {"--numbered", kAllVerbs, nullptr, true, TakeNumbered,
      "each line starts with a point number, kept in front of the answer"},
 #if NORDLINT_HAVE_GRIDS

@@ -8,30 +8,61 @@
 namespace nordlint::host::cli {
 namespace {
 
-// Where the next `separator` outside quotes lies at or after `from`, npos when none does.
+// Where the next `separator` lies at or after `from`, the start of a field, npos when none does.
+// A field that starts with a quote (after blanks) is quoted: its separators are text and a doubled
+// quote stands for one; elsewhere a quote is a character like any other (50°04'31.8"N).
 std::size_t FindSeparator(std::string_view line, char separator, std::size_t from) {
-    bool quoted = false;
-    for (std::size_t i = from; i < line.size(); ++i) {
-        if (line[i] == '"') {
-            quoted = !quoted;
-        } else if (line[i] == separator && !quoted) {
+    std::size_t i = from;
+    while (i < line.size() && IsBlank(line[i])) {
+        ++i;
+    }
+    if (i < line.size() && line[i] == '"') {
+        for (++i; i < line.size(); ++i) {
+            if (line[i] == '"') {
+                if (i + 1 < line.size() && line[i + 1] == '"') {
+                    ++i;
+                    continue;
+                }
+                ++i;
+                break;
+            }
+        }
+    }
+    for (; i < line.size(); ++i) {
+        if (line[i] == separator) {
             return i;
         }
     }
     return std::string_view::npos;
 }
 
-// A field's text without the blanks around it and, when it is quoted, without its quotes; false
-// when something other than blanks follows its closing quote, or it has none.
-bool FieldText(std::string_view field, std::string_view& text) {
+// A field's text without the blanks around it and, when it is quoted, without its quotes, a doubled
+// quote inside read as one (into `store` then); false when something other than blanks follows its
+// closing quote, it has none, or a lone quote stands inside.
+bool FieldText(std::string_view field, std::string_view& text, std::string& store) {
     text = TrimBlanks(field);
     if (text.empty() || text.front() != '"') {
-        return text.find('"') == std::string_view::npos;
+        return true;
     }
     if (text.size() < 2 || text.back() != '"') {
         return false;
     }
-    text = TrimBlanks(text.substr(1, text.size() - 2));
+    const std::string_view inner = text.substr(1, text.size() - 2);
+    if (inner.find('"') == std::string_view::npos) {
+        text = TrimBlanks(inner);
+        return true;
+    }
+    store.clear();
+    for (std::size_t i = 0; i < inner.size(); ++i) {
+        if (inner[i] == '"') {
+            if (i + 1 == inner.size() || inner[i + 1] != '"') {
+                return false;
+            }
+            ++i;
+        }
+        store += inner[i];
+    }
+    text = TrimBlanks(store);
     return true;
 }
 
@@ -77,7 +108,8 @@ std::string CsvSeparators(std::string_view line) {
     return separators;
 }
 
-LineFields SplitLine(std::string_view line, const GeodesyOptions& options, char separator) {
+LineFields SplitLine(std::string_view line, const GeodesyOptions& options, char separator,
+                     FieldStore& store) {
     LineFields f;
     f.separator = separator;
     const std::size_t wanted = options.numbered ? 3 : 2;
@@ -94,7 +126,7 @@ LineFields SplitLine(std::string_view line, const GeodesyOptions& options, char 
             const std::string_view field = line.substr(from, stop - from);
             if (k == 0 && options.numbered) {
                 parts[k] = TrimBlanks(field); // the point number is kept as it is written
-            } else if (!FieldText(field, parts[k])) {
+            } else if (!FieldText(field, parts[k], store.unquoted[k])) {
                 return f;
             }
             end = stop;
@@ -149,8 +181,9 @@ bool IsHeaderRow(std::string_view line) {
         const std::size_t next = FindSeparator(line, separator, from);
         const std::size_t stop = next == std::string_view::npos ? line.size() : next;
         std::string_view text;
+        std::string store;
         Coordinate c;
-        if (FieldText(line.substr(from, stop - from), text) &&
+        if (FieldText(line.substr(from, stop - from), text, store) &&
             ReadCoordinate(text, InputKind::Geographic, c)) {
             return false;
         }
@@ -176,8 +209,9 @@ bool ReadHeight(std::string_view rest, char separator, char decimalMark, double&
             return false;
         }
         const std::size_t next = FindSeparator(rest, separator, 1);
+        std::string store;
         if (!FieldText(rest.substr(1, next == std::string_view::npos ? std::string_view::npos : next - 1),
-                       text)) {
+                       text, store)) {
             return false;
         }
     }

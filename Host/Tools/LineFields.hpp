@@ -27,10 +27,16 @@ bool IsComment(std::string_view line);
 // has one outside quotes (its commas may then be decimal commas), then ','. Empty when it has none.
 std::string CsvSeparators(std::string_view line);
 
+// Where a quoted field's text goes when a doubled quote inside it stands for one; the fields'
+// views may point into it, so it lives as long as they are read.
+struct FieldStore {
+    std::string unquoted[3];
+};
+
 // The fields with `separator` (' ' without --csv: fields separated by blanks, where degrees,
 // minutes and seconds written with their marks may hold blanks). A quoted field ("P 1", "50,07")
 // is read without its quotes, a doubled quote inside it standing for one.
-LineFields SplitLine(std::string_view line, const GeodesyOptions& options, char separator);
+LineFields SplitLine(std::string_view line, const GeodesyOptions& options, char separator, FieldStore& store);
 
 // With --csv, whether none of the line's fields reads as a coordinate: a header row.
 bool IsHeaderRow(std::string_view line);

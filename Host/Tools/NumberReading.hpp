@@ -2,6 +2,8 @@
 // locale, with a shortcut for the plain decimals that make up nearly every line of a survey.
 #pragma once
 
+#include "Host/Tools/InputText.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -56,8 +58,28 @@ inline const char* ScanPlainDecimal(const char* at, const char* const end, doubl
 // The usual line, "LAT LON" or "EAST NORTH" in plain decimals with one decimal mark, a point or a
 // comma, each number read as it is scanned: false for anything else, which the general reading
 // then takes (and reads the same). `restAt` is where what follows the second number begins.
-bool ReadPlainPair(std::string_view line, double& first, double& second, std::size_t& restAt,
-                   char& decimalMark);
+inline bool ReadPlainPair(std::string_view line, double& first, double& second, std::size_t& restAt,
+                          char& decimalMark) {
+    const char* at = line.data();
+    const char* const end = at + line.size();
+    char marks[2] = {0, 0};
+    int k = 0;
+    for (double* target : {&first, &second}) {
+        while (at < end && IsBlank(*at)) {
+            ++at;
+        }
+        at = ScanPlainDecimal(at, end, *target, marks[k++]);
+        if (at == nullptr || (at < end && !IsBlank(*at))) {
+            return false;
+        }
+    }
+    if (marks[0] != 0 && marks[1] != 0 && marks[0] != marks[1]) {
+        return false; // one decimal mark a line
+    }
+    decimalMark = marks[0] == ',' || marks[1] == ',' ? ',' : '.';
+    restAt = static_cast<std::size_t>(at - line.data());
+    return true;
+}
 
 } // namespace cli
 } // namespace nordlint::host

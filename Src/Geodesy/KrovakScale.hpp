@@ -1,8 +1,7 @@
-#pragma once
-
 // The Křovák projection's point scale factor, for reducing measured distances to the grid, and the
 // earth's radius that reduces them to the ellipsoid first. The projection is conformal: at a point
 // the scale is the same in every direction, so one number serves.
+#pragma once
 
 namespace nordlint {
 

@@ -65,6 +65,17 @@ const std::string kTwelveOutside = [] {
     return lines;
 }();
 
+// krovak-inverse --dms --csv's answers for Prague's grid point, and krovak's input.
+const std::string kDmsCsv = "P1;50\xC2\xB0"
+                            "04'31,80000\"N;14\xC2\xB0"
+                            "26'16,08000\"E\n"
+                            "P2,50\xC2\xB0"
+                            "04'31.80000\"N,14\xC2\xB0"
+                            "26'16.08000\"E\n"
+                            "P3,\"50\xC2\xB0"
+                            "04'31,80000\"\"N\",\"14\xC2\xB0"
+                            "26'16,08000\"\"E\"\n";
+
 // The sample's points far outside the area of S-JTSK: computed, and the first five named.
 const std::vector<std::string> kSampleWarnings = {
     "line 7: warning: latitude 0 longitude 0 lies far outside the area of S-JTSK (47.73-51.06 N, 12.09-22.56 "
@@ -558,6 +569,24 @@ const CliCase kCliCases[] = {
      "36'24.47999\"E\n",
      {},
      0},
+    // --dms in a CSV file: a seconds mark inside a field is text; in a quoted field it is doubled.
+    // The answers read back as the points they came from.
+    {"LinesInverseDmsCsv",
+     "krovak-inverse",
+     {"--dms", "--csv", "--numbered"},
+     "P1;-741907,189;-1044567,914\nP2,-741907.189,-1044567.914\nP3,\"-741907,189\",\"-1044567,914\"\n",
+     kDmsCsv,
+     {},
+     0},
+    {"LinesDmsCsv",
+     "krovak",
+     {"--csv", "--numbered"},
+     kDmsCsv + "P4,\"50\xC2\xB0"
+               "04'31,8\"N\",\"14\xC2\xB0"
+               "26'16,08\"\"E\"\n",
+     "P1;-741907,189;-1044567,914\nP2,-741907.189,-1044567.914\nP3,\"-741907,189\",\"-1044567,914\"\nerror\n",
+     {"line 4: expected \"NUMBER;LAT;LON\" or \"NUMBER,LAT,LON\""},
+     2},
     {"ArgsDegreesMinutesSeconds",
      "krovak",
      {"50\xC2\xB0"
