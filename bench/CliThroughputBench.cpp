@@ -5,7 +5,8 @@
 //                        those too) and from a spreadsheet's export (NUMBER;LAT;LON;HEIGHT with commas)
 //   krovak-inverse       against cs2cs the way back, on krovak's own answers; also with --dms against
 //                        cs2cs's own degrees, minutes and seconds
-//   --from/--to etrs89   against cs2cs with the same EPSG transformation 4827
+//   --from/--to etrs89   against `cs2cs EPSG:4258 EPSG:5514` and back, on ETRS89 points within the
+//                        transformations' areas of use, each point taking the one PROJ takes
 //   convergence, scale   against a small filter over PROJ's proj_factors: this program itself, run
 //                        with --proj-factors-filter (built in when PROJ's library is installed)
 // Every answer is checked against the peer's first. Each program runs R times (at least 5 for a
@@ -56,6 +57,7 @@ constexpr double kTarget = 20.0;
 constexpr int kMinRuns = 5;
 
 constexpr double kToleranceMetres = 0.002; // both round to the millimetre
+constexpr double kDatumChoiceMetres = 1.5; // the way back to ETRS89, where cs2cs chooses otherwise
 // cs2cs's degrees, minutes and seconds have 3 decimals of the second: 3 cm on the ground.
 constexpr double kToleranceDmsMetres = 0.05;
 // Both print 9 decimals of the same factor, PROJ's by numerical differences (about 1e-10 apart).
@@ -77,11 +79,6 @@ constexpr double kAreaMinLongitude = 12.0, kAreaMaxLongitude = 22.6;
 // go the way a real transformation between two datums goes.
 const std::vector<std::string> kGeographic = {"+proj=longlat", "+ellps=bessel", "+towgs84=0,0,0"};
 const std::vector<std::string> kGrid = {"+proj=krovak", "+ellps=bessel", "+towgs84=0,0,0"};
-// ETRS89 and the S-JTSK grid by EPSG transformation 4827, as the verbs' --from and --to etrs89 apply it.
-const std::vector<std::string> kEtrs89 = {"+proj=longlat", "+ellps=GRS80", "+towgs84=0,0,0"};
-const std::vector<std::string> kGridFromEtrs89 = {"+proj=krovak", "+ellps=bessel",
-                                                  "+towgs84=485,169.5,483.8,7.786,4.398,4.103,0"};
-
 std::vector<std::string> Cs2csArguments(const char* format, const std::vector<std::string>& from,
                                         const std::vector<std::string>& to) {
     std::vector<std::string> a = {"-f", format};
@@ -177,6 +174,31 @@ bool WritePoints(long count, const PointFiles& files) {
         }
     }
     return true;
+}
+
+// ETRS89 "LAT LON" lines within the transformations' areas of use (Czechia's and Slovakia's bounds,
+// as PROJ 9.1.1's database gives them), where cs2cs takes a published transformation; EPSG:4258
+// takes the latitude first.
+bool WriteEtrs89Points(long count, const std::string& path) {
+    std::mt19937_64 random(4258);
+    std::uniform_real_distribution<double> latitude(47.73, 51.06), longitude(12.09, 22.56);
+    std::string text, lat, lon;
+    text.reserve(static_cast<std::size_t>(count) * 24);
+    for (long i = 0; i < count;) {
+        const double a = latitude(random), b = longitude(random);
+        if (!((a >= 48.58 && b <= 18.86) || (a <= 49.61 && b >= 16.84))) {
+            continue;
+        }
+        lat.clear();
+        lon.clear();
+        AppendFixed(lat, a, 7);
+        AppendFixed(lon, b, 7);
+        text += lat + ' ' + lon + '\n';
+        ++i;
+    }
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return static_cast<bool>(out.flush());
 }
 
 // Runs `program` with standard input from `inPath` and standard output into `outPath`.
@@ -508,16 +530,17 @@ int main(int argc, char** argv) {
     const PointFiles files{dir + "/lat-lon.txt",     dir + "/lon-lat.txt",     dir + "/commas.txt",
                            dir + "/dms-lat-lon.txt", dir + "/dms-lon-lat.txt", dir + "/spreadsheet.txt"};
     const std::string grid = dir + "/grid.txt", gridFromEtrs89 = dir + "/grid-etrs89.txt";
+    const std::string etrs89 = dir + "/etrs89.txt";
     const std::string ours = dir + "/ours.txt", theirs = dir + "/theirs.txt";
     const auto cleanUp = [&] {
         for (const std::string& path :
              {files.latLon, files.lonLat, files.commas, files.dmsLatLon, files.dmsLonLat, files.spreadsheet,
-              grid, gridFromEtrs89, ours, theirs}) {
+              grid, gridFromEtrs89, etrs89, ours, theirs}) {
             std::remove(path.c_str());
         }
         ::rmdir(dir.c_str());
     };
-    if (!WritePoints(options.points, files)) {
+    if (!WritePoints(options.points, files) || !WriteEtrs89Points(options.points, etrs89)) {
         std::fprintf(stderr, "cannot write the points into %s\n", dir.c_str());
         cleanUp();
         return 1;
@@ -536,6 +559,16 @@ int main(int argc, char** argv) {
             return std::hypot((lat - theirLat) * kMetresPerDegree,
                               (lon - theirLon) * kMetresPerDegree * std::cos(lat * kPi / 180.0));
         };
+    };
+    // Both "LAT LON" (EPSG:4258 takes the latitude first). The way back is held to 1.5 m only: cs2cs
+    // tests a grid point against the bounding box of each area's image in the grid, which reaches
+    // beyond the area, and takes EPSG:4829 for some points that its forward way gives EPSG:1622
+    // (up to 1.3 m apart); ours takes the forward way's transformation (docs/cli.md, the datum).
+    // The work is the same.
+    const auto latLonGround = [](double lat, double lon, double theirLat, double theirLon, double& limit) {
+        limit = kDatumChoiceMetres;
+        return std::hypot((lat - theirLat) * kMetresPerDegree,
+                          (lon - theirLon) * kMetresPerDegree * std::cos(lat * kPi / 180.0));
     };
     const auto degrees = [](double a, double, double b, double, double& limit) {
         limit = kToleranceDegrees;
@@ -631,10 +664,10 @@ int main(int argc, char** argv) {
          ""},
         {"krovak --from etrs89",
          {"krovak", "--from", "etrs89"},
-         files.latLon,
+         etrs89,
          true,
-         Cs2csArguments("%.3f", kEtrs89, kGridFromEtrs89),
-         files.lonLat,
+         {"-f", "%.3f", "EPSG:4258", "EPSG:5514"},
+         etrs89,
          ReadNumbers,
          ReadNumbers,
          "m",
@@ -644,12 +677,12 @@ int main(int argc, char** argv) {
          {"krovak-inverse", "--to", "etrs89"},
          gridFromEtrs89,
          true,
-         Cs2csArguments("%.9f", kGridFromEtrs89, kEtrs89),
+         {"-f", "%.9f", "EPSG:5514", "EPSG:4258"},
          gridFromEtrs89,
          ReadNumbers,
          ReadNumbers,
          "m",
-         groundWithin(kToleranceMetres),
+         latLonGround,
          ""},
         {"convergence",
          {"convergence"},

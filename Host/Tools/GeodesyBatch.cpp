@@ -9,6 +9,7 @@
 #include "Host/Tools/LineFields.hpp"
 #include "Host/Tools/NumberReading.hpp"
 #include "Host/Tools/PointText.hpp"
+#include "Host/Tools/VerbComputation.hpp"
 
 #include <algorithm>
 #include <cstring>

@@ -1145,8 +1145,9 @@ namespace nordlint::host {
 namespace {
 
 // docs/cli.md: a round trip through --from etrs89 and --to etrs89, the printed answers and all,
-// comes back 0.9 mm off at the median and 2.3 mm at most, on a grid over the area and a margin
-// (47.5-51.3 N, 11.8-22.8 E, where bench_cli_throughput's points lie).
+// each point taking its own transformation, comes back 0.9 mm off at the median and 2.3 mm at
+// most, on a grid over the area and a margin (47.5-51.3 N, 11.8-22.8 E). (With EPSG:4827 for
+// every point it was 5.8 and 6.8 mm.)
 TEST(GeodesyCliEtrs89, RoundTripComesBackAsTheDocsSay) {
     std::string points;
     for (int i = 0; i <= 190; ++i) {

@@ -543,6 +543,14 @@ namespace {
 // that the steps give in higher precision, and the block gives the one-point answer there too.
 // The reference is the literal steps in binary128 where the test has it (gcc's libquadmath), in
 // long double otherwise, with the longitude taken within ±180° of the central meridian.
+// Whether Precise is binary128. Only that keeps the micrometre where D reaches ±90°, asin's slope
+// there being unbounded.
+#if defined(NORDLINT_TEST_QUAD)
+constexpr bool kHaveBinary128 = true;
+#else
+constexpr bool kHaveBinary128 = false;
+#endif
+
 GridPoint PreciseKrovak(double latitude, double longitude) {
     const double centre = 24.0 + 50.0 / 60.0;
     Precise lon = static_cast<Precise>(longitude);
@@ -594,10 +602,13 @@ TEST(KrovakGlobe, MatchesTheStepsInHigherPrecisionAndTheBlockMatchesTheOnePointW
     for (std::size_t i = 0; i < n; ++i) {
         const GridPoint p = ProjectKrovak(lat[i], lon[i]);
         ASSERT_TRUE(std::isfinite(p.east) && std::isfinite(p.north)) << lat[i] << ", " << lon[i];
+        worstBlock = std::max(worstBlock, std::hypot(east[i] - p.east, north[i] - p.north));
+        if (!kHaveBinary128) {
+            continue; // near D = ±90° long double's asin loses millimetres of its own
+        }
         const GridPoint precise = PreciseKrovak(lat[i], lon[i]);
         const double rho = std::hypot(precise.east, precise.north);
         const double d = std::hypot(p.east - precise.east, p.north - precise.north);
-        worstBlock = std::max(worstBlock, std::hypot(east[i] - p.east, north[i] - p.north));
         if (rho > kConditionedRadius) {
             continue;
         }
@@ -616,9 +627,11 @@ TEST(KrovakGlobe, WhereTheRatioRoundsAboveOne) {
     const GridPoint p = ProjectKrovak(41.25, -34.346485658);
     EXPECT_NEAR(p.east, -4600545.962, 0.0005);
     EXPECT_NEAR(p.north, -145122.648, 0.0005);
-    const GridPoint precise = PreciseKrovak(41.25, -34.346485658);
-    EXPECT_NEAR(p.east, precise.east, 1e-6);
-    EXPECT_NEAR(p.north, precise.north, 1e-6);
+    if (kHaveBinary128) {
+        const GridPoint precise = PreciseKrovak(41.25, -34.346485658);
+        EXPECT_NEAR(p.east, precise.east, 1e-6);
+        EXPECT_NEAR(p.north, precise.north, 1e-6);
+    }
 }
 
 // The longitude is taken within ±180° of the central meridian: λ and λ ± 360° are one point.
@@ -709,8 +722,8 @@ namespace nordlint {
 namespace {
 
 // GridConvergenceAngle for each step it takes, against the same chord from the textbook steps in
-// binary128 (long double where the test has no binary128) and against the true convergence (the
-// chord of a 1e-12° step there), as its header says; beyond its longest step it gives NaN.
+// binary128 (long double where the test has no binary128) and against the true convergence (from
+// two chords there), as its header says; beyond its longest step it gives NaN.
 struct StepCase {
     const char* name;
     double step;
@@ -740,15 +753,20 @@ TEST_P(ConvergenceSteps, AsTheHeaderSays) {
         for (double lon = kConvergenceMinLongitude; lon <= kConvergenceMaxLongitude; lon += 0.71) {
             const double ours = GridConvergenceAngle(lat, lon, c.step);
             const Precise chord = TextbookConvergenceIn<Precise>(lat, lon, static_cast<Precise>(c.step));
-            const Precise tangent = TextbookConvergenceIn<Precise>(lat, lon, static_cast<Precise>(1e-12));
+            // The chord leans in proportion to its step: two chords give the tangent, their
+            // next term lying below 1e-12°.
+            const Precise h = static_cast<Precise>(2e-5);
+            const Precise tangent = 2 * TextbookConvergenceIn<Precise>(lat, lon, h) -
+                                    TextbookConvergenceIn<Precise>(lat, lon, 2 * h);
             toChord = std::max(toChord, std::abs(static_cast<double>(ours - chord)));
             lean = std::max(lean, std::abs(static_cast<double>(ours - tangent)));
         }
     }
-    if (std::numeric_limits<Precise>::digits > std::numeric_limits<long double>::digits) {
+    if (kHaveBinary128) {
         EXPECT_LT(toChord, c.toChord);
     }
-    EXPECT_LT(lean, c.leanPerStep * c.step + 1e-12);
+    // Long double's own two chords give the tangent to some 5e-11° only.
+    EXPECT_LT(lean, c.leanPerStep * c.step + (kHaveBinary128 ? 3e-12 : 5e-11));
     EXPECT_GT(lean, 0.9 * c.leanPerStep * c.step);
 }
 
