@@ -5,7 +5,8 @@ set -euo pipefail
 # ca-certificates is the system trust store that every fetch is checked against.
 # FreeType and Liberation Sans measure the texts of the dialogs' pictures in the host's font.
 # clang and its sanitizer and libFuzzer runtimes build the sanitize build and its fuzzers.
-required=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev pkg-config locales clang-format zlib1g-dev
+# libtiff reads the national grids of the host's geodesy verbs (--grids; never the add-on's).
+required=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev pkg-config locales clang-format zlib1g-dev libtiff-dev
   libcurl4-openssl-dev libssl-dev ca-certificates libfreetype-dev fonts-liberation clang libclang-rt-14-dev)
 optional=(libproj-dev proj-bin ccache lld) # PROJ: the benchmarks compare against it; ccache, lld: faster builds
 # The Windows module: the cross compiler, wine to run its tests, openssl and osslsigncode to sign

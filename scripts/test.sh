@@ -81,7 +81,7 @@ vector_sanitize_stage() {
   if ! grep -q '^NORDLINT_HAVE_LIBMVEC:INTERNAL=1' build/sanitize-gcc/CMakeCache.txt; then
     echo "-- no vector maths library here: the block functions run one point at a time in every build"
   fi
-  nice -n "$BUILD_PRIORITY" cmake --build --preset sanitize-gcc --target geodesy_tests geodesy_peer_tests
+  nice -n "$BUILD_PRIORITY" cmake --build --preset sanitize-gcc --target geodesy_tests geodesy_peer_tests grids_tests grids_cli_tests
   ctest --preset sanitize-gcc -L vector
 }
 stage sanitize-gcc vector_sanitize_stage

@@ -15,7 +15,8 @@ constexpr std::size_t kNumberRoom = std::max(kFixedRoom, kDmsRoom) + 2;
 
 std::size_t AnswerRoom(const GeodesyOptions& options) {
     const std::size_t numbers = static_cast<std::size_t>(RowOf(options.verb).answerNumbers);
-    const std::size_t numbersRoom = numbers * kNumberRoom + (numbers - 1);
+    const std::size_t heightRoom = options.heights ? kNumberRoom + 1 : 0; // with its separator
+    const std::size_t numbersRoom = numbers * kNumberRoom + (numbers - 1) + heightRoom;
     const std::size_t numberSeparator = 1, lineEnd = 1;
     return std::max(numbersRoom, sizeof kErrorAnswer - 1) + numberSeparator + lineEnd;
 }
@@ -55,6 +56,21 @@ char* PutNumbers(char* p, const GeodesyOptions& options, char separator, char de
     if (row.answerNumbers == 2) {
         *p++ = separator;
         put(b, false);
+    }
+    return p;
+}
+
+char* PutHeight(char* p, char separator, char decimalMark, double height) {
+    *p++ = separator;
+    const bool quoted = separator == ',' && decimalMark == ',';
+    if (quoted) {
+        *p++ = '"';
+    }
+    char* const start = p;
+    p = WriteFixed(p, height, kHeightDecimals);
+    std::replace(start, p, '.', decimalMark);
+    if (quoted) {
+        *p++ = '"';
     }
     return p;
 }

@@ -10,14 +10,21 @@
 namespace nordlint::host::cli {
 
 // Room for one answer line of the verb without its passed-through texts: its numbers and the
-// separators between them, the separator after a point number, the line end; or "error" and the
-// line end. Whatever the values, PutNumbers writes no more than this less the two.
+// separators between them, the separator after a point number, the line end (and the height with --heights);
+// or "error" and the line end. Whatever the values, PutNumbers writes no more than this less the two.
 std::size_t AnswerRoom(const GeodesyOptions& options);
 
 // The answer's numbers at `p`, separated by `separator`, with the input's `decimalMark`, without
 // the line end; gives their end. Numbers with decimal commas between commas are quoted.
 char* PutNumbers(char* p, const GeodesyOptions& options, char separator, char decimalMark, double a,
                  double b);
+
+// Decimals of a height (--heights): millimetres.
+constexpr int kHeightDecimals = 3;
+
+// With --heights: the separator and the converted height at `p`, as PutNumbers writes a number
+// (the input's decimal mark, quoted between commas); gives its end.
+char* PutHeight(char* p, char separator, char decimalMark, double height);
 
 // WriteFixed's number with `decimalMark` for its point, which stands `decimals` from its end (NaN
 // and the infinities have none).

@@ -19,6 +19,13 @@ constexpr char kLinesNote[] =
     "latitudes and longitudes may also be degrees, minutes and seconds (50°04'31.8\"N); '#' lines pass "
     "through (docs/cli.md has the details)";
 
+#if !NORDLINT_HAVE_GRIDS
+// The grid reader needs libtiff, which this build (the Windows one) goes without.
+constexpr char kNoGridsNote[] =
+    "This build has no national grids: the national routes and heights (--grids, --heights, "
+    "--grid-folder) are in the Linux build only";
+#endif
+
 const cli::OptionRow* FindOption(const std::string& name, GeodesyVerb verb) {
     for (const cli::OptionRow& row : cli::OptionRows{}) {
         if (name == row.name && (row.verbs & cli::VerbBit(verb)) != 0) {
@@ -82,6 +89,9 @@ const std::string& GeodesyHelpText() {
                 option.verbs == cli::kAllVerbs ? "" : "(" + cli::VerbList(option.verbs) + ") ";
             t += HelpLines("    " + cli::OptionUsage(option), verbs + option.help, kVerbNoteColumn);
         }
+#if !NORDLINT_HAVE_GRIDS
+        t += HelpLines("", kNoGridsNote, kVerbNoteColumn);
+#endif
         return t;
     }();
     return text;

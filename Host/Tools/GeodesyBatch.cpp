@@ -1,6 +1,8 @@
 #include "Host/Tools/GeodesyBatch.hpp"
 
 #include "Host/Tools/AngleText.hpp"
+#include "Host/Tools/VerbComputation.hpp"
+
 #include "Host/Tools/AnswerText.hpp"
 #include "Host/Tools/ExitStatus.hpp"
 #include "Host/Tools/InputText.hpp"
@@ -24,6 +26,12 @@ constexpr long long kWarnedLines = 10;
 // Points are computed in blocks of this many lines.
 constexpr std::size_t kBlockLines = 1024;
 
+GeodesyOptions OptionsOf(GeodesyVerb verb) {
+    GeodesyOptions options;
+    options.verb = verb;
+    return options;
+}
+
 } // namespace
 
 using cli::LineFields;
@@ -40,11 +48,15 @@ GeodesyBatch::GeodesyBatch(const GeodesyOptions& options, Writer write, std::ost
     heights.reserve(kBlockLines);
     resultA.resize(kBlockLines);
     resultB.resize(kBlockLines);
+    if (options.nationalGrids != nullptr) {
+        notes.resize(kBlockLines);
+        helmert.resize(kBlockLines);
+    }
     outside.resize(kBlockLines);
 }
 
 GeodesyBatch::GeodesyBatch(GeodesyVerb verb, Writer write, std::ostream& err, bool writeEachLine)
-    : GeodesyBatch(GeodesyOptions{verb}, std::move(write), err, writeEachLine) {}
+    : GeodesyBatch(OptionsOf(verb), std::move(write), err, writeEachLine) {}
 
 bool GeodesyBatch::Feed(const char* data, std::size_t size) {
     const char* p = data;
@@ -98,6 +110,10 @@ int GeodesyBatch::Finish(bool inputComplete) {
     ComputeBlock();
     Flush();
     areaWarnings.Summarise(err);
+    if (notedLines > kWarnedLines) {
+        err << "note: " + std::to_string(notedLines - kWarnedLines) +
+                   " more lines off the national grids or their quasigeoids\n";
+    }
     if (outsideLines > kWarnedLines) {
         err << "warning: " + std::to_string(outsideLines - kWarnedLines) +
                    " more lines with a point outside the transformations' areas of use\n";
@@ -119,6 +135,9 @@ inline void GeodesyBatch::AddPoint(double a, double b, double height, char separ
                                    std::string_view number, std::string_view rest) {
     while (!rest.empty() && cli::IsBlank(rest.back())) {
         rest.remove_suffix(1); // blanks at the end of the line are no text to pass on
+    }
+    if (options.heights) {
+        rest = cli::AfterHeight(rest, separator); // the converted height takes its place
     }
     Pending entry{Pending::Kind::Point, separator, decimalMark, texts.size(),
                   number.size(),        0,         0,           lineNumber};
@@ -346,8 +365,25 @@ void GeodesyBatch::ComputeBlock() {
     if (row.input == cli::InputKind::Geographic) {
         CheckArea(first.data(), second.data());
     }
-    row.compute(options, first.data(), second.data(), heights.data(), resultA.data(), resultB.data(),
-                outside.data(), points);
+    if (options.nationalGrids != nullptr) {
+        cli::ComputeWithGrids(options, first.data(), second.data(), resultA.data(), resultB.data(),
+                              options.heights ? heights.data() : nullptr, notes.data(), helmert.data(),
+                              outside.data(), points);
+        std::size_t k = 0;
+        for (const Pending& entry : pending) {
+            if (entry.kind != Pending::Kind::Point) {
+                continue;
+            }
+            if (notes[k] != cli::GridNote::None && ++notedLines <= kWarnedLines) {
+                err << "line " + std::to_string(entry.line) + ": " + cli::GridNoteText(notes[k], helmert[k]) +
+                           '\n';
+            }
+            ++k;
+        }
+    } else {
+        row.compute(options, first.data(), second.data(), heights.data(), resultA.data(), resultB.data(),
+                    outside.data(), points);
+    }
     if (row.input == cli::InputKind::Grid) {
         CheckArea(resultA.data(), resultB.data());
     }
@@ -364,6 +400,9 @@ void GeodesyBatch::ComputeBlock() {
             }
             out = cli::PutNumbers(out, row, options, entry.separator, entry.decimalMark, resultA[next],
                                   resultB[next]);
+            if (options.heights) {
+                out = cli::PutHeight(out, entry.separator, entry.decimalMark, heights[next]);
+            }
             ++next;
             if (entry.restLength > 0) {
                 std::memcpy(out, texts.data() + entry.rest, entry.restLength);

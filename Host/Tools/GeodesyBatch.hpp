@@ -6,6 +6,7 @@
 #include "Host/Tools/AreaWarning.hpp"
 #include "Host/Tools/GeodesyVerbs.hpp"
 #include "Host/Tools/LineFields.hpp"
+#include "Host/Tools/NationalGridStep.hpp"
 
 #include <cstddef>
 #include <functional>
@@ -82,8 +83,11 @@ private:
     std::vector<double> first, second;    // the pending points' coordinates, as read
     std::vector<double> heights;          // and their heights, 0 unless read
     std::vector<double> resultA, resultB; // and their answers
-    std::vector<unsigned char> outside;   // and the datum's notes on them
-    long long outsideLines = 0;           // lines with a point outside the datum's areas so far
+    std::vector<cli::GridNote> notes;     // with --grids, each point's
+    std::vector<int> helmert;
+    long long notedLines = 0;           // lines with a note of the grid step so far
+    std::vector<unsigned char> outside; // and the datum's notes on them
+    long long outsideLines = 0;         // lines with a point outside the datum's areas so far
     std::string texts;
     cli::FieldStore fieldStores[2]; // one for each separator a line is tried with
     std::string partial;            // the start of a line that has not ended yet, cut at the line limit

@@ -8,6 +8,7 @@
 #include "Host/Tools/GeodesyBatch.hpp"
 #include "Host/Tools/InputText.hpp"
 #include "Host/Tools/LineFields.hpp"
+#include "Host/Tools/NationalGridStep.hpp"
 #include "Host/Tools/NumberReading.hpp"
 #include "Host/Tools/PointText.hpp"
 #include "Host/Tools/VerbComputation.hpp"
@@ -75,7 +76,16 @@ int AnswerArguments(const std::string& verbName, const GeodesyOptions& options,
     }
     double a = 0.0, b = 0.0;
     unsigned char outside = 0;
-    row.compute(options, &p.first, &p.second, &height, &a, &b, &outside, 1);
+    if (options.nationalGrids != nullptr) {
+        cli::GridNote note = cli::GridNote::None;
+        int helmert = 0;
+        cli::ComputeWithGrids(options, &p.first, &p.second, &a, &b, nullptr, &note, &helmert, &outside, 1);
+        if (note != cli::GridNote::None) {
+            err << verbName + ": " + cli::GridNoteText(note, helmert) + '\n';
+        }
+    } else {
+        row.compute(options, &p.first, &p.second, &height, &a, &b, &outside, 1);
+    }
     if (outside != 0) {
         err << verbName + ": warning: " + cli::OutsideAreasMessage(outside) + '\n';
     }
@@ -108,11 +118,15 @@ VerbStart StartVerb(const std::string& verbName, const std::vector<std::string>&
         return start;
     }
     std::vector<std::string> numbers;
+    bool usage = false;
     if (!ReadGeodesyOptions(verbName, verb, args, start.options, numbers, err)) {
         start.status = cli::kUsageError;
     } else if (const std::string conflict = cli::OptionConflict(start.options); !conflict.empty()) {
         err << verbName + ": " + conflict + '\n';
         start.status = cli::kUsageError;
+    } else if (std::string message; !cli::StartGrids(start.options, message, usage)) {
+        err << verbName + ": " + message + '\n';
+        start.status = usage ? cli::kUsageError : cli::kIoError;
     } else if (!numbers.empty()) {
         start.status = AnswerArguments(verbName, start.options, numbers, start.answer, err);
     }

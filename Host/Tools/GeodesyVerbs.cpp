@@ -122,6 +122,26 @@ std::string TakeCsv(GeodesyOptions& options, std::string_view) {
     return {};
 }
 
+#if NORDLINT_HAVE_GRIDS
+std::string TakeGrids(GeodesyOptions& options, std::string_view) {
+    options.grids = true;
+    return {};
+}
+
+std::string TakeHeights(GeodesyOptions& options, std::string_view) {
+    options.heights = true;
+    return {};
+}
+
+std::string TakeGridFolder(GeodesyOptions& options, std::string_view argument) {
+    if (argument.empty()) {
+        return "a folder";
+    }
+    options.gridFolder = std::string(argument);
+    return {};
+}
+#endif
+
 // The verbs that read or write grid coordinates.
 constexpr VerbSet kGridVerbs = VerbBit(GeodesyVerb::Krovak) | VerbBit(GeodesyVerb::KrovakInverse);
 constexpr VerbSet kForwardVerbs =
@@ -160,6 +180,19 @@ const OptionRow kOptionRows[] = {
      "uses the line's separator, and a first line without numbers (a header row) passes through"},
     {"--numbered", kAllVerbs, nullptr, true, TakeNumbered,
      "each line starts with a point number, kept in front of the answer"},
+#if NORDLINT_HAVE_GRIDS
+    {"--grids", kAllVerbs, nullptr, false, TakeGrids,
+     "with --from/--to etrs89: the national routes over the survey offices' grids (a few cm; the Czech "
+     "route wherever the Czech table has data, else the Slovak JTSK03 route), the Helmert elsewhere with a "
+     "note"},
+    {"--heights", VerbBit(GeodesyVerb::Krovak) | VerbBit(GeodesyVerb::KrovakInverse), nullptr, true,
+     TakeHeights,
+     "with --grids: the field after the coordinates is a height, ETRS89 ellipsoidal in and Baltic 1957 "
+     "normal (Bpv) out for krovak, the other way for krovak-inverse (CR-2005, DVRM05)"},
+    {"--grid-folder", kAllVerbs, "FOLDER", false, TakeGridFolder,
+     "where --grids finds the grid files (default: $NORDLINT_GRIDS, else ../share/nordlint/grids beside "
+     "the program)"},
+#endif
 };
 
 } // namespace

@@ -20,6 +20,7 @@ enum class GeodesyVerb { Convergence, Krovak, KrovakInverse, Scale };
 // False for a name that is not a geodesy verb.
 bool FindGeodesyVerb(std::string_view name, GeodesyVerb& verb);
 
+class NationalGrids;
 // The order and signs of grid coordinates, each named as the EPSG code of its system has it.
 enum class AxisOrder {
     EastNorth,       // EPSG:5514: EAST NORTH, -Y -X
@@ -35,6 +36,11 @@ struct GeodesyOptions {
     AxisOrder axes = AxisOrder::EastNorth;
     bool numbered = false;
     bool csv = false;
+    bool grids = false;     // --grids: the national routes where their grids cover a point
+    bool heights = false;   // --heights: the field after the coordinates is a height, converted
+    std::string gridFolder; // --grid-folder, empty for the default
+    // The grids --grids reads, once its options are all known (StartGrids); null without it.
+    const NationalGrids* nationalGrids = nullptr;
     bool dms = false;      // the answer's latitude and longitude in degrees, minutes and seconds
     bool combined = false; // the scale factor with the height's reduction to the ellipsoid
 };
@@ -42,7 +48,7 @@ struct GeodesyOptions {
 // Whether each point comes with a height: the field after its coordinates, which still passes
 // through after the answer.
 inline bool ReadsHeight(const GeodesyOptions& options) {
-    return options.combined;
+    return options.combined || options.heights;
 }
 
 namespace cli {

@@ -2,6 +2,7 @@
 
 #include "Host/Tools/AngleText.hpp"
 #include "Host/Tools/InputText.hpp"
+#include "Host/Tools/NumberReading.hpp"
 #include "Host/Tools/PointText.hpp"
 
 namespace nordlint::host::cli {
@@ -238,6 +239,21 @@ std::string ExpectedShape(const GeodesyOptions& options) {
         return s + "\"";
     };
     return options.csv ? shape(';') + " or " + shape(',') : shape(' ');
+}
+
+std::string_view AfterHeight(std::string_view rest, char separator) {
+    if (separator == ' ') {
+        std::size_t at = 0;
+        while (at < rest.size() && IsBlank(rest[at])) {
+            ++at;
+        }
+        while (at < rest.size() && !IsBlank(rest[at])) {
+            ++at;
+        }
+        return rest.substr(at);
+    }
+    const std::size_t next = rest.empty() ? std::string_view::npos : FindSeparator(rest, separator, 1);
+    return next == std::string_view::npos ? std::string_view() : rest.substr(next);
 }
 
 } // namespace nordlint::host::cli

@@ -45,6 +45,10 @@ bool IsHeaderRow(std::string_view line);
 // a decimal with the line's decimal mark. False when there is none or it is no number.
 bool ReadHeight(std::string_view rest, char separator, char decimalMark, double& height);
 
+// With --heights: what follows the height field that starts `rest` (ReadHeight's), which passes
+// through after the converted height.
+std::string_view AfterHeight(std::string_view rest, char separator);
+
 // "LAT LON", "NUMBER;EAST;NORTH" or the like, in double quotes; with --csv both separators.
 std::string ExpectedShape(const GeodesyOptions& options);
 

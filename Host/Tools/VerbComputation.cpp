@@ -23,6 +23,8 @@ void FromEtrs89(const GeodesyOptions& options, double* latitude, double* longitu
     std::memcpy(longitude, b, count * sizeof(double));
 }
 
+} // namespace
+
 // The grid point as EAST NORTH from the order the options name, in place: Y X (westing,
 // southing) are -EAST -NORTH, and X Y the same the other way round.
 void ToEastNorth(const GeodesyOptions& options, double* first, double* second, std::size_t count) {
@@ -41,8 +43,6 @@ void ToEastNorth(const GeodesyOptions& options, double* first, double* second, s
 void FromEastNorth(const GeodesyOptions& options, double* east, double* north, std::size_t count) {
     ToEastNorth(options, east, north, count);
 }
-
-} // namespace
 
 void ComputeConvergence(const GeodesyOptions& options, double* latitude, double* longitude, const double*,
                         double* convergence, double*, unsigned char* outside, std::size_t count) {

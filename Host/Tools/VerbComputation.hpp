@@ -24,4 +24,8 @@ void ComputeScale(const GeodesyOptions& options, double* latitude, double* longi
 // transformations, and which one it took.
 std::string OutsideAreasMessage(unsigned char outside);
 
+// The grid point as EAST NORTH from the axis order the options name, in place, and back.
+void ToEastNorth(const GeodesyOptions& options, double* first, double* second, std::size_t count);
+void FromEastNorth(const GeodesyOptions& options, double* east, double* north, std::size_t count);
+
 } // namespace nordlint::host::cli

@@ -153,11 +153,18 @@ TEST(GeodesyCliTable, OptionsServeTheVerbsOfTheirRow) {
     }
 }
 
-// Every combination of a verb's options, as the table has them.
+// The national grids' options go together and need their files and a point on the grids; their
+// longest line has its own test (tests/grids/GridsCliTests.cpp).
+bool IsGridOption(const cli::OptionRow& row) {
+    const std::string name = row.name;
+    return name == "--grids" || name == "--heights" || name == "--grid-folder";
+}
+
+// Every combination of a verb's options, as the table has them (the grids' aside).
 std::vector<std::vector<const cli::OptionRow*>> OptionSets(const cli::VerbRow& verb) {
     std::vector<const cli::OptionRow*> mine;
     for (const cli::OptionRow* row : Options()) {
-        if ((row->verbs & cli::VerbBit(verb.verb)) != 0) {
+        if ((row->verbs & cli::VerbBit(verb.verb)) != 0 && !IsGridOption(*row)) {
             mine.push_back(row);
         }
     }
