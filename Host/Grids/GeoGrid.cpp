@@ -114,10 +114,10 @@ std::string MetadataItem(const char* xml, const std::string& name) {
 
 bool GeoGrid::Load(const std::filesystem::path& path, std::string& error) {
     std::string bytes;
-    if (ReadWholeFile(path, bytes) != WholeFile::Read) {
-        error = "cannot read " + TextOfPath(path);
+    FileProblem problem{};
+    // The reader's own words: a folder, a pipe, a file too large for one read, and so on.
+    if (!ReadWholeFile(path, bytes, problem, error))
         return false;
-    }
     return LoadBytes(bytes, TextOfPath(path), error);
 }
 

@@ -143,7 +143,7 @@ TEST(GridsCliFolder, MissingGridsAreNamed) {
                              out, err),
               1);
     EXPECT_EQ(out.str(), "");
-    EXPECT_NE(err.str().find("cannot read the national grids: cannot read no-such-folder"), std::string::npos)
+    EXPECT_NE(err.str().find("cannot read the national grids: no-such-folder/"), std::string::npos)
         << err.str();
 }
 

@@ -260,7 +260,7 @@ TEST(GeoGridReading, MissingFileIsNamed) {
     GeoGrid grid;
     std::string error;
     EXPECT_FALSE(grid.Load(nordlint::testing::GridFolder() / "no-such-grid.tif", error));
-    EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
+    EXPECT_NE(error.find("does not exist"), std::string::npos) << error;
     EXPECT_NE(error.find("no-such-grid.tif"), std::string::npos) << error;
 }
 
