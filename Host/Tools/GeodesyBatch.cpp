@@ -120,13 +120,20 @@ inline void GeodesyBatch::AddPoint(double a, double b, double height, char separ
     while (!rest.empty() && cli::IsBlank(rest.back())) {
         rest.remove_suffix(1); // blanks at the end of the line are no text to pass on
     }
-    Pending entry{Pending::Kind::Point, separator, decimalMark, texts.size(),
-                  number.size(),        0,         0,           lineNumber};
+    // Built where it stays: a copy of an entry put together field by field on the stack is read back
+    // in wider pieces than it was written, which stalls the line loop.
+    Pending& entry = pending.emplace_back();
+    entry.kind = Pending::Kind::Point;
+    entry.separator = separator;
+    entry.decimalMark = decimalMark;
+    entry.number = texts.size();
+    entry.numberLength = number.size();
     if (!number.empty()) {
         texts.append(number.data(), number.size());
     }
     entry.rest = texts.size();
     entry.restLength = rest.size();
+    entry.line = lineNumber;
     if (!rest.empty()) {
         texts.append(rest.data(), rest.size());
     }
@@ -135,7 +142,6 @@ inline void GeodesyBatch::AddPoint(double a, double b, double height, char separ
     if (readsHeight) {
         heights.push_back(height);
     }
-    pending.push_back(entry);
 }
 
 // The usual line, "LAT LON" and what follows, read as it is scanned; false for any other, which
