@@ -55,14 +55,19 @@ bool GeodesyBatch::Feed(const char* data, std::size_t size) {
             ++p; // the second half of a CR LF
         }
     }
+    // memchr runs through the bytes many at a time. The next CR is looked for once and again only
+    // once the lines have passed it: most input has none, and its lines need no second search each.
+    const char* nextCr = nullptr;
     while (p < end && !writeFailed) {
-        // memchr runs through the bytes many at a time; a CR is looked for only up to the LF.
         const char* eol = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-        const char* const stop = eol != nullptr ? eol : end;
-        const char* const cr =
-            static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(stop - p)));
-        if (cr != nullptr) {
-            eol = cr;
+        if (nextCr == nullptr || nextCr < p) {
+            nextCr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
+            if (nextCr == nullptr) {
+                nextCr = end;
+            }
+        }
+        if (nextCr < end && (eol == nullptr || nextCr < eol)) {
+            eol = nextCr;
         }
         if (eol == nullptr) {
             AppendPartial(p, static_cast<std::size_t>(end - p));
