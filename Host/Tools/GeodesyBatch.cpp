@@ -207,11 +207,12 @@ inline bool GeodesyBatch::TakePlainPair(std::string_view line) {
     if (!contentSeen || line.find('"') != std::string_view::npos) {
         return false;
     }
-    const char separator = line.find(';') != std::string_view::npos ? ';' : ',';
+    const std::size_t semicolon = line.find(';');
+    const char separator = semicolon != std::string_view::npos ? ';' : ',';
     std::size_t at = 0;
     std::string_view number;
     if (options.numbered) {
-        at = line.find(separator);
+        at = separator == ';' ? semicolon : line.find(',');
         number = cli::TrimBlanks(line.substr(0, at));
         if (at == std::string_view::npos || number.empty() || number.front() == '#') {
             return false;
