@@ -67,14 +67,19 @@ bool GeodesyBatch::Feed(const char* data, std::size_t size) {
             ++p; // the second half of a CR LF
         }
     }
+    // memchr runs through the bytes many at a time. The next CR is looked for once and again only
+    // once the lines have passed it: most input has none, and its lines need no second search each.
+    const char* nextCr = nullptr;
     while (p < end && !writeFailed) {
-        // memchr runs through the bytes many at a time; a CR is looked for only up to the LF.
         const char* eol = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-        const char* const stop = eol != nullptr ? eol : end;
-        const char* const cr =
-            static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(stop - p)));
-        if (cr != nullptr) {
-            eol = cr;
+        if (nextCr == nullptr || nextCr < p) {
+            nextCr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
+            if (nextCr == nullptr) {
+                nextCr = end;
+            }
+        }
+        if (nextCr < end && (eol == nullptr || nextCr < eol)) {
+            eol = nextCr;
         }
         if (eol == nullptr) {
             AppendPartial(p, static_cast<std::size_t>(end - p));
@@ -139,13 +144,20 @@ inline void GeodesyBatch::AddPoint(double a, double b, double height, char separ
     if (options.heights) {
         rest = cli::AfterHeight(rest, separator); // the converted height takes its place
     }
-    Pending entry{Pending::Kind::Point, separator, decimalMark, texts.size(),
-                  number.size(),        0,         0,           lineNumber};
+    // Built where it stays: a copy of an entry put together field by field on the stack is read back
+    // in wider pieces than it was written, which stalls the line loop.
+    Pending& entry = pending.emplace_back();
+    entry.kind = Pending::Kind::Point;
+    entry.separator = separator;
+    entry.decimalMark = decimalMark;
+    entry.number = texts.size();
+    entry.numberLength = number.size();
     if (!number.empty()) {
         texts.append(number.data(), number.size());
     }
     entry.rest = texts.size();
     entry.restLength = rest.size();
+    entry.line = lineNumber;
     if (!rest.empty()) {
         texts.append(rest.data(), rest.size());
     }
@@ -154,7 +166,6 @@ inline void GeodesyBatch::AddPoint(double a, double b, double height, char separ
     if (readsHeight) {
         heights.push_back(height);
     }
-    pending.push_back(entry);
 }
 
 // The usual line, "LAT LON" and what follows, read as it is scanned; false for any other, which
@@ -215,11 +226,12 @@ inline bool GeodesyBatch::TakePlainPair(std::string_view line) {
     if (!contentSeen || line.find('"') != std::string_view::npos) {
         return false;
     }
-    const char separator = line.find(';') != std::string_view::npos ? ';' : ',';
+    const std::size_t semicolon = line.find(';');
+    const char separator = semicolon != std::string_view::npos ? ';' : ',';
     std::size_t at = 0;
     std::string_view number;
     if (options.numbered) {
-        at = line.find(separator);
+        at = separator == ';' ? semicolon : line.find(',');
         number = cli::TrimBlanks(line.substr(0, at));
         if (at == std::string_view::npos || number.empty() || number.front() == '#') {
             return false;

@@ -26,10 +26,6 @@ double GridConvergenceAngle(double latitude, double longitude, double stepDegree
         krovak::StepDirection(krovak::GetConstants(), step, ToRadians(latitude), ToRadians(longitude)));
 }
 
-double RoundConvergence(double degrees) {
-    return std::floor(degrees * 10000.0 + 0.5) / 10000.0;
-}
-
 double GridConvergence(double latitude, double longitude) {
     if (!std::isfinite(latitude) || !std::isfinite(longitude) || !InAcceptedArea(latitude, longitude)) {
         return std::numeric_limits<double>::quiet_NaN();

@@ -2,6 +2,8 @@
 // for the area of the Czech Republic and Slovakia.
 #pragma once
 
+#include <cmath>
+
 namespace nordlint {
 
 // Inclusive bounds of the accepted area (encloses the Czech Republic and Slovakia), in degrees.
@@ -49,7 +51,9 @@ constexpr double kMaxConvergenceStep = 0.1;
 // 1e-9°, one of 1e-9° to about 1e-11°.
 double GridConvergenceAngle(double latitude, double longitude, double stepDegrees);
 
-// Rounded half up to 4 decimals.
-double RoundConvergence(double degrees);
+// Rounded half up to 4 decimals. Inline: a block of points rounds each of its answers.
+inline double RoundConvergence(double degrees) {
+    return std::floor(degrees * 10000.0 + 0.5) / 10000.0;
+}
 
 } // namespace nordlint

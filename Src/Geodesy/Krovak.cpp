@@ -155,10 +155,11 @@ GeographicPoint UnprojectKrovak(double east, double north) {
         return GeographicPoint{nan, nan};
     }
     const krovak::Constants& c = krovak::GetConstants();
-    krovak::SphereFromGrid s = krovak::FromGridBySeries(c, east, north);
-    if (!s.bySeries) {
-        s = FromGridByPower(c, east, north);
-    }
+    // Where t's series does not apply, the rest of it is not computed for nothing.
+    const bool bySeries =
+        std::abs(krovak::ConeFromGridPoint(c, east, north).seriesArgument) <= krovak::kExpOfSmallLimit;
+    const krovak::SphereFromGrid s =
+        bySeries ? krovak::FromGridBySeries(c, east, north) : FromGridByPower(c, east, north);
     if (!(s.cosU > 0.0)) {
         // A pole (of the sphere, hence of the ellipsoid), whose longitude is any: the central
         // meridian's, as PROJ gives it.

@@ -209,12 +209,25 @@ struct SphereFromGrid {
     bool bySeries; // false: t's series did not apply, and nothing here is to be used
 };
 
-NORDLINT_GEODESY_INLINE SphereFromGrid FromGridBySeries(const Constants& c, double east, double north) {
+// ρ of the grid point and the argument of t's series, (2/n − 2)·ln z: beyond ±kExpOfSmallLimit the
+// series does not apply, which the one-point way knows before it computes the rest.
+struct ConeFromGrid {
+    double rho;
+    double z;
+    double seriesArgument;
+};
+
+NORDLINT_GEODESY_INLINE ConeFromGrid ConeFromGridPoint(const Constants& c, double east, double north) {
     const double rho = std::sqrt(east * east + north * north);
+    const double z = c.rhoScale / rho;
+    return ConeFromGrid{rho, z, c.twoOverNMinusTwo * std::log(z)};
+}
+
+NORDLINT_GEODESY_INLINE SphereFromGrid FromGridBySeries(const Constants& c, double east, double north) {
+    const ConeFromGrid cone = ConeFromGridPoint(c, east, north);
+    const double rho = cone.rho, z = cone.z, x = cone.seriesArgument;
     const double theta = std::atan2(-east, -north);
     const SineCosine d = TurnBySmall(-east / rho, -north / rho, c.oneOverNMinusOne * theta);
-    const double z = c.rhoScale / rho;
-    const double x = c.twoOverNMinusTwo * std::log(z);
     const double t = z * z * ExpOfSmall(x);
     const double sinS = 1.0 - 2.0 / (t + 1.0);
     const double cosS = std::sqrt((1.0 - sinS) * (1.0 + sinS));
