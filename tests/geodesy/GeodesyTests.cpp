@@ -2,6 +2,7 @@
 #include "Geodesy/GridConvergence.hpp"
 #include "Geodesy/Krovak.hpp"
 #include "Geodesy/KrovakBlock.hpp"
+#include "Geodesy/KrovakTerms.hpp"
 
 #include <gtest/gtest.h>
 
@@ -686,6 +687,22 @@ namespace {
 // 1 001 × 1 001 sites). The bits are glibc's maths library's on x86-64; elsewhere it rounds its own
 // way. (The block functions follow the one-point ones within 1e-6 m, see GeodesyBlocks.)
 constexpr std::uint64_t kAcceptedAreaHash = 7172099695633491017ULL;
+
+#if defined(NORDLINT_TEST_QUAD)
+// The way back's block takes t's series to kExpOfWiderLimit: within its header's bound of exp in
+// binary128 (libquadmath's expq) over the whole range, densely near both ends.
+TEST(GeodesySeries, WiderExpWithinItsBoundOfBinary128) {
+    double worst = 0.0;
+    for (int i = -110000; i <= 110000; ++i) {
+        const double x = i * (krovak::kExpOfWiderLimit / 110000.0);
+        const Quad exact = expq(static_cast<Quad>(x));
+        const double relative =
+            std::abs(static_cast<double>((static_cast<Quad>(krovak::ExpOfWider(x)) - exact) / exact));
+        worst = std::max(worst, relative);
+    }
+    EXPECT_LT(worst, 4e-16);
+}
+#endif
 
 TEST(GeodesyAcceptedArea, EveryBitAsBeforeTheEdgeMends) {
 #if !defined(__GLIBC__) || !defined(__x86_64__)
