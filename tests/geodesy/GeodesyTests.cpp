@@ -2,6 +2,7 @@
 #include "Geodesy/GridConvergence.hpp"
 #include "Geodesy/Krovak.hpp"
 #include "Geodesy/KrovakBlock.hpp"
+#include "Geodesy/KrovakScale.hpp"
 #include "Geodesy/KrovakTerms.hpp"
 
 #include <gtest/gtest.h>
@@ -511,8 +512,9 @@ TEST(GeodesyBlocks, AgreeWithTheOnePointFunctions) {
         longitude.insert(longitude.begin() + static_cast<std::ptrdiff_t>(at), odd[i][1]);
     }
     const std::size_t n = latitude.size();
-    std::vector<double> east(n), north(n), convergence(n), backLatitude(n), backLongitude(n);
+    std::vector<double> east(n), north(n), convergence(n), backLatitude(n), backLongitude(n), scale(n);
     ProjectKrovakBlock(latitude.data(), longitude.data(), east.data(), north.data(), n);
+    KrovakScaleFactorBlock(latitude.data(), longitude.data(), scale.data(), n);
     GridConvergenceBlock(latitude.data(), longitude.data(), convergence.data(), n);
     UnprojectKrovakBlock(east.data(), north.data(), backLatitude.data(), backLongitude.data(), n);
     const auto same = [](double a, double b, double tolerance) {
@@ -527,6 +529,8 @@ TEST(GeodesyBlocks, AgreeWithTheOnePointFunctions) {
         // boundary, which over this grid they do not.
         ASSERT_TRUE(same(convergence[i], GridConvergence(latitude[i], longitude[i]), 0.0))
             << latitude[i] << ", " << longitude[i];
+        const double k = KrovakScaleFactor(latitude[i], longitude[i]);
+        ASSERT_TRUE(same(scale[i], k, 2e-15 * k)) << latitude[i] << ", " << longitude[i];
         const GeographicPoint p = UnprojectKrovak(east[i], north[i]);
         ASSERT_TRUE(same(backLatitude[i], p.latitude, 1e-9) && same(backLongitude[i], p.longitude, 1e-9))
             << east[i] << ", " << north[i];
