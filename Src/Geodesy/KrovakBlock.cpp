@@ -45,7 +45,7 @@ NORDLINT_GEODESY_INLINE void ProjectPoint(const krovak::Constants& c, double lat
 NORDLINT_GEODESY_INLINE void UnprojectPoint(const krovak::Constants& c, double east, double north,
                                             double& latitude, double& longitude, std::int64_t& scalar) {
     const krovak::SphereFromGrid s = krovak::FromGridBySeries(c, east, north, true);
-    latitude = ToDegrees(std::asin(krovak::SinLatitudeFromSphere(c, s.sinU, s.cosU)));
+    latitude = ToDegrees(std::asin(krovak::SinLatitudeFromSphereByNewton(c, s.sinU, s.cosU)));
     longitude = ToDegrees(s.lambda);
     scalar = !(s.bySeries & (std::abs(latitude) <= kFastLatitude));
 }

@@ -283,4 +283,26 @@ NORDLINT_GEODESY_INLINE double SinLatitudeFromSphere(const Constants& c, double 
     return sinPhi;
 }
 
+// The same by Newton's method on s = F(s), F the step of the loop above: F′(s) = 4e²·q/((q + 1)²·(1 − e²s²)),
+// and each step squares the error (the first guess's, below e², falls below 1e-6, 1e-14, 1e-29),
+// so three steps take the place of seven. For the blocks of points; within the last bits or two of
+// the loop's result.
+constexpr int kLatitudeNewtonSteps = 3;
+
+NORDLINT_GEODESY_INLINE double SinLatitudeFromSphereByNewton(const Constants& c, double sinU, double cosU) {
+    const double v = (1.0 + sinU) / (cosU * c.k);
+    const double g = v * v * ExpOfSmall(c.twoOverAlphaMinusTwo * std::log(v));
+    double sinPhi = 1.0 - 2.0 / (g + 1.0);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC unroll 4
+#endif
+    for (int i = 0; i < kLatitudeNewtonSteps; ++i) {
+        const double q = g * ExpOfSmall(2.0 * c.e * AtanhOfSmall(c.e * sinPhi));
+        const double r = 1.0 / (q + 1.0);
+        const double slope = 4.0 * c.e2 * q * r * r / (1.0 - c.e2 * sinPhi * sinPhi);
+        sinPhi -= (sinPhi - (1.0 - 2.0 * r)) / (1.0 - slope);
+    }
+    return sinPhi;
+}
+
 } // namespace nordlint::krovak

@@ -708,6 +708,20 @@ TEST(GeodesySeries, WiderExpWithinItsBoundOfBinary128) {
 }
 #endif
 
+// The blocks' latitude by Newton's method lies within two units of the last place of the loop's,
+// up to 85° of latitude either way (beyond, the block hands the point to the one-point way).
+TEST(GeodesySeries, NewtonsLatitudeIsTheLoops) {
+    const krovak::Constants& c = krovak::GetConstants();
+    double worst = 0.0;
+    for (int i = -85000; i <= 85000; ++i) {
+        const krovak::SphereLatitude u = krovak::ToSphereLatitude(c, std::sin(ToRadians(i * 1e-3)));
+        const double loop = krovak::SinLatitudeFromSphere(c, u.sinU, u.cosU);
+        const double newton = krovak::SinLatitudeFromSphereByNewton(c, u.sinU, u.cosU);
+        worst = std::max(worst, std::abs(newton - loop) / std::numeric_limits<double>::epsilon());
+    }
+    EXPECT_LE(worst, 2.0);
+}
+
 TEST(GeodesyAcceptedArea, EveryBitAsBeforeTheEdgeMends) {
 #if !defined(__GLIBC__) || !defined(__x86_64__)
     GTEST_SKIP() << "the bits recorded are those of glibc's maths library on x86-64";
