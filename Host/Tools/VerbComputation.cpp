@@ -78,9 +78,7 @@ void ComputeKrovakInverse(const GeodesyOptions& options, double* east, double* n
 void ComputeScale(const GeodesyOptions& options, double* latitude, double* longitude, const double* height,
                   double* scale, double* unused, unsigned char* outside, std::size_t count) {
     FromEtrs89(options, latitude, longitude, scale, unused, outside, count);
-    for (std::size_t i = 0; i < count; ++i) {
-        scale[i] = KrovakScaleFactor(latitude[i], longitude[i]);
-    }
+    KrovakScaleFactorBlock(latitude, longitude, scale, count);
     if (options.combined) {
         // A distance measured at height H shrinks onto the ellipsoid by R/(R + H), then to the grid.
         for (std::size_t i = 0; i < count; ++i) {

@@ -6,6 +6,7 @@
 #include "Geodesy/Degrees.hpp"
 #include "Geodesy/GridConvergence.hpp"
 #include "Geodesy/Krovak.hpp"
+#include "Geodesy/KrovakScale.hpp"
 #include "Geodesy/KrovakTerms.hpp"
 
 #include <algorithm>
@@ -43,10 +44,29 @@ NORDLINT_GEODESY_INLINE void ProjectPoint(const krovak::Constants& c, double lat
 
 NORDLINT_GEODESY_INLINE void UnprojectPoint(const krovak::Constants& c, double east, double north,
                                             double& latitude, double& longitude, std::int64_t& scalar) {
-    const krovak::SphereFromGrid s = krovak::FromGridBySeries(c, east, north);
-    latitude = ToDegrees(std::asin(krovak::SinLatitudeFromSphere(c, s.sinU, s.cosU)));
+    const krovak::SphereFromGrid s = krovak::FromGridBySeries(c, east, north, true);
+    latitude = ToDegrees(std::asin(krovak::SinLatitudeFromSphereByNewton(c, s.sinU, s.cosU)));
     longitude = ToDegrees(s.lambda);
     scalar = !(s.bySeries & (std::abs(latitude) <= kFastLatitude));
+}
+
+// KrovakScaleFactor's formula (see there) with cos φ = √(1 − sin²φ) and cos ΔV alone, no sine and
+// cosine of one angle, which is not vectorised; the same within the last bits.
+NORDLINT_GEODESY_INLINE void ScalePoint(const krovak::Constants& c, double lat, double lon, double& scale,
+                                        std::int64_t& scalar) {
+    const double sinPhi = std::sin(ToRadians(lat));
+    const double cosPhi = std::sqrt((1.0 - sinPhi) * (1.0 + sinPhi));
+    const krovak::SphereLatitude u = krovak::ToSphereLatitude(c, sinPhi);
+    const double cosDeltaV = std::cos(c.alpha * (c.lambda0 - ToRadians(lon)));
+    const double sinS = c.cosConeAxis * u.sinU + c.sinConeAxis * u.cosU * cosDeltaV;
+    const double cosS = std::sqrt((1.0 - sinS) * (1.0 + sinS));
+    const krovak::ConeRadius rho = krovak::ConeRadiusBySeries(c, sinS);
+    const double primeVertical = c.semiMajorAxis / std::sqrt(1.0 - c.e2 * sinPhi * sinPhi);
+    scale = c.n * rho.rho * c.alpha * u.cosU / (primeVertical * cosPhi * cosS);
+    const bool latitudeFits = std::abs(lat) <= kFastLatitude;
+    const bool longitudeFits = std::abs(ToRadians(lon) - c.lambda0) <= krovak::kLongitudeBySine;
+    const bool seriesFits = std::abs(rho.seriesArgument) <= krovak::kExpOfSmallLimit;
+    scalar = !(latitudeFits & longitudeFits & seriesFits);
 }
 
 NORDLINT_GEODESY_INLINE void ConvergencePoint(const krovak::Constants& c, const krovak::NorthStep& step,
@@ -90,6 +110,17 @@ void ConvergenceChunk(const krovak::Constants& constants, const krovak::NorthSte
     NORDLINT_SIMD_LOOP
     for (std::size_t i = 0; i < count; ++i) {
         ConvergencePoint(c, step, latitude[i], longitude[i], convergence[i], scalar[i]);
+    }
+}
+
+NORDLINT_BLOCK_TARGETS
+void ScaleChunk(const krovak::Constants& constants, const double* __restrict latitude,
+                const double* __restrict longitude, double* __restrict scale, std::int64_t* __restrict scalar,
+                std::size_t count) {
+    const krovak::Constants c = constants;
+    NORDLINT_SIMD_LOOP
+    for (std::size_t i = 0; i < count; ++i) {
+        ScalePoint(c, latitude[i], longitude[i], scale[i], scalar[i]);
     }
 }
 
@@ -140,6 +171,21 @@ void GridConvergenceBlock(const double* latitude, const double* longitude, doubl
         for (std::size_t i = 0; i < n; ++i) {
             convergence[start + i] = scalar[i] ? GridConvergence(latitude[start + i], longitude[start + i])
                                                : RoundConvergence(convergence[start + i]);
+        }
+    }
+}
+
+void KrovakScaleFactorBlock(const double* latitude, const double* longitude, double* scale,
+                            std::size_t count) {
+    const krovak::Constants& c = krovak::GetConstants();
+    std::int64_t scalar[kChunk]; // flags as wide as the values, which keeps the loops vectorisable
+    for (std::size_t start = 0; start < count; start += kChunk) {
+        const std::size_t n = std::min(kChunk, count - start);
+        ScaleChunk(c, latitude + start, longitude + start, scale + start, scalar, n);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (scalar[i]) {
+                scale[start + i] = KrovakScaleFactor(latitude[start + i], longitude[start + i]);
+            }
         }
     }
 }

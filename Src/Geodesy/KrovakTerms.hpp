@@ -66,6 +66,20 @@ NORDLINT_GEODESY_INLINE double ExpOfSmall(double x) {
            x4 * x4 * ((1.0 / 40320.0 + x * (1.0 / 362880.0)) + x2 * (1.0 / 3628800.0));
 }
 
+// The same for |x| ≤ 0.11 with one term more, to x¹¹/11!; the rest lies below 7e-21 of the result,
+// and in double it lies within 4e-16 of exp(x) relative (two units of its last place) (tested against
+// binary128). The block of the way back takes it beyond kExpOfSmallLimit, where points near the area's far
+// corners fall (up to 0.104), and keeps ExpOfSmall's bits within it.
+constexpr double kExpOfWiderLimit = 0.11;
+
+NORDLINT_GEODESY_INLINE double ExpOfWider(double x) {
+    const double x2 = x * x, x4 = x2 * x2;
+    return (1.0 + x) + x2 * (1.0 / 2.0 + x * (1.0 / 6.0)) +
+           x4 * ((1.0 / 24.0 + x * (1.0 / 120.0)) + x2 * (1.0 / 720.0 + x * (1.0 / 5040.0))) +
+           x4 * x4 *
+               ((1.0 / 40320.0 + x * (1.0 / 362880.0)) + x2 * (1.0 / 3628800.0 + x * (1.0 / 39916800.0)));
+}
+
 // sin(x + d) and cos(x + d) from sin x and cos x, for |d| ≤ 0.07, with sin d and cos d − 1 by their
 // Taylor series to d¹¹ and d¹²; the rest lies below 1e-20.
 struct SineCosine {
@@ -223,18 +237,25 @@ NORDLINT_GEODESY_INLINE ConeFromGrid ConeFromGridPoint(const Constants& c, doubl
     return ConeFromGrid{rho, z, c.twoOverNMinusTwo * std::log(z)};
 }
 
-NORDLINT_GEODESY_INLINE SphereFromGrid FromGridBySeries(const Constants& c, double east, double north) {
+// `wider`: t's series reaches kExpOfWiderLimit (ExpOfWider beyond kExpOfSmallLimit), as the block
+// takes it; the one-point way keeps to kExpOfSmallLimit.
+NORDLINT_GEODESY_INLINE SphereFromGrid FromGridBySeries(const Constants& c, double east, double north,
+                                                        bool wider = false) {
     const ConeFromGrid cone = ConeFromGridPoint(c, east, north);
     const double rho = cone.rho, z = cone.z, x = cone.seriesArgument;
     const double theta = std::atan2(-east, -north);
     const SineCosine d = TurnBySmall(-east / rho, -north / rho, c.oneOverNMinusOne * theta);
-    const double t = z * z * ExpOfSmall(x);
+    // Within kExpOfSmallLimit ExpOfSmall's bits, as the one-point way has them; chosen by a factor
+    // of 1 or 0 rather than a branch, which would keep the block's loop from being vectorised.
+    const double small = std::abs(x) <= kExpOfSmallLimit ? 1.0 : 0.0;
+    const double t = z * z * (wider ? small * ExpOfSmall(x) + (1.0 - small) * ExpOfWider(x) : ExpOfSmall(x));
     const double sinS = 1.0 - 2.0 / (t + 1.0);
     const double cosS = std::sqrt((1.0 - sinS) * (1.0 + sinS));
     const double sinU = c.cosConeAxis * sinS - c.sinConeAxis * cosS * d.cos;
     const double cosU = std::sqrt((1.0 - sinU) * (1.0 + sinU));
     const double deltaV = std::asin(cosS * d.sin / cosU);
-    return SphereFromGrid{sinU, cosU, c.lambda0 - deltaV / c.alpha, std::abs(x) <= kExpOfSmallLimit};
+    return SphereFromGrid{sinU, cosU, c.lambda0 - deltaV / c.alpha,
+                          std::abs(x) <= (wider ? kExpOfWiderLimit : kExpOfSmallLimit)};
 }
 
 // The same the long way, for any finite point: pow and the sine and cosine of D.
@@ -258,6 +279,28 @@ NORDLINT_GEODESY_INLINE double SinLatitudeFromSphere(const Constants& c, double 
     for (int i = 0; i < kLatitudeIterations; ++i) {
         const double q = g * ExpOfSmall(2.0 * c.e * AtanhOfSmall(c.e * sinPhi));
         sinPhi = 1.0 - 2.0 / (q + 1.0);
+    }
+    return sinPhi;
+}
+
+// The same by Newton's method on s = F(s), F the step of the loop above: F′(s) = 4e²·q/((q + 1)²·(1 − e²s²)),
+// and each step squares the error (the first guess's, below e², falls below 1e-6, 1e-14, 1e-29),
+// so three steps take the place of seven. For the blocks of points; within the last bits or two of
+// the loop's result.
+constexpr int kLatitudeNewtonSteps = 3;
+
+NORDLINT_GEODESY_INLINE double SinLatitudeFromSphereByNewton(const Constants& c, double sinU, double cosU) {
+    const double v = (1.0 + sinU) / (cosU * c.k);
+    const double g = v * v * ExpOfSmall(c.twoOverAlphaMinusTwo * std::log(v));
+    double sinPhi = 1.0 - 2.0 / (g + 1.0);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC unroll 4
+#endif
+    for (int i = 0; i < kLatitudeNewtonSteps; ++i) {
+        const double q = g * ExpOfSmall(2.0 * c.e * AtanhOfSmall(c.e * sinPhi));
+        const double r = 1.0 / (q + 1.0);
+        const double slope = 4.0 * c.e2 * q * r * r / (1.0 - c.e2 * sinPhi * sinPhi);
+        sinPhi -= (sinPhi - (1.0 - 2.0 * r)) / (1.0 - slope);
     }
     return sinPhi;
 }

@@ -2,6 +2,8 @@
 #include "Geodesy/GridConvergence.hpp"
 #include "Geodesy/Krovak.hpp"
 #include "Geodesy/KrovakBlock.hpp"
+#include "Geodesy/KrovakScale.hpp"
+#include "Geodesy/KrovakTerms.hpp"
 
 #include <gtest/gtest.h>
 
@@ -510,8 +512,9 @@ TEST(GeodesyBlocks, AgreeWithTheOnePointFunctions) {
         longitude.insert(longitude.begin() + static_cast<std::ptrdiff_t>(at), odd[i][1]);
     }
     const std::size_t n = latitude.size();
-    std::vector<double> east(n), north(n), convergence(n), backLatitude(n), backLongitude(n);
+    std::vector<double> east(n), north(n), convergence(n), backLatitude(n), backLongitude(n), scale(n);
     ProjectKrovakBlock(latitude.data(), longitude.data(), east.data(), north.data(), n);
+    KrovakScaleFactorBlock(latitude.data(), longitude.data(), scale.data(), n);
     GridConvergenceBlock(latitude.data(), longitude.data(), convergence.data(), n);
     UnprojectKrovakBlock(east.data(), north.data(), backLatitude.data(), backLongitude.data(), n);
     const auto same = [](double a, double b, double tolerance) {
@@ -526,6 +529,8 @@ TEST(GeodesyBlocks, AgreeWithTheOnePointFunctions) {
         // boundary, which over this grid they do not.
         ASSERT_TRUE(same(convergence[i], GridConvergence(latitude[i], longitude[i]), 0.0))
             << latitude[i] << ", " << longitude[i];
+        const double k = KrovakScaleFactor(latitude[i], longitude[i]);
+        ASSERT_TRUE(same(scale[i], k, 2e-15 * k)) << latitude[i] << ", " << longitude[i];
         const GeographicPoint p = UnprojectKrovak(east[i], north[i]);
         ASSERT_TRUE(same(backLatitude[i], p.latitude, 1e-9) && same(backLongitude[i], p.longitude, 1e-9))
             << east[i] << ", " << north[i];
@@ -686,6 +691,36 @@ namespace {
 // 1 001 × 1 001 sites). The bits are glibc's maths library's on x86-64; elsewhere it rounds its own
 // way. (The block functions follow the one-point ones within 1e-6 m, see GeodesyBlocks.)
 constexpr std::uint64_t kAcceptedAreaHash = 7172099695633491017ULL;
+
+#if defined(NORDLINT_TEST_QUAD)
+// The way back's block takes t's series to kExpOfWiderLimit: within its header's bound of exp in
+// binary128 (libquadmath's expq) over the whole range, densely near both ends.
+TEST(GeodesySeries, WiderExpWithinItsBoundOfBinary128) {
+    double worst = 0.0;
+    for (int i = -110000; i <= 110000; ++i) {
+        const double x = i * (krovak::kExpOfWiderLimit / 110000.0);
+        const Quad exact = expq(static_cast<Quad>(x));
+        const double relative =
+            std::abs(static_cast<double>((static_cast<Quad>(krovak::ExpOfWider(x)) - exact) / exact));
+        worst = std::max(worst, relative);
+    }
+    EXPECT_LT(worst, 4e-16);
+}
+#endif
+
+// The blocks' latitude by Newton's method lies within two units of the last place of the loop's,
+// up to 85° of latitude either way (beyond, the block hands the point to the one-point way).
+TEST(GeodesySeries, NewtonsLatitudeIsTheLoops) {
+    const krovak::Constants& c = krovak::GetConstants();
+    double worst = 0.0;
+    for (int i = -85000; i <= 85000; ++i) {
+        const krovak::SphereLatitude u = krovak::ToSphereLatitude(c, std::sin(ToRadians(i * 1e-3)));
+        const double loop = krovak::SinLatitudeFromSphere(c, u.sinU, u.cosU);
+        const double newton = krovak::SinLatitudeFromSphereByNewton(c, u.sinU, u.cosU);
+        worst = std::max(worst, std::abs(newton - loop) / std::numeric_limits<double>::epsilon());
+    }
+    EXPECT_LE(worst, 2.0);
+}
 
 TEST(GeodesyAcceptedArea, EveryBitAsBeforeTheEdgeMends) {
 #if !defined(__GLIBC__) || !defined(__x86_64__)
