@@ -106,6 +106,17 @@ function(nordlint_folder_library)
   target_link_libraries(${L_NAME} PUBLIC ${L_DEPS} PRIVATE ${L_PRIVATE_DEPS})
 endfunction()
 
+# nordlint_reach_stage(target stage): the target and whoever links it include from the staging
+# folder (an interface library only passes it on).
+function(nordlint_reach_stage target stage)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${stage})
+  else()
+    target_include_directories(${target} PUBLIC ${stage})
+  endif()
+endfunction()
+
 # nordlint_stage_include(target folder [FULL_PATH]): the target and whoever links it include the
 # folder's headers as "<Folder>/Name.hpp" (with FULL_PATH as "<folder>/Name.hpp", the folder's whole
 # path from the source root), and nothing else of the tree through this path.
@@ -121,12 +132,7 @@ function(nordlint_stage_include target folder)
   if(NOT EXISTS ${stage}/${leaf})
     file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${stage}/${leaf} SYMBOLIC)
   endif()
-  get_target_property(type ${target} TYPE)
-  if(type STREQUAL "INTERFACE_LIBRARY")
-    target_include_directories(${target} INTERFACE ${stage})
-  else()
-    target_include_directories(${target} PUBLIC ${stage})
-  endif()
+  nordlint_reach_stage(${target} ${stage})
 endfunction()
 
 # nordlint_stage_header(target folder header): like nordlint_stage_include, but of the folder only
@@ -138,12 +144,7 @@ function(nordlint_stage_header target folder header)
   if(NOT EXISTS ${stage}/${leaf}/${header})
     file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder}/${header} ${stage}/${leaf}/${header} SYMBOLIC)
   endif()
-  get_target_property(type ${target} TYPE)
-  if(type STREQUAL "INTERFACE_LIBRARY")
-    target_include_directories(${target} INTERFACE ${stage})
-  else()
-    target_include_directories(${target} PUBLIC ${stage})
-  endif()
+  nordlint_reach_stage(${target} ${stage})
 endfunction()
 
 # nordlint_sign_module(target): on Windows, when NORDLINT_SIGN_PKCS12 names a code-signing

@@ -20,6 +20,29 @@ constexpr double kTableTolerance = 1e-6;
 constexpr double kShiftTolerance = 1e-11;
 constexpr int kMaxIterations = 20;
 
+// A grid's shift undone: the point p with p + shift(p) = target, by the steps p := target − shift(p)
+// from p = target. `shift(a, b, offset)` samples the grid at p's two coordinates, false off it; the
+// steps end when one moves neither coordinate by `tolerance`.
+template <typename Shift>
+bool UndoShift(double targetA, double targetB, double tolerance, Shift shift, double& a, double& b) {
+    double pa = targetA, pb = targetB;
+    for (int i = 0; i < kMaxIterations; ++i) {
+        double offset[2];
+        if (!shift(pa, pb, offset))
+            return false;
+        const double nextA = targetA - offset[0], nextB = targetB - offset[1];
+        const bool done = std::abs(nextA - pa) < tolerance && std::abs(nextB - pb) < tolerance;
+        pa = nextA;
+        pb = nextB;
+        if (done) {
+            a = pa;
+            b = pb;
+            return true;
+        }
+    }
+    return false;
+}
+
 // The area of use of EPSG:8365 and 8364 (Slovakia), as PROJ 9.1's database bounds it: the JTSK03
 // grid's rectangle reaches farther, over Austria, Hungary and Poland, where PROJ takes no such route.
 struct Area {
@@ -95,22 +118,11 @@ bool NationalGrids::TableForward(GridPoint sjtsk, GridPoint& sjtsk05) const {
 
 bool NationalGrids::TableReverse(GridPoint sjtsk05, GridPoint& sjtsk) const {
     // The offsets change by millimetres over kilometres, so each step gains about three digits.
-    GridPoint p{sjtsk05.east - kTableConstant, sjtsk05.north - kTableConstant};
-    for (int i = 0; i < kMaxIterations; ++i) {
-        double offset[2];
-        if (!czechTable.Sample(p.east, p.north, offset))
-            return false;
-        const GridPoint next{sjtsk05.east - kTableConstant - offset[0],
-                             sjtsk05.north - kTableConstant - offset[1]};
-        const bool done = std::abs(next.east - p.east) < kTableTolerance &&
-                          std::abs(next.north - p.north) < kTableTolerance;
-        p = next;
-        if (done) {
-            sjtsk = p;
-            return true;
-        }
-    }
-    return false;
+    const double east = sjtsk05.east - kTableConstant, north = sjtsk05.north - kTableConstant;
+    return UndoShift(
+        east, north, kTableTolerance,
+        [this](double e, double n, double offset[2]) { return czechTable.Sample(e, n, offset); }, sjtsk.east,
+        sjtsk.north);
 }
 
 bool NationalGrids::SlovakForward(GeographicPoint jtsk03, GeographicPoint& sjtsk) const {
@@ -122,21 +134,16 @@ bool NationalGrids::SlovakForward(GeographicPoint jtsk03, GeographicPoint& sjtsk
 }
 
 bool NationalGrids::SlovakReverse(GeographicPoint sjtsk, GeographicPoint& jtsk03) const {
-    GeographicPoint p = sjtsk;
-    for (int i = 0; i < kMaxIterations; ++i) {
-        double shift[2];
-        if (!slovakShift.Sample(p.longitude, p.latitude, shift))
-            return false;
-        const GeographicPoint next{sjtsk.latitude - shift[0] / 3600.0, sjtsk.longitude - shift[1] / 3600.0};
-        const bool done = std::abs(next.latitude - p.latitude) < kShiftTolerance &&
-                          std::abs(next.longitude - p.longitude) < kShiftTolerance;
-        p = next;
-        if (done) {
-            jtsk03 = p;
+    return UndoShift(
+        sjtsk.latitude, sjtsk.longitude, kShiftTolerance,
+        [this](double latitude, double longitude, double shift[2]) {
+            if (!slovakShift.Sample(longitude, latitude, shift)) // arc seconds, as SlovakForward reads them
+                return false;
+            shift[0] /= 3600.0;
+            shift[1] /= 3600.0;
             return true;
-        }
-    }
-    return false;
+        },
+        jtsk03.latitude, jtsk03.longitude);
 }
 
 bool NationalGrids::ToSjtskBy(NationalRoute route, GeographicPoint etrs89, double height,

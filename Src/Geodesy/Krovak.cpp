@@ -69,12 +69,6 @@ Constants ComputeConstants() {
     return c;
 }
 
-// Up to this latitude, either sign, step 1 goes the fast way. Nearer a pole 1 ∓ sin φ cancels:
-// against a long-double reference the fast form is off by micrometres at 89.99° and by centimetres
-// at 89.999999°, and within about 1e-6° of 90° sin φ rounds to 1 and it gives NaN. Up to 85° it is
-// as close as the textbook form (tens of nanometres), which keeps that accuracy to the poles.
-constexpr double kFastLatitudeLimit = 85.0;
-
 // Step 1 as the textbook writes it, φ in radians.
 SphereLatitude ToSphereLatitudeByTangent(const Constants& c, double phi) {
     const double eSinPhi = c.e * std::sin(phi);

@@ -20,9 +20,6 @@ namespace {
 // Points go through the vector loops in chunks of this many, with a flag each for the one-point way.
 constexpr std::size_t kChunk = 256;
 
-// The latitude up to which ProjectKrovak takes the rewritten step 1 (see there).
-constexpr double kFastLatitude = 85.0;
-
 // One point each. The loops below call only these: a variable declared in the body of an OpenMP
 // SIMD loop becomes an array with a slot per lane, and a structure there keeps the loop from being
 // vectorised; inlined from a function its parts are plain values again.
@@ -35,7 +32,7 @@ NORDLINT_GEODESY_INLINE void ProjectPoint(const krovak::Constants& c, double lat
     north = g.north;
     // NaN fails every comparison, so it lands on the one-point way as well. The tests are joined
     // by '&', with no branch between them, as the loop's lanes need.
-    const bool latitudeFits = std::abs(lat) <= kFastLatitude;
+    const bool latitudeFits = std::abs(lat) <= krovak::kFastLatitudeLimit;
     const bool longitudeFits = std::abs(ToRadians(lon) - c.lambda0) <= krovak::kLongitudeBySine;
     const bool seriesFits = std::abs(g.seriesArgument) <= krovak::kExpOfSmallLimit;
     const bool sineFits = std::abs(g.sinD) <= krovak::kSinDBySine;
@@ -47,7 +44,7 @@ NORDLINT_GEODESY_INLINE void UnprojectPoint(const krovak::Constants& c, double e
     const krovak::SphereFromGrid s = krovak::FromGridBySeries(c, east, north, true);
     latitude = ToDegrees(std::asin(krovak::SinLatitudeFromSphereByNewton(c, s.sinU, s.cosU)));
     longitude = ToDegrees(s.lambda);
-    scalar = !(s.bySeries & (std::abs(latitude) <= kFastLatitude));
+    scalar = !(s.bySeries & (std::abs(latitude) <= krovak::kFastLatitudeLimit));
 }
 
 // KrovakScaleFactor's formula (see there) with cos φ = √(1 − sin²φ) and cos ΔV alone, no sine and
@@ -63,7 +60,7 @@ NORDLINT_GEODESY_INLINE void ScalePoint(const krovak::Constants& c, double lat, 
     const krovak::ConeRadius rho = krovak::ConeRadiusBySeries(c, sinS);
     const double primeVertical = c.semiMajorAxis / std::sqrt(1.0 - c.e2 * sinPhi * sinPhi);
     scale = c.n * rho.rho * c.alpha * u.cosU / (primeVertical * cosPhi * cosS);
-    const bool latitudeFits = std::abs(lat) <= kFastLatitude;
+    const bool latitudeFits = std::abs(lat) <= krovak::kFastLatitudeLimit;
     const bool longitudeFits = std::abs(ToRadians(lon) - c.lambda0) <= krovak::kLongitudeBySine;
     const bool seriesFits = std::abs(rho.seriesArgument) <= krovak::kExpOfSmallLimit;
     scalar = !(latitudeFits & longitudeFits & seriesFits);

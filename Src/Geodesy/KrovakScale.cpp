@@ -8,13 +8,6 @@
 
 namespace nordlint {
 
-namespace {
-
-// Up to this latitude the rewritten step 1 of the projection is as close as the textbook's.
-constexpr double kRewrittenLatitudeLimit = 85.0;
-
-} // namespace
-
 // The projection is three conformal steps (EPSG Guidance Note 7-2, method 9819): the ellipsoid to
 // the Gaussian sphere of radius R, a turn of that sphere (no change of scale), and a Lambert cone
 // on it. Along a parallel the first scales by R·α·cos U/(N·cos φ), since ΔV = α·Δλ; the cone by
@@ -30,7 +23,7 @@ double KrovakScaleFactor(double latitude, double longitude) {
     // U the rewritten way where it is as close as the textbook's (see ProjectKrovak); nearer the poles
     // as the textbook writes it, where cos U/cos φ stays exact while 1 − sin φ loses its digits.
     krovak::SphereLatitude sphere{};
-    if (std::abs(latitude) <= kRewrittenLatitudeLimit) {
+    if (std::abs(latitude) <= krovak::kFastLatitudeLimit) {
         sphere = krovak::ToSphereLatitude(c, sinPhi);
     } else {
         const double eSinPhi = c.e * sinPhi;

@@ -17,6 +17,12 @@
 
 namespace nordlint::krovak {
 
+// Up to this latitude, either sign, step 1 goes the fast way. Nearer a pole 1 ∓ sin φ cancels:
+// against a long-double reference the fast form is off by micrometres at 89.99° and by centimetres
+// at 89.999999°, and within about 1e-6° of 90° sin φ rounds to 1 and it gives NaN. Up to 85° it is
+// as close as the textbook form (tens of nanometres), which keeps that accuracy to the poles.
+inline constexpr double kFastLatitudeLimit = 85.0;
+
 // Everything the per-point formulas need that depends only on the projection's constants, already
 // folded into the shape the formulas below use.
 struct Constants {
