@@ -11,31 +11,22 @@
 #include "Geodesy/KrovakBlock.hpp"
 #include "tests/support/FindInPath.hpp"
 #include "tests/support/ReadFile.hpp"
+#include "tests/support/RunPeer.hpp"
 #include "tests/support/ScratchDir.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace nordlint {
 namespace {
@@ -117,8 +108,8 @@ INSTANTIATE_TEST_SUITE_P(Sites, GeodesyPeerTable, ::testing::ValuesIn(kPeerCases
 
 // The environment PROJ's programs run in: ours without PROJ's data and network settings, so that
 // they use the installed data and no grid from elsewhere.
-std::vector<char*> PeerEnvironment() {
-    static std::vector<std::string> kept = [] {
+const std::vector<std::string>& PeerEnvironment() {
+    static const std::vector<std::string> kept = [] {
         std::vector<std::string> v;
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string_view entry(*e);
@@ -130,12 +121,7 @@ std::vector<char*> PeerEnvironment() {
         v.emplace_back("PROJ_NETWORK=OFF");
         return v;
     }();
-    std::vector<char*> env;
-    for (std::string& entry : kept) {
-        env.push_back(entry.data());
-    }
-    env.push_back(nullptr);
-    return env;
+    return kept;
 }
 
 bool RunPeer(const std::string& program, std::vector<std::string> words, const std::string& input,
@@ -154,47 +140,12 @@ bool RunCs2cs(const std::string& cs2cs, const std::vector<std::string>& from,
     return RunPeer(cs2cs, words, input, folder, output);
 }
 
-// PROGRAM WORDS... with `input` on standard input; its standard output, or false on failure.
+// PROGRAM WORDS... with `input` on standard input, in PROJ's environment above; its standard output,
+// or false on failure.
 bool RunPeer(const std::string& program, std::vector<std::string> words, const std::string& input,
              const nordlint::testing::ScratchDir& folder, std::string& output) {
-    const std::string inPath = (folder / "in.txt").string(), outPath = (folder / "out.txt").string();
-    {
-        std::ofstream in(inPath, std::ios::binary);
-        in << input;
-        if (!in.flush()) {
-            return false;
-        }
-    }
     words.insert(words.begin(), program);
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, inPath.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    pid_t pid = 0;
-    std::vector<char*> env = PeerEnvironment();
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        return false;
-    }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
-            return false;
-        }
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return false;
-    }
-    std::ifstream out(outPath, std::ios::binary);
-    output.assign(std::istreambuf_iterator<char>(out), std::istreambuf_iterator<char>());
-    return true;
+    return nordlint::testing::RunPeerIn(std::move(words), input, PeerEnvironment(), folder.Path(), output);
 }
 
 // The first two numbers of each line.

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -18,11 +19,11 @@ extern char** environ;
 
 namespace nordlint::testing {
 
-// Runs `words` (the program's path first) with `input` on standard input, the environment plus
-// `settings` ("NAME=VALUE"), files for both streams in `folder`. False unless it exits with 0.
-inline bool RunPeer(std::vector<std::string> words, const std::string& input,
-                    const std::vector<std::string>& settings, const std::filesystem::path& folder,
-                    std::string& output) {
+// Runs `words` (the program's path first) with `input` on standard input and exactly `environment`
+// ("NAME=VALUE" each), files for both streams in `folder`. False unless it exits with 0.
+inline bool RunPeerIn(std::vector<std::string> words, const std::string& input,
+                      std::vector<std::string> environment, const std::filesystem::path& folder,
+                      std::string& output) {
     const std::string inPath = (folder / "peer-in.txt").string(),
                       outPath = (folder / "peer-out.txt").string();
     {
@@ -35,9 +36,6 @@ inline bool RunPeer(std::vector<std::string> words, const std::string& input,
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
-    std::vector<std::string> environment(settings);
-    for (char** e = environ; *e != nullptr; ++e)
-        environment.emplace_back(*e); // after the settings: the first of a name wins
     std::vector<char*> envp;
     for (std::string& e : environment)
         envp.push_back(e.data());
@@ -62,6 +60,17 @@ inline bool RunPeer(std::vector<std::string> words, const std::string& input,
     std::ifstream out(outPath, std::ios::binary);
     output.assign(std::istreambuf_iterator<char>(out), std::istreambuf_iterator<char>());
     return true;
+}
+
+// The same with this process's environment plus `settings` ("NAME=VALUE"), which come first so
+// that they win over a name the environment has too.
+inline bool RunPeer(std::vector<std::string> words, const std::string& input,
+                    const std::vector<std::string>& settings, const std::filesystem::path& folder,
+                    std::string& output) {
+    std::vector<std::string> environment(settings);
+    for (char** e = environ; *e != nullptr; ++e)
+        environment.emplace_back(*e);
+    return RunPeerIn(std::move(words), input, std::move(environment), folder, output);
 }
 
 } // namespace nordlint::testing
