@@ -275,9 +275,14 @@ constexpr int kLatitudeIterations = 7;
 // fixed-point iteration. With v = tan(U/2 + 45°)/k and g = v^(2/α) = v²·exp((2/α − 2)·ln v), whose
 // argument is below 0.01 up to 85° of latitude, tan(φ/2 + 45°)² = g·exp(2e·atanh(e·sin φ)) and
 // sin φ = (q − 1)/(q + 1) for that square q; no call inside the loop.
-NORDLINT_GEODESY_INLINE double SinLatitudeFromSphere(const Constants& c, double sinU, double cosU) {
+// (g, the part that does not change from one step to the next, is shared with the Newton form below.)
+NORDLINT_GEODESY_INLINE double LatitudeEquationG(const Constants& c, double sinU, double cosU) {
     const double v = (1.0 + sinU) / (cosU * c.k);
-    const double g = v * v * ExpOfSmall(c.twoOverAlphaMinusTwo * std::log(v));
+    return v * v * ExpOfSmall(c.twoOverAlphaMinusTwo * std::log(v));
+}
+
+NORDLINT_GEODESY_INLINE double SinLatitudeFromSphere(const Constants& c, double sinU, double cosU) {
+    const double g = LatitudeEquationG(c, sinU, cosU);
     double sinPhi = 1.0 - 2.0 / (g + 1.0);
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC unroll 8
@@ -296,8 +301,7 @@ NORDLINT_GEODESY_INLINE double SinLatitudeFromSphere(const Constants& c, double 
 constexpr int kLatitudeNewtonSteps = 3;
 
 NORDLINT_GEODESY_INLINE double SinLatitudeFromSphereByNewton(const Constants& c, double sinU, double cosU) {
-    const double v = (1.0 + sinU) / (cosU * c.k);
-    const double g = v * v * ExpOfSmall(c.twoOverAlphaMinusTwo * std::log(v));
+    const double g = LatitudeEquationG(c, sinU, cosU);
     double sinPhi = 1.0 - 2.0 / (g + 1.0);
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC unroll 4
