@@ -96,9 +96,7 @@ bool ParseInteger(std::string_view text, long long min, long long max, long long
     return true;
 }
 
-namespace {
-
-// to_chars, whose digits are exact, for what the shortcut below does not take.
+// to_chars, whose digits are exact, for what WriteFixed's shortcut does not take.
 char* WriteFixedExact(char* p, double value, int decimals) {
     if (!std::isfinite(value)) {
         const std::string_view word = std::isnan(value) ? "nan" : value < 0 ? "-inf" : "inf";
@@ -113,89 +111,6 @@ char* WriteFixedExact(char* p, double value, int decimals) {
         --end;
     }
     return end;
-}
-
-} // namespace
-
-char* WriteFixed(char* p, double value, int decimals) {
-    if (std::isnan(value)) {
-        std::memcpy(p, "nan", 3);
-        return p + 3;
-    }
-    static constexpr double kScales[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-    constexpr double kFastLimit = 2251799813685248.0; // 2^51: the rounding below holds up to here
-    if (decimals < 0 || decimals > 9 || !(std::abs(value) * kScales[decimals] < kFastLimit)) {
-        return WriteFixedExact(p, value, decimals);
-    }
-    // Rounded half to even as to_chars does. Adding and taking away 1.5·2^52 rounds to an integer in
-    // the default rounding mode, as rint does, without a call; that settles it unless the rounded
-    // product lies halfway, where the product's rounding error decides: value·scale is exactly
-    // product + error.
-    constexpr double kRoundingShift = 6755399441055744.0; // 1.5·2^52
-    const double scale = kScales[decimals];
-    const double product = value * scale;
-    double rounded = (product + kRoundingShift) - kRoundingShift;
-    const double halfway = product - rounded; // exact
-    if (halfway == 0.5 || halfway == -0.5) {
-        const double error = std::fma(value, scale, -product);
-        if (halfway > 0.0 && error > 0.0) {
-            rounded += 1.0;
-        } else if (halfway < 0.0 && error < 0.0) {
-            rounded -= 1.0;
-        }
-    }
-    if (rounded < 0.0) {
-        *p++ = '-'; // not for a value that rounds to zero
-    }
-    // The scaled value (below 2^51, so 16 digits at most) as 16 digits with zeros in front: two
-    // blocks of 8, each as four digit pairs that do not wait for each other. Then as many of them
-    // as the value has, one at least before the point, and the point among them. Fixed-size copies
-    // from a buffer with room behind are single moves, cheaper than a loop or a call.
-    static constexpr char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
-    static constexpr std::uint64_t kPowersOfTen[] = {1ull,
-                                                     10ull,
-                                                     100ull,
-                                                     1000ull,
-                                                     10000ull,
-                                                     100000ull,
-                                                     1000000ull,
-                                                     10000000ull,
-                                                     100000000ull,
-                                                     1000000000ull,
-                                                     10000000000ull,
-                                                     100000000000ull,
-                                                     1000000000000ull,
-                                                     10000000000000ull,
-                                                     100000000000000ull,
-                                                     1000000000000000ull};
-    constexpr int kDigits = 16;
-    const std::uint64_t scaled = static_cast<std::uint64_t>(std::abs(rounded));
-    char digits[kDigits + 16] = {};
-    const auto putEight = [](std::uint32_t v, char* out) {
-        const std::uint32_t high = v / 10000, low = v % 10000;
-        std::memcpy(out, kPairs + 2 * (high / 100), 2);
-        std::memcpy(out + 2, kPairs + 2 * (high % 100), 2);
-        std::memcpy(out + 4, kPairs + 2 * (low / 100), 2);
-        std::memcpy(out + 6, kPairs + 2 * (low % 100), 2);
-    };
-    putEight(static_cast<std::uint32_t>(scaled / 100000000u), digits);
-    putEight(static_cast<std::uint32_t>(scaled % 100000000u), digits + 8);
-    int count = decimals + 1;
-    while (count < kDigits && scaled >= kPowersOfTen[count]) {
-        ++count;
-    }
-    const int whole = count - decimals;
-    std::memcpy(p, digits + kDigits - count, 16);
-    p += whole;
-    if (decimals > 0) {
-        *p++ = '.';
-        std::memcpy(p, digits + kDigits - decimals, 16);
-        p += decimals;
-    }
-    return p;
 }
 
 std::string FormatFixed(double value, int decimals) {

@@ -66,11 +66,21 @@ NORDLINT_GEODESY_INLINE void ScalePoint(const krovak::Constants& c, double lat, 
     scalar = !(latitudeFits & longitudeFits & seriesFits);
 }
 
+// RoundConvergence's floor(degrees·10⁴ + 0.5)/10⁴ in every lane, the baseline SSE2's too, which has
+// no vector floor: adding and taking away 1.5·2⁵² rounds to the nearest integer (exact below 2⁵¹, and
+// the area's values are below 10⁶), one less where that lies above. The same bits as floor.
+NORDLINT_GEODESY_INLINE double RoundConvergenceInLane(double degrees) {
+    constexpr double kRoundingShift = 6755399441055744.0; // 1.5·2^52
+    const double scaled = degrees * 10000.0 + 0.5;
+    const double nearest = (scaled + kRoundingShift) - kRoundingShift;
+    return (nearest > scaled ? nearest - 1.0 : nearest) / 10000.0;
+}
+
 NORDLINT_GEODESY_INLINE void ConvergencePoint(const krovak::Constants& c, const krovak::NorthStep& step,
                                               double lat, double lon, double& convergence,
                                               std::int64_t& scalar) {
-    // Unrounded: the baseline SSE2 has no vector floor.
-    convergence = ToDegrees(krovak::StepDirection(c, step, ToRadians(lat), ToRadians(lon)));
+    convergence =
+        RoundConvergenceInLane(ToDegrees(krovak::StepDirection(c, step, ToRadians(lat), ToRadians(lon))));
     // Outside the area (and for NaN) GridConvergence itself gives NaN.
     scalar = !((lat >= kConvergenceMinLatitude) & (lat <= kConvergenceMaxLatitude) &
                (lon >= kConvergenceMinLongitude) & (lon <= kConvergenceMaxLongitude));
@@ -166,8 +176,9 @@ void GridConvergenceBlock(const double* latitude, const double* longitude, doubl
         const std::size_t n = std::min(kChunk, count - start);
         ConvergenceChunk(c, step, latitude + start, longitude + start, convergence + start, scalar, n);
         for (std::size_t i = 0; i < n; ++i) {
-            convergence[start + i] = scalar[i] ? GridConvergence(latitude[start + i], longitude[start + i])
-                                               : RoundConvergence(convergence[start + i]);
+            if (scalar[i]) {
+                convergence[start + i] = GridConvergence(latitude[start + i], longitude[start + i]);
+            }
         }
     }
 }
