@@ -144,6 +144,20 @@ inline void GeodesyBatch::AddPoint(double a, double b, double height, char separ
     if (options.heights) {
         rest = cli::AfterHeight(rest, separator); // the converted height takes its place
     }
+    if (number.empty() && rest.empty() && !pending.empty()) {
+        Pending& last = pending.back();
+        if (last.kind == Pending::Kind::Point && last.numberLength == 0 && last.restLength == 0 &&
+            last.separator == separator && last.decimalMark == decimalMark &&
+            last.line + static_cast<long long>(last.points) == lineNumber) {
+            ++last.points;
+            first.push_back(a);
+            second.push_back(b);
+            if (readsHeight) {
+                heights.push_back(height);
+            }
+            return;
+        }
+    }
     // Built where it stays: a copy of an entry put together field by field on the stack is read back
     // in wider pieces than it was written, which stalls the line loop.
     Pending& entry = pending.emplace_back();
@@ -158,6 +172,7 @@ inline void GeodesyBatch::AddPoint(double a, double b, double height, char separ
     entry.rest = texts.size();
     entry.restLength = rest.size();
     entry.line = lineNumber;
+    entry.points = 1;
     if (!rest.empty()) {
         texts.append(rest.data(), rest.size());
     }
@@ -294,7 +309,7 @@ void GeodesyBatch::EndLine(std::string_view line, std::size_t lineBytes) {
     if (!plain) {
         ReadLine(line, lineBytes);
     }
-    if (writeEachLine || pending.size() >= kBlockLines) {
+    if (writeEachLine || first.size() >= kBlockLines || pending.size() >= kBlockLines) {
         ComputeBlock();
     }
 }
@@ -365,6 +380,17 @@ void GeodesyBatch::EndLine(std::string_view line, std::size_t lineBytes) {
     }
 }
 
+template <typename Visit> void GeodesyBatch::ForEachPendingPoint(Visit&& visit) const {
+    std::size_t next = 0;
+    for (const Pending& entry : pending) {
+        if (entry.kind == Pending::Kind::Point) {
+            for (std::size_t k = 0; k < entry.points; ++k, ++next) {
+                visit(next, entry.line + static_cast<long long>(k));
+            }
+        }
+    }
+}
+
 char* GeodesyBatch::RoomFor(std::size_t bytes) {
     if (answerBytes + bytes > answers.size()) {
         answers.resize(std::max(answers.size() * 2, answerBytes + bytes));
@@ -381,17 +407,11 @@ void GeodesyBatch::ComputeBlock() {
         cli::ComputeWithGrids(options, first.data(), second.data(), resultA.data(), resultB.data(),
                               options.heights ? heights.data() : nullptr, notes.data(), helmert.data(),
                               outside.data(), points);
-        std::size_t k = 0;
-        for (const Pending& entry : pending) {
-            if (entry.kind != Pending::Kind::Point) {
-                continue;
-            }
+        ForEachPendingPoint([&](std::size_t k, long long line) {
             if (notes[k] != cli::GridNote::None && ++notedLines <= kWarnedLines) {
-                err << "line " + std::to_string(entry.line) + ": " + cli::GridNoteText(notes[k], helmert[k]) +
-                           '\n';
+                err << "line " + std::to_string(line) + ": " + cli::GridNoteText(notes[k], helmert[k]) + '\n';
             }
-            ++k;
-        }
+        });
     } else {
         row.compute(options, first.data(), second.data(), heights.data(), resultA.data(), resultB.data(),
                     outside.data(), points);
@@ -402,13 +422,22 @@ void GeodesyBatch::ComputeBlock() {
     WarnOutsideTheDatumAreas();
     std::size_t next = 0;
     for (const Pending& entry : pending) {
-        char* out = RoomFor(answerRoom + entry.numberLength + entry.restLength);
+        char* out = RoomFor(answerRoom * entry.points + entry.numberLength + entry.restLength);
         switch (entry.kind) {
         case Pending::Kind::Point:
             if (entry.numberLength > 0) {
                 std::memcpy(out, texts.data() + entry.number, entry.numberLength);
                 out += entry.numberLength;
                 *out++ = entry.separator;
+            }
+            // A row of lines without texts: all but the last line end here, the last below.
+            for (const std::size_t last = next + entry.points - 1; next < last; ++next) {
+                out = cli::PutNumbers(out, row, options, entry.separator, entry.decimalMark, resultA[next],
+                                      resultB[next]);
+                if (options.heights) {
+                    out = cli::PutHeight(out, entry.separator, entry.decimalMark, heights[next]);
+                }
+                *out++ = '\n';
             }
             out = cli::PutNumbers(out, row, options, entry.separator, entry.decimalMark, resultA[next],
                                   resultB[next]);
@@ -446,29 +475,19 @@ void GeodesyBatch::ComputeBlock() {
 }
 
 void GeodesyBatch::CheckArea(const double* latitude, const double* longitude) {
-    std::size_t next = 0;
-    for (const Pending& entry : pending) {
-        if (entry.kind == Pending::Kind::Point) {
-            if (cli::FarOutsideArea(latitude[next], longitude[next])) {
-                areaWarnings.Check(entry.line, {}, latitude[next], longitude[next], err);
-            }
-            ++next;
+    ForEachPendingPoint([&](std::size_t k, long long line) {
+        if (cli::FarOutsideArea(latitude[k], longitude[k])) {
+            areaWarnings.Check(line, {}, latitude[k], longitude[k], err);
         }
-    }
+    });
 }
 
 void GeodesyBatch::WarnOutsideTheDatumAreas() {
-    std::size_t next = 0;
-    for (const Pending& entry : pending) {
-        if (entry.kind != Pending::Kind::Point) {
-            continue;
+    ForEachPendingPoint([&](std::size_t k, long long line) {
+        if (outside[k] != 0 && ++outsideLines <= kWarnedLines) {
+            err << "line " + std::to_string(line) + ": warning: " + cli::OutsideAreasMessage(outside[k]) + '\n';
         }
-        if (outside[next] != 0 && ++outsideLines <= kWarnedLines) {
-            err << "line " + std::to_string(entry.line) +
-                       ": warning: " + cli::OutsideAreasMessage(outside[next]) + '\n';
-        }
-        ++next;
-    }
+    });
 }
 
 void GeodesyBatch::Flush() {

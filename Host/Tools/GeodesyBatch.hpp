@@ -42,7 +42,9 @@ public:
     int Finish(bool inputComplete = true);
 
 private:
-    // A line read and waiting for its block to be computed: where its texts lie in `texts`.
+    // A line read and waiting for its block to be computed: where its texts lie in `texts`. A Point
+    // entry without texts stands for `points` such lines in a row, from `line` on (most lines are
+    // those: one entry for many keeps the per-line work small).
     struct Pending {
         enum class Kind { Point, Blank, Error, Verbatim }; // Verbatim: the line as it came, in `rest`
         Kind kind;
@@ -53,6 +55,7 @@ private:
         std::size_t rest; // offset of what follows the coordinates
         std::size_t restLength;
         long long line;
+        std::size_t points = 1;
     };
 
     void EndLine(std::string_view line, std::size_t lineBytes);
@@ -65,6 +68,8 @@ private:
     void AppendPartial(const char* data, std::size_t size);
     void ComputeBlock();
     void Flush();
+    // `visit(point, line)` for each pending point in order: its index in the blocks and its line.
+    template <typename Visit> void ForEachPendingPoint(Visit&& visit) const;
     void CheckArea(const double* latitude, const double* longitude);
     // A warning for each pending point in none of the datum transformations' areas, the first
     // kWarnedLines by line and the rest counted.
