@@ -14,7 +14,10 @@ set(nordlint_native_notices ${CMAKE_BINARY_DIR}/THIRD-PARTY-NOTICES.txt)
 set(nordlint_native_binaries "nordlint-host=$<TARGET_FILE:nordlint-host>"
     "$<TARGET_FILE_NAME:nordlint_platform>=$<TARGET_FILE:nordlint_platform>" "Nordlint.apx=$<TARGET_FILE:Nordlint>")
 string(REPLACE ";" "$<SEMICOLON>" nordlint_native_binaries_arg "${nordlint_native_binaries}")
-set(nordlint_native_notices_args -DNEEDED=${nordlint_native_binaries_arg} -DREADELF=${NORDLINT_READELF}
+# The libcurl the platform library opens at its first request (Platform/CMakeLists.txt).
+set(nordlint_native_loaded "$<TARGET_FILE_NAME:nordlint_platform>=${NORDLINT_CURL_SONAME}")
+set(nordlint_native_notices_args -DNEEDED=${nordlint_native_binaries_arg} -DLOADED=${nordlint_native_loaded}
+    -DREADELF=${NORDLINT_READELF}
     -DTABLE=${PROJECT_SOURCE_DIR}/packaging/notices/libraries.txt -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
     -DBINARY_DIR=${CMAKE_BINARY_DIR})
 file(GLOB nordlint_notice_files ${PROJECT_SOURCE_DIR}/packaging/notices/*.txt)

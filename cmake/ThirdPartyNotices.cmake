@@ -2,8 +2,9 @@
 # every archive member and object the linker took from outside this tree is looked up in the
 # table (packaging/notices/libraries.txt), and each binary's notices are written once.
 #   cmake -DMAPS=name=file.map;... -DTABLE= -DSOURCE_DIR= -DBINARY_DIR= -DOUT= [-DDATA=credit.txt;...] -P ThirdPartyNotices.cmake
-#   cmake -DNEEDED=name=binary;... -DREADELF= -DTABLE= -DOUT= [-DDATA=...] -P ThirdPartyNotices.cmake
+#   cmake -DNEEDED=name=binary;... [-DLOADED=name=soname;...] -DREADELF= -DTABLE= -DOUT= [-DDATA=...] -P ThirdPartyNotices.cmake
 # NEEDED: a native build's binaries, read by the shared libraries they name (as "needed:NAME").
+# LOADED: libraries such a binary opens while it runs, binary=soname;... (read as "needed:soname").
 # LICENSE_NAME: what the project's licence is called beside the notices (LICENSE).
 # DATA: credits of data sets the bundle carries (a file each), written after the code's notices.
 # Fails, naming the binary and the file, when the table has no line for something a binary took.
@@ -23,6 +24,11 @@ foreach(pair IN LISTS MAPS NEEDED)
     foreach(entry IN LISTS needed)
       string(REGEX REPLACE ".*\\[(.+)\\]" "needed:\\1" entry "${entry}")
       list(APPEND inputs "${entry}")
+    endforeach()
+    foreach(loaded IN LISTS LOADED)
+      if(loaded MATCHES "^${binary}=(.+)$")
+        list(APPEND inputs "needed:${CMAKE_MATCH_1}")
+      endif()
     endforeach()
   else()
     file(STRINGS ${map} lines REGEX "^(/[^ (]+\\.a\\(|LOAD /)")

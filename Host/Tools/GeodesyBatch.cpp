@@ -485,7 +485,8 @@ void GeodesyBatch::CheckArea(const double* latitude, const double* longitude) {
 void GeodesyBatch::WarnOutsideTheDatumAreas() {
     ForEachPendingPoint([&](std::size_t k, long long line) {
         if (outside[k] != 0 && ++outsideLines <= kWarnedLines) {
-            err << "line " + std::to_string(line) + ": warning: " + cli::OutsideAreasMessage(outside[k]) + '\n';
+            err << "line " + std::to_string(line) + ": warning: " + cli::OutsideAreasMessage(outside[k]) +
+                       '\n';
         }
     });
 }

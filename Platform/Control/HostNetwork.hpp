@@ -22,6 +22,11 @@ NL_PLATFORM_API void DistrustAuthority(const std::string& pem);
 NL_PLATFORM_API void MapHostName(const std::string& name, std::uint16_t port);
 NL_PLATFORM_API void UnmapHostName(const std::string& name);
 
+// The WinINet stand-in opens libcurl at its first InternetOpenA, by the library's own name unless
+// this named another before (a name that does not open makes every request fail, as without a
+// network). Not for Windows, whose WinINet is the system's.
+NL_PLATFORM_API void OpenCurlAs(const std::string& library);
+
 // Sessions and requests not yet closed.
 NL_PLATFORM_API std::size_t OpenInternetHandles();
 

@@ -1,5 +1,6 @@
 #include "Win/RawConnections.hpp"
 #include "Control/RawTransport.hpp"
+#include "Win/CurlLibrary.hpp"
 
 #include <cerrno>
 #include <cstddef>
@@ -132,14 +133,14 @@ bool RawConnections::Configure(CURL* easy, const std::string& url) {
     // The same address in plain HTTP ("https://" is checked by the caller), over the listener's
     // socket: no name is looked up, no proxy asked.
     plainUrl = "http://" + url.substr(8);
-    bool ok = curl_easy_setopt(easy, CURLOPT_URL, plainUrl.c_str()) == CURLE_OK;
-    ok = ok && curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http") == CURLE_OK;
-    ok = ok && curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http") == CURLE_OK;
-    ok = ok && curl_easy_setopt(easy, CURLOPT_CONNECT_TO, nullptr) == CURLE_OK;
-    ok = ok && curl_easy_setopt(easy, CURLOPT_PROXY, "") == CURLE_OK;
-    ok = ok && curl_easy_setopt(easy, CURLOPT_ABSTRACT_UNIX_SOCKET, name.c_str()) == CURLE_OK;
-    ok = ok && curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &RawConnections::Connected) == CURLE_OK;
-    ok = ok && curl_easy_setopt(easy, CURLOPT_PREREQDATA, this) == CURLE_OK;
+    bool ok = Curl().easy_setopt(easy, CURLOPT_URL, plainUrl.c_str()) == CURLE_OK;
+    ok = ok && Curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http") == CURLE_OK;
+    ok = ok && Curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http") == CURLE_OK;
+    ok = ok && Curl().easy_setopt(easy, CURLOPT_CONNECT_TO, nullptr) == CURLE_OK;
+    ok = ok && Curl().easy_setopt(easy, CURLOPT_PROXY, "") == CURLE_OK;
+    ok = ok && Curl().easy_setopt(easy, CURLOPT_ABSTRACT_UNIX_SOCKET, name.c_str()) == CURLE_OK;
+    ok = ok && Curl().easy_setopt(easy, CURLOPT_PREREQFUNCTION, &RawConnections::Connected) == CURLE_OK;
+    ok = ok && Curl().easy_setopt(easy, CURLOPT_PREREQDATA, this) == CURLE_OK;
     return ok;
 }
 

@@ -1,6 +1,7 @@
 #include "Win/WinInet.hpp"
 #include "Control/HostNetwork.hpp"
 #include "Control/InternetCalls.hpp"
+#include "Win/CurlLibrary.hpp"
 #include "Win/RawConnections.hpp"
 
 #include <curl/curl.h>
@@ -88,17 +89,17 @@ struct Request : Object {
 
     void Cancel() {
         cancelled = true;
-        curl_multi_wakeup(multi); // made thread-safe for just this by libcurl
+        nlwin::detail::Curl().multi_wakeup(multi); // made thread-safe for just this by libcurl
     }
 
     ~Request() override {
         if (multi != nullptr && easy != nullptr)
-            curl_multi_remove_handle(multi, easy);
+            nlwin::detail::Curl().multi_remove_handle(multi, easy);
         if (easy != nullptr)
-            curl_easy_cleanup(easy);
+            nlwin::detail::Curl().easy_cleanup(easy);
         if (multi != nullptr)
-            curl_multi_cleanup(multi);
-        curl_slist_free_all(connectTo);
+            nlwin::detail::Curl().multi_cleanup(multi);
+        nlwin::detail::Curl().slist_free_all(connectTo);
     }
 };
 
@@ -147,11 +148,6 @@ void Note(nlwin::InternetCall&& call) {
     } catch (...) {
         // Without memory for the note the call is still made.
     }
-}
-
-void EnsureCurl() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 template <typename T> std::shared_ptr<T> Find(HINTERNET handle, Kind kind) {
@@ -210,7 +206,7 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
         r.locationSeen = true;
     } else if (line == "\r\n" || line == "\n") {
         long code = 0;
-        curl_easy_getinfo(r.easy, CURLINFO_RESPONSE_CODE, &code);
+        nlwin::detail::Curl().easy_getinfo(r.easy, CURLINFO_RESPONSE_CODE, &code);
         const bool followed =
             r.locationSeen && (code == 301 || code == 302 || code == 303 || code == 307 || code == 308);
         if (code >= 200 && !followed)
@@ -239,7 +235,7 @@ CURLcode AddAuthorities(CURL*, void* sslContext, void* user) {
 
 void CollectDone(Request& r) {
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(r.multi, &left))
+    while (CURLMsg* message = nlwin::detail::Curl().multi_info_read(r.multi, &left))
         if (message->msg == CURLMSG_DONE) {
             r.done = true;
             r.result = message->data.result;
@@ -258,13 +254,13 @@ bool Drive(Request& r, const std::function<bool()>& enough) {
         if (r.cancelled)
             return false; // its handle was closed: nothing more is read for it
         int running = 0;
-        curl_multi_perform(r.multi, &running);
+        nlwin::detail::Curl().multi_perform(r.multi, &running);
         CollectDone(r);
         if (enough() || r.done)
             return true;
         const Clock::time_point now = Clock::now();
         curl_off_t handshake = 0;
-        curl_easy_getinfo(r.easy, CURLINFO_APPCONNECT_TIME_T, &handshake);
+        nlwin::detail::Curl().easy_getinfo(r.easy, CURLINFO_APPCONNECT_TIME_T, &handshake);
         if (r.progress || handshake == 0) {
             r.progress = false;
             quietSince = now;
@@ -275,7 +271,7 @@ bool Drive(Request& r, const std::function<bool()>& enough) {
             return false;
         }
         const long long waitMs = std::min<long long>(static_cast<long long>(r.receiveMs) - quietMs, 100);
-        curl_multi_poll(r.multi, nullptr, 0, static_cast<int>(waitMs), nullptr);
+        nlwin::detail::Curl().multi_poll(r.multi, nullptr, 0, static_cast<int>(waitMs), nullptr);
     }
 }
 
@@ -293,32 +289,33 @@ std::string NoProxyList(const std::map<std::string, std::uint16_t>& hosts) {
 
 bool Configure(Request& r, const Session& s, const char* url) {
     CURL* e = r.easy;
-    bool ok = curl_easy_setopt(e, CURLOPT_URL, url) == CURLE_OK;
-    ok = ok && curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https") == CURLE_OK;
-    ok = ok && curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https") == CURLE_OK;
-    ok = ok && curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
-    ok = ok && curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMostRedirects) == CURLE_OK;
-    ok = ok && curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(s.connectMs)) == CURLE_OK;
-    ok = ok && curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
-    ok = ok && curl_easy_setopt(e, CURLOPT_USERAGENT, s.agent.c_str()) == CURLE_OK;
-    ok = ok && curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK;
-    ok = ok && curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
-    ok = ok && curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &AddAuthorities) == CURLE_OK;
-    ok = ok && curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &r) == CURLE_OK;
+    bool ok = nlwin::detail::Curl().easy_setopt(e, CURLOPT_URL, url) == CURLE_OK;
+    ok = ok && nlwin::detail::Curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https") == CURLE_OK;
+    ok = ok && nlwin::detail::Curl().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https") == CURLE_OK;
+    ok = ok && nlwin::detail::Curl().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
+    ok = ok && nlwin::detail::Curl().easy_setopt(e, CURLOPT_MAXREDIRS, kMostRedirects) == CURLE_OK;
+    ok = ok && nlwin::detail::Curl().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS,
+                                                 static_cast<long>(s.connectMs)) == CURLE_OK;
+    ok = ok && nlwin::detail::Curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
+    ok = ok && nlwin::detail::Curl().easy_setopt(e, CURLOPT_USERAGENT, s.agent.c_str()) == CURLE_OK;
+    ok = ok && nlwin::detail::Curl().easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK;
+    ok = ok && nlwin::detail::Curl().easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
+    ok = ok && nlwin::detail::Curl().easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &AddAuthorities) == CURLE_OK;
+    ok = ok && nlwin::detail::Curl().easy_setopt(e, CURLOPT_SSL_CTX_DATA, &r) == CURLE_OK;
 #if LIBCURL_VERSION_NUM >= 0x075700
     // The store is built afresh for every request: an authority the host took back is gone.
-    ok = ok && curl_easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L) == CURLE_OK;
+    ok = ok && nlwin::detail::Curl().easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L) == CURLE_OK;
 #endif
-    ok = ok && curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody) == CURLE_OK;
-    ok = ok && curl_easy_setopt(e, CURLOPT_WRITEDATA, &r) == CURLE_OK;
-    ok = ok && curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader) == CURLE_OK;
-    ok = ok && curl_easy_setopt(e, CURLOPT_HEADERDATA, &r) == CURLE_OK;
+    ok = ok && nlwin::detail::Curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody) == CURLE_OK;
+    ok = ok && nlwin::detail::Curl().easy_setopt(e, CURLOPT_WRITEDATA, &r) == CURLE_OK;
+    ok = ok && nlwin::detail::Curl().easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader) == CURLE_OK;
+    ok = ok && nlwin::detail::Curl().easy_setopt(e, CURLOPT_HEADERDATA, &r) == CURLE_OK;
     if (r.connectTo != nullptr)
-        ok = ok && curl_easy_setopt(e, CURLOPT_CONNECT_TO, r.connectTo) == CURLE_OK;
+        ok = ok && nlwin::detail::Curl().easy_setopt(e, CURLOPT_CONNECT_TO, r.connectTo) == CURLE_OK;
     if (!r.noProxy.empty())
-        ok = ok && curl_easy_setopt(e, CURLOPT_NOPROXY, r.noProxy.c_str()) == CURLE_OK;
+        ok = ok && nlwin::detail::Curl().easy_setopt(e, CURLOPT_NOPROXY, r.noProxy.c_str()) == CURLE_OK;
     if (s.direct)
-        ok = ok && curl_easy_setopt(e, CURLOPT_PROXY, "") == CURLE_OK;
+        ok = ok && nlwin::detail::Curl().easy_setopt(e, CURLOPT_PROXY, "") == CURLE_OK;
     if (r.raw != nullptr)
         ok = ok && r.raw->Configure(e, url);
     return ok;
@@ -344,7 +341,8 @@ HINTERNET InternetOpenA(LPCSTR agent, DWORD accessType, LPCSTR proxy, LPCSTR pro
     if ((accessType != INTERNET_OPEN_TYPE_PRECONFIG && accessType != INTERNET_OPEN_TYPE_DIRECT) ||
         proxy != nullptr || proxyBypass != nullptr || flags != 0)
         return nullptr;
-    EnsureCurl();
+    if (nlwin::detail::OpenCurl() == nullptr)
+        return nullptr;
     try {
         auto session = std::make_shared<Session>();
         session->agent = agent != nullptr ? agent : "";
@@ -402,8 +400,8 @@ HINTERNET InternetOpenUrlA(HINTERNET internet, LPCSTR url, LPCSTR headers, DWORD
         auto r = std::make_shared<Request>();
         r->receiveMs = s->receiveMs;
         r->raw = nlwin::detail::RawConnectionsForRequest();
-        r->easy = curl_easy_init();
-        r->multi = curl_multi_init();
+        r->easy = nlwin::detail::Curl().easy_init();
+        r->multi = nlwin::detail::Curl().multi_init();
         if (r->easy == nullptr || r->multi == nullptr)
             return nullptr;
         {
@@ -414,7 +412,7 @@ HINTERNET InternetOpenUrlA(HINTERNET internet, LPCSTR url, LPCSTR headers, DWORD
             r->authorities = shared.authorities;
             for (const auto& [host, port] : shared.hosts) {
                 const std::string rule = host + "::127.0.0.1:" + std::to_string(port);
-                curl_slist* next = curl_slist_append(r->connectTo, rule.c_str());
+                curl_slist* next = nlwin::detail::Curl().slist_append(r->connectTo, rule.c_str());
                 if (next == nullptr)
                     return nullptr;
                 r->connectTo = next;
@@ -424,11 +422,12 @@ HINTERNET InternetOpenUrlA(HINTERNET internet, LPCSTR url, LPCSTR headers, DWORD
             s->children.push_back(r);
         }
         Request& request = *r;
-        if (!Configure(request, *s, url) || curl_multi_add_handle(request.multi, request.easy) != CURLM_OK)
+        if (!Configure(request, *s, url) ||
+            nlwin::detail::Curl().multi_add_handle(request.multi, request.easy) != CURLM_OK)
             return nullptr;
         if (!Drive(request, [&request] { return request.headersDone; }) || !request.headersDone)
             return nullptr;
-        curl_easy_getinfo(request.easy, CURLINFO_RESPONSE_CODE, &request.status);
+        nlwin::detail::Curl().easy_getinfo(request.easy, CURLINFO_RESPONSE_CODE, &request.status);
         Registry& shared = Shared();
         std::lock_guard<std::mutex> lock(shared.lock);
         if (request.cancelled)
@@ -492,7 +491,7 @@ BOOL InternetReadFile(HINTERNET request, LPVOID buffer, DWORD bytesToRead, LPDWO
         }
         if (r.paused) {
             r.paused = false;
-            curl_easy_pause(r.easy, CURLPAUSE_CONT);
+            nlwin::detail::Curl().easy_pause(r.easy, CURLPAUSE_CONT);
         }
         if (!Drive(r, [&r] { return r.Available() > 0; })) {
             if (filled == 0 || r.cancelled)

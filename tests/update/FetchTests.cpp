@@ -248,6 +248,23 @@ TEST(WinInetStandIn, IsGivenExactlyWhatTheFetchMeans) {
 }
 #endif
 
+#if !defined(_WIN32)
+// The stand-in opens libcurl at its first session. Where it cannot, every session is refused and
+// the fetch fails as without a network: nothing reaches the server, and no handle is left open.
+// (Its own process: the library is opened once, for good.)
+TEST(WinInetStandIn, WithoutLibcurlFailsAsWithoutANetwork) {
+    nlwin::OpenCurlAs("libnordlint-no-such-curl.so.4");
+    auto server = StartManifestServer();
+    server->Serve(200, Manifest());
+    EXPECT_EQ(InternetOpenA("test", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0), nullptr);
+    GS::ByteString body;
+    EXPECT_FALSE(fetchManifest(settings::ManifestUrl, body));
+    EXPECT_EQ(body.size(), 0u);
+    EXPECT_TRUE(server->Seen().paths.empty());
+    EXPECT_EQ(nlwin::OpenInternetHandles(), 0u);
+}
+#endif
+
 // The stand-in takes only what the add-on passes: anything that would loosen TLS or the
 // redirect rules is refused, as is a plain address; no refusal leaves a handle behind.
 TEST(WinInetStandIn, RefusesWhatWouldLoosenItsChecks) {

@@ -16,7 +16,7 @@ file(WRITE ${work}/dropped.txt "${dropped}")
 set(script ${CMAKE_CURRENT_LIST_DIR}/../../cmake/ThirdPartyNotices.cmake)
 # The binaries' lists go on as one argument each.
 function(notices table out)
-  execute_process(COMMAND ${CMAKE_COMMAND} "-DMAPS=${MAPS}" "-DNEEDED=${NEEDED}" "-DDATA=${DATA}" -DREADELF=${READELF}
+  execute_process(COMMAND ${CMAKE_COMMAND} "-DMAPS=${MAPS}" "-DNEEDED=${NEEDED}" "-DLOADED=${LOADED}" "-DDATA=${DATA}" -DREADELF=${READELF}
                           -DSOURCE_DIR=${SOURCE_DIR} -DBINARY_DIR=${BINARY_DIR} -DLICENSE_NAME=${LICENSE_NAME}
                           -DTABLE=${table} -DOUT=${out} -P ${script}
     RESULT_VARIABLE rc ERROR_VARIABLE err)
