@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace nordlint {
 
@@ -76,14 +77,15 @@ NORDLINT_GEODESY_INLINE double RoundConvergenceInLane(double degrees) {
     return (nearest > scaled ? nearest - 1.0 : nearest) / 10000.0;
 }
 
+// GridConvergence's answer whole: outside the area (and for NaN) it is NaN, and inside the area the
+// series need no one-point way.
 NORDLINT_GEODESY_INLINE void ConvergencePoint(const krovak::Constants& c, const krovak::NorthStep& step,
-                                              double lat, double lon, double& convergence,
-                                              std::int64_t& scalar) {
-    convergence =
+                                              double lat, double lon, double& convergence) {
+    const double rounded =
         RoundConvergenceInLane(ToDegrees(krovak::StepDirection(c, step, ToRadians(lat), ToRadians(lon))));
-    // Outside the area (and for NaN) GridConvergence itself gives NaN.
-    scalar = !((lat >= kConvergenceMinLatitude) & (lat <= kConvergenceMaxLatitude) &
-               (lon >= kConvergenceMinLongitude) & (lon <= kConvergenceMaxLongitude));
+    const bool inside = (lat >= kConvergenceMinLatitude) & (lat <= kConvergenceMaxLatitude) &
+                        (lon >= kConvergenceMinLongitude) & (lon <= kConvergenceMaxLongitude);
+    convergence = inside ? rounded : std::numeric_limits<double>::quiet_NaN();
 }
 
 NORDLINT_BLOCK_TARGETS
@@ -111,12 +113,12 @@ void UnprojectChunk(const krovak::Constants& constants, const double* __restrict
 NORDLINT_BLOCK_TARGETS
 void ConvergenceChunk(const krovak::Constants& constants, const krovak::NorthStep& northStep,
                       const double* __restrict latitude, const double* __restrict longitude,
-                      double* __restrict convergence, std::int64_t* __restrict scalar, std::size_t count) {
+                      double* __restrict convergence, std::size_t count) {
     const krovak::Constants c = constants;
     const krovak::NorthStep step = northStep;
     NORDLINT_SIMD_LOOP
     for (std::size_t i = 0; i < count; ++i) {
-        ConvergencePoint(c, step, latitude[i], longitude[i], convergence[i], scalar[i]);
+        ConvergencePoint(c, step, latitude[i], longitude[i], convergence[i]);
     }
 }
 
@@ -169,18 +171,8 @@ void UnprojectKrovakBlock(const double* east, const double* north, double* latit
 
 void GridConvergenceBlock(const double* latitude, const double* longitude, double* convergence,
                           std::size_t count) {
-    const krovak::Constants& c = krovak::GetConstants();
     const krovak::NorthStep step = krovak::MakeNorthStep(ToRadians(kConvergenceStep));
-    std::int64_t scalar[kChunk]; // flags as wide as the values, which keeps the loops vectorisable
-    for (std::size_t start = 0; start < count; start += kChunk) {
-        const std::size_t n = std::min(kChunk, count - start);
-        ConvergenceChunk(c, step, latitude + start, longitude + start, convergence + start, scalar, n);
-        for (std::size_t i = 0; i < n; ++i) {
-            if (scalar[i]) {
-                convergence[start + i] = GridConvergence(latitude[start + i], longitude[start + i]);
-            }
-        }
-    }
+    ConvergenceChunk(krovak::GetConstants(), step, latitude, longitude, convergence, count);
 }
 
 void KrovakScaleFactorBlock(const double* latitude, const double* longitude, double* scale,

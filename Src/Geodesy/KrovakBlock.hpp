@@ -17,7 +17,8 @@ void ProjectKrovakBlock(const double* latitude, const double* longitude, double*
 void UnprojectKrovakBlock(const double* east, const double* north, double* latitude, double* longitude,
                           std::size_t count);
 
-// GridConvergence of each point: rounded to 4 decimals, NaN outside the accepted area.
+// GridConvergence of each point: rounded to 4 decimals, NaN outside the accepted area (there is no
+// one-point way for it: inside the area the vector loop's series hold).
 void GridConvergenceBlock(const double* latitude, const double* longitude, double* convergence,
                           std::size_t count);
 
