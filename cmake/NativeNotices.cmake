@@ -14,8 +14,13 @@ set(nordlint_native_notices ${CMAKE_BINARY_DIR}/THIRD-PARTY-NOTICES.txt)
 set(nordlint_native_binaries "nordlint-host=$<TARGET_FILE:nordlint-host>"
     "$<TARGET_FILE_NAME:nordlint_platform>=$<TARGET_FILE:nordlint_platform>" "Nordlint.apx=$<TARGET_FILE:Nordlint>")
 string(REPLACE ";" "$<SEMICOLON>" nordlint_native_binaries_arg "${nordlint_native_binaries}")
-# The libcurl the platform library opens at its first request (Platform/CMakeLists.txt).
+# What the binaries open while they run: the platform library libcurl at its first request
+# (Platform/CMakeLists.txt), the host libtiff at the first grid it reads (Host/Grids/CMakeLists.txt).
 set(nordlint_native_loaded "$<TARGET_FILE_NAME:nordlint_platform>=${NORDLINT_CURL_SONAME}")
+if(NORDLINT_TIFF_SONAME)
+  list(APPEND nordlint_native_loaded "nordlint-host=${NORDLINT_TIFF_SONAME}")
+endif()
+string(REPLACE ";" "$<SEMICOLON>" nordlint_native_loaded "${nordlint_native_loaded}")
 set(nordlint_native_notices_args -DNEEDED=${nordlint_native_binaries_arg} -DLOADED=${nordlint_native_loaded}
     -DREADELF=${NORDLINT_READELF}
     -DTABLE=${PROJECT_SOURCE_DIR}/packaging/notices/libraries.txt -DSOURCE_DIR=${PROJECT_SOURCE_DIR}

@@ -1,5 +1,6 @@
 #include "Host/Grids/GeoGrid.hpp"
 
+#include "Host/Grids/TiffLibrary.hpp"
 #include "Host/System/FilePath.hpp"
 #include "Host/System/WholeFile.hpp"
 
@@ -39,7 +40,7 @@ const TIFFFieldInfo kGeoFields[] = {
 TIFFExtendProc previousExtender = nullptr;
 
 void AddGeoFields(TIFF* tiff) {
-    TIFFMergeFieldInfo(tiff, kGeoFields, sizeof kGeoFields / sizeof kGeoFields[0]);
+    OpenTiff()->MergeFieldInfo(tiff, kGeoFields, sizeof kGeoFields / sizeof kGeoFields[0]);
     if (previousExtender != nullptr)
         previousExtender(tiff);
 }
@@ -50,9 +51,9 @@ void Quiet(const char*, const char*, va_list) {}
 void InstallOnce() {
     static std::once_flag once;
     std::call_once(once, [] {
-        previousExtender = TIFFSetTagExtender(AddGeoFields);
-        TIFFSetWarningHandler(Quiet);
-        TIFFSetErrorHandler(Quiet);
+        previousExtender = OpenTiff()->SetTagExtender(AddGeoFields);
+        OpenTiff()->SetWarningHandler(Quiet);
+        OpenTiff()->SetErrorHandler(Quiet);
     });
 }
 
@@ -91,7 +92,7 @@ int MapProc(thandle_t, tdata_t*, toff_t*) {
 void UnmapProc(thandle_t, tdata_t, toff_t) {}
 
 struct TiffCloser {
-    void operator()(TIFF* t) const { TIFFClose(t); }
+    void operator()(TIFF* t) const { OpenTiff()->Close(t); }
 };
 
 // The text of GDAL's metadata item NAME (the first, whatever its sample), empty when absent.
@@ -122,28 +123,30 @@ bool GeoGrid::Load(const std::filesystem::path& path, std::string& error) {
 }
 
 bool GeoGrid::LoadBytes(const std::string& bytes, const std::string& name, std::string& error) {
-    InstallOnce();
     *this = GeoGrid{};
     const auto fail = [&](const std::string& why) {
         *this = GeoGrid{};
         error = name + ": " + why;
         return false;
     };
+    if (OpenTiff() == nullptr)
+        return fail("cannot be read without libtiff (" + TiffLibraryName() + " does not open)");
+    InstallOnce();
     MemoryFile file{&bytes};
     // "m": no memory mapping, the procedures above are the only way in.
-    std::unique_ptr<TIFF, TiffCloser> tiff(TIFFClientOpen(name.c_str(), "rm", &file, ReadProc, WriteProc,
-                                                          SeekProc, CloseProc, SizeProc, MapProc, UnmapProc));
+    std::unique_ptr<TIFF, TiffCloser> tiff(OpenTiff()->ClientOpen(
+        name.c_str(), "rm", &file, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc, MapProc, UnmapProc));
     if (!tiff)
         return fail("not a TIFF file");
     TIFF* t = tiff.get();
     std::uint32_t width = 0, height = 0;
     std::uint16_t samples = 1, bits = 0, format = SAMPLEFORMAT_UINT, planar = PLANARCONFIG_CONTIG;
-    TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &width);
-    TIFFGetField(t, TIFFTAG_IMAGELENGTH, &height);
-    TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLESPERPIXEL, &samples);
-    TIFFGetFieldDefaulted(t, TIFFTAG_BITSPERSAMPLE, &bits);
-    TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLEFORMAT, &format);
-    TIFFGetFieldDefaulted(t, TIFFTAG_PLANARCONFIG, &planar);
+    OpenTiff()->GetField(t, TIFFTAG_IMAGEWIDTH, &width);
+    OpenTiff()->GetField(t, TIFFTAG_IMAGELENGTH, &height);
+    OpenTiff()->GetFieldDefaulted(t, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    OpenTiff()->GetFieldDefaulted(t, TIFFTAG_BITSPERSAMPLE, &bits);
+    OpenTiff()->GetFieldDefaulted(t, TIFFTAG_SAMPLEFORMAT, &format);
+    OpenTiff()->GetFieldDefaulted(t, TIFFTAG_PLANARCONFIG, &planar);
     if (bits != 32 || format != SAMPLEFORMAT_IEEEFP)
         return fail("samples are not 32-bit floating point");
     if (width < 3 || height < 3 || samples < 1 || samples > 8 ||
@@ -154,17 +157,17 @@ bool GeoGrid::LoadBytes(const std::string& bytes, const std::string& name, std::
     double* scale = nullptr;
     double* tie = nullptr;
     std::uint16_t* keys = nullptr;
-    if (!TIFFGetField(t, kModelPixelScale, &count, &scale) || count < 2)
+    if (!OpenTiff()->GetField(t, kModelPixelScale, &count, &scale) || count < 2)
         return fail("no GeoTIFF pixel scale");
     if (!(scale[0] > 0.0) || !(scale[1] > 0.0) || !std::isfinite(scale[0]) || !std::isfinite(scale[1]))
         return fail("no usable GeoTIFF pixel scale");
     const double stepX = scale[0], stepY = scale[1];
-    if (!TIFFGetField(t, kModelTiepoint, &count, &tie) || count < 6)
+    if (!OpenTiff()->GetField(t, kModelTiepoint, &count, &tie) || count < 6)
         return fail("no GeoTIFF tie point");
     // The tie point names the raster position (tie[0], tie[1]) of a model point; a raster of areas
     // names the corner of the first cell, half a spacing before its node.
     bool points = false;
-    if (TIFFGetField(t, kGeoKeyDirectory, &count, &keys) && count >= 4) {
+    if (OpenTiff()->GetField(t, kGeoKeyDirectory, &count, &keys) && count >= 4) {
         for (std::size_t k = 4; k + 3 < count; k += 4) {
             if (keys[k] == kRasterTypeKey && keys[k + 1] == 0)
                 points = keys[k + 3] == kRasterPixelIsPoint;
@@ -184,13 +187,13 @@ bool GeoGrid::LoadBytes(const std::string& bytes, const std::string& name, std::
         return fail("no usable GeoTIFF tie point");
 
     char* text = nullptr;
-    const char* metadata = TIFFGetField(t, kGdalMetadata, &text) ? text : nullptr;
+    const char* metadata = OpenTiff()->GetField(t, kGdalMetadata, &text) ? text : nullptr;
     const std::string method = MetadataItem(metadata, "interpolation_method");
     if (method == "biquadratic")
         interpolation = GridInterpolation::Biquadratic;
     else if (!method.empty() && method != "bilinear")
         return fail("unknown interpolation \"" + method + "\"");
-    if (TIFFGetField(t, kGdalNoData, &text) && text != nullptr) {
+    if (OpenTiff()->GetField(t, kGdalNoData, &text) && text != nullptr) {
         char* end = nullptr;
         const double v = std::strtod(text, &end);
         if (end != text) {
@@ -216,11 +219,11 @@ bool GeoGrid::LoadBytes(const std::string& bytes, const std::string& name, std::
         }
     };
     const std::size_t planes = separate ? samples : 1;
-    if (TIFFIsTiled(t)) {
+    if (OpenTiff()->IsTiled(t)) {
         std::uint32_t tileWidth = 0, tileRows = 0;
-        TIFFGetField(t, TIFFTAG_TILEWIDTH, &tileWidth);
-        TIFFGetField(t, TIFFTAG_TILELENGTH, &tileRows);
-        const tmsize_t tileBytes = TIFFTileSize(t);
+        OpenTiff()->GetField(t, TIFFTAG_TILEWIDTH, &tileWidth);
+        OpenTiff()->GetField(t, TIFFTAG_TILELENGTH, &tileRows);
+        const tmsize_t tileBytes = OpenTiff()->TileSize(t);
         if (tileWidth == 0 || tileRows == 0 ||
             tileBytes != static_cast<tmsize_t>(std::size_t{tileWidth} * tileRows * perPixel * 4))
             return fail("unexpected tile layout");
@@ -228,8 +231,9 @@ bool GeoGrid::LoadBytes(const std::string& bytes, const std::string& name, std::
         for (std::size_t plane = 0; plane < planes; ++plane) {
             for (std::uint32_t row = 0; row < height; row += tileRows) {
                 for (std::uint32_t col = 0; col < width; col += tileWidth) {
-                    const ttile_t tile = TIFFComputeTile(t, col, row, 0, static_cast<tsample_t>(plane));
-                    if (TIFFReadEncodedTile(t, tile, piece.data(), tileBytes) != tileBytes)
+                    const ttile_t tile =
+                        OpenTiff()->ComputeTile(t, col, row, 0, static_cast<tsample_t>(plane));
+                    if (OpenTiff()->ReadEncodedTile(t, tile, piece.data(), tileBytes) != tileBytes)
                         return fail("a tile cannot be read");
                     place(piece.data(), tileWidth, tileRows, col, row, plane);
                 }
@@ -237,17 +241,17 @@ bool GeoGrid::LoadBytes(const std::string& bytes, const std::string& name, std::
         }
     } else {
         std::uint32_t rowsPerStrip = height;
-        TIFFGetFieldDefaulted(t, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+        OpenTiff()->GetFieldDefaulted(t, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
         rowsPerStrip = std::min(rowsPerStrip, height);
         if (rowsPerStrip == 0)
             return fail("unexpected strip layout");
         std::vector<float> piece(std::size_t{width} * rowsPerStrip * perPixel);
         for (std::size_t plane = 0; plane < planes; ++plane) {
             for (std::uint32_t row = 0; row < height; row += rowsPerStrip) {
-                const tstrip_t strip = TIFFComputeStrip(t, row, static_cast<tsample_t>(plane));
+                const tstrip_t strip = OpenTiff()->ComputeStrip(t, row, static_cast<tsample_t>(plane));
                 const std::uint32_t stripRows = std::min(rowsPerStrip, height - row);
                 const tmsize_t want = static_cast<tmsize_t>(std::size_t{width} * stripRows * perPixel * 4);
-                if (TIFFReadEncodedStrip(t, strip, piece.data(), want) != want)
+                if (OpenTiff()->ReadEncodedStrip(t, strip, piece.data(), want) != want)
                     return fail("a strip cannot be read");
                 place(piece.data(), width, stripRows, 0, row, plane);
             }

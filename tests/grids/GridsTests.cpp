@@ -5,6 +5,7 @@
 #include "Host/Grids/GeoGrid.hpp"
 #include "Host/Grids/ModifiedKrovak.hpp"
 #include "Host/Grids/NationalRoutes.hpp"
+#include "Host/Grids/TiffLibrary.hpp"
 #include "tests/grids/GridFolder.hpp"
 
 #include <gtest/gtest.h>
@@ -262,6 +263,21 @@ TEST(GeoGridReading, MissingFileIsNamed) {
     EXPECT_FALSE(grid.Load(nordlint::testing::GridFolder() / "no-such-grid.tif", error));
     EXPECT_NE(error.find("does not exist"), std::string::npos) << error;
     EXPECT_NE(error.find("no-such-grid.tif"), std::string::npos) << error;
+}
+
+// libtiff is opened at the first grid read. Where it cannot be, every grid is refused with that
+// reason, as a bad file is, and nothing is half read. (Its own process: the library is opened once,
+// for good.)
+TEST(GeoGridReading, WithoutLibtiffIsRefusedSayingSo) {
+    OpenTiffAs("libnordlint-no-such-tiff.so.6");
+    GeoGrid grid;
+    std::string error;
+    EXPECT_FALSE(grid.Load(nordlint::testing::GridFolder() / NationalGrids::kCzechQuasigeoid, error));
+    EXPECT_NE(error.find(std::string(NationalGrids::kCzechQuasigeoid) +
+                         ": cannot be read without libtiff (libnordlint-no-such-tiff.so.6 does not open)"),
+              std::string::npos)
+        << error;
+    EXPECT_EQ(grid.Columns(), 0u);
 }
 
 } // namespace
