@@ -475,6 +475,16 @@ void GeodesyBatch::ComputeBlock() {
 }
 
 void GeodesyBatch::CheckArea(const double* latitude, const double* longitude) {
+    // Nearly every block has no such point: one pass without branches, which the compiler runs a
+    // few points a step, tells whether one needs looking for by line.
+    const std::size_t points = first.size();
+    bool any = false;
+    for (std::size_t k = 0; k < points; ++k) {
+        any |= cli::FarOutsideArea(latitude[k], longitude[k]);
+    }
+    if (!any) {
+        return;
+    }
     ForEachPendingPoint([&](std::size_t k, long long line) {
         if (cli::FarOutsideArea(latitude[k], longitude[k])) {
             areaWarnings.Check(line, {}, latitude[k], longitude[k], err);
@@ -483,6 +493,14 @@ void GeodesyBatch::CheckArea(const double* latitude, const double* longitude) {
 }
 
 void GeodesyBatch::WarnOutsideTheDatumAreas() {
+    const std::size_t points = first.size();
+    unsigned char any = 0;
+    for (std::size_t k = 0; k < points; ++k) {
+        any |= outside[k];
+    }
+    if (any == 0) {
+        return;
+    }
     ForEachPendingPoint([&](std::size_t k, long long line) {
         if (outside[k] != 0 && ++outsideLines <= kWarnedLines) {
             err << "line " + std::to_string(line) + ": warning: " + cli::OutsideAreasMessage(outside[k]) +
