@@ -6,6 +6,7 @@
 #include "Host/Tools/AnswerText.hpp"
 #include "Host/Tools/ExitStatus.hpp"
 #include "Host/Tools/InputText.hpp"
+#include "Host/Tools/LineEnds.hpp"
 #include "Host/Tools/LineFields.hpp"
 #include "Host/Tools/NumberReading.hpp"
 #include "Host/Tools/PointText.hpp"
@@ -67,20 +68,9 @@ bool GeodesyBatch::Feed(const char* data, std::size_t size) {
             ++p; // the second half of a CR LF
         }
     }
-    // memchr runs through the bytes many at a time. The next CR is looked for once and again only
-    // once the lines have passed it: most input has none, and its lines need no second search each.
-    const char* nextCr = nullptr;
+    cli::LineEnds lineEnds(p, static_cast<std::size_t>(end - p));
     while (p < end && !writeFailed) {
-        const char* eol = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-        if (nextCr == nullptr || nextCr < p) {
-            nextCr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
-            if (nextCr == nullptr) {
-                nextCr = end;
-            }
-        }
-        if (nextCr < end && (eol == nullptr || nextCr < eol)) {
-            eol = nextCr;
-        }
+        const char* const eol = lineEnds.Next(p);
         if (eol == nullptr) {
             AppendPartial(p, static_cast<std::size_t>(end - p));
             break;
