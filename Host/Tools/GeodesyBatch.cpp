@@ -44,9 +44,9 @@ GeodesyBatch::GeodesyBatch(const GeodesyOptions& options, Writer write, std::ost
       areaWarnings(row.input) {
     answers.resize(2 * kAnswerBlock);
     pending.reserve(kBlockLines);
-    first.reserve(kBlockLines);
-    second.reserve(kBlockLines);
-    heights.reserve(kBlockLines);
+    first.resize(kBlockLines);
+    second.resize(kBlockLines);
+    heights.resize(kBlockLines);
     resultA.resize(kBlockLines);
     resultB.resize(kBlockLines);
     if (options.nationalGrids != nullptr) {
@@ -140,11 +140,10 @@ inline void GeodesyBatch::AddPoint(double a, double b, double height, char separ
             last.separator == separator && last.decimalMark == decimalMark &&
             last.line + static_cast<long long>(last.points) == lineNumber) {
             ++last.points;
-            first.push_back(a);
-            second.push_back(b);
-            if (readsHeight) {
-                heights.push_back(height);
-            }
+            first[points] = a;
+            second[points] = b;
+            heights[points] = height;
+            ++points;
             return;
         }
     }
@@ -166,11 +165,10 @@ inline void GeodesyBatch::AddPoint(double a, double b, double height, char separ
     if (!rest.empty()) {
         texts.append(rest.data(), rest.size());
     }
-    first.push_back(a);
-    second.push_back(b);
-    if (readsHeight) {
-        heights.push_back(height);
-    }
+    first[points] = a;
+    second[points] = b;
+    heights[points] = height;
+    ++points;
 }
 
 // The usual line, "LAT LON" and what follows, read as it is scanned; false for any other, which
@@ -180,10 +178,11 @@ inline bool GeodesyBatch::TakePlainPair(std::string_view line) {
     std::size_t restAt = 0;
     char decimalMark = '.';
     if (!cli::ReadPlainPair(line, a, b, restAt, decimalMark) || !cli::InRange(row.input, a, b) ||
-        (readsHeight && !cli::ReadHeight(line.substr(restAt), ' ', decimalMark, height))) {
+        (readsHeight &&
+         !cli::ReadHeight(std::string_view(line.data() + restAt, line.size() - restAt), ' ', decimalMark, height))) {
         return false;
     }
-    AddPoint(a, b, height, ' ', decimalMark, {}, line.substr(restAt));
+    AddPoint(a, b, height, ' ', decimalMark, {}, std::string_view(line.data() + restAt, line.size() - restAt));
     return true;
 }
 
@@ -299,7 +298,7 @@ void GeodesyBatch::EndLine(std::string_view line, std::size_t lineBytes) {
     if (!plain) {
         ReadLine(line, lineBytes);
     }
-    if (writeEachLine || first.size() >= kBlockLines || pending.size() >= kBlockLines) {
+    if (writeEachLine || points >= kBlockLines || pending.size() >= kBlockLines) {
         ComputeBlock();
     }
 }
@@ -389,7 +388,6 @@ char* GeodesyBatch::RoomFor(std::size_t bytes) {
 }
 
 void GeodesyBatch::ComputeBlock() {
-    const std::size_t points = first.size();
     if (row.input == cli::InputKind::Geographic) {
         CheckArea(first.data(), second.data());
     }
@@ -458,16 +456,13 @@ void GeodesyBatch::ComputeBlock() {
         }
     }
     pending.clear();
-    first.clear();
-    second.clear();
-    heights.clear();
+    points = 0;
     texts.clear();
 }
 
 void GeodesyBatch::CheckArea(const double* latitude, const double* longitude) {
     // Nearly every block has no such point: one pass without branches, which the compiler runs a
     // few points a step, tells whether one needs looking for by line.
-    const std::size_t points = first.size();
     bool any = false;
     for (std::size_t k = 0; k < points; ++k) {
         any |= cli::FarOutsideArea(latitude[k], longitude[k]);
@@ -483,7 +478,6 @@ void GeodesyBatch::CheckArea(const double* latitude, const double* longitude) {
 }
 
 void GeodesyBatch::WarnOutsideTheDatumAreas() {
-    const std::size_t points = first.size();
     unsigned char any = 0;
     for (std::size_t k = 0; k < points; ++k) {
         any |= outside[k];

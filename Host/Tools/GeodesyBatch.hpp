@@ -85,8 +85,9 @@ private:
     std::vector<char> answers;
     std::size_t answerBytes = 0;
     std::vector<Pending> pending;
-    std::vector<double> first, second;    // the pending points' coordinates, as read
+    std::vector<double> first, second;    // the pending points' coordinates, as read (kBlockLines each)
     std::vector<double> heights;          // and their heights, 0 unless read
+    std::size_t points = 0;               // how many of them are pending
     std::vector<double> resultA, resultB; // and their answers
     std::vector<cli::GridNote> notes;     // with --grids, each point's
     std::vector<int> helmert;
