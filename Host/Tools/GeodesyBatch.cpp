@@ -62,6 +62,7 @@ GeodesyBatch::GeodesyBatch(GeodesyVerb verb, Writer write, std::ostream& err, bo
 bool GeodesyBatch::Feed(const char* data, std::size_t size) {
     const char* p = data;
     const char* const end = data + size;
+    input = data;
     if (afterCr && p < end) {
         afterCr = false;
         if (*p == '\n') {
@@ -76,10 +77,12 @@ bool GeodesyBatch::Feed(const char* data, std::size_t size) {
             break;
         }
         if (partialBytes == 0) {
+            lineInInput = true;
             EndLine(std::string_view(p, static_cast<std::size_t>(eol - p)),
                     static_cast<std::size_t>(eol - p));
         } else {
             AppendPartial(p, static_cast<std::size_t>(eol - p));
+            lineInInput = false;
             EndLine(partial, partialBytes);
             partial.clear();
             partialBytes = 0;
@@ -93,10 +96,27 @@ bool GeodesyBatch::Feed(const char* data, std::size_t size) {
             }
         }
     }
+    if (pendingInInput) {
+        // The caller may reuse the piece: the texts of lines still pending move to `texts`. (The
+        // block is not computed early, which would put its warnings before later lines' errors.)
+        for (Pending& entry : pending) {
+            if (entry.inInput) {
+                const std::size_t number = texts.size();
+                texts.append(input + entry.number, entry.numberLength);
+                const std::size_t rest = texts.size();
+                texts.append(input + entry.rest, entry.restLength);
+                entry.number = number;
+                entry.rest = rest;
+                entry.inInput = false;
+            }
+        }
+        pendingInInput = false;
+    }
     return !writeFailed;
 }
 
 int GeodesyBatch::Finish(bool inputComplete) {
+    lineInInput = false;
     if (inputComplete && partialBytes > 0 && !writeFailed) {
         EndLine(partial, partialBytes);
     }
@@ -127,7 +147,7 @@ void GeodesyBatch::AppendPartial(const char* data, std::size_t size) {
 }
 
 inline void GeodesyBatch::AddPoint(double a, double b, double height, char separator, char decimalMark,
-                                   std::string_view number, std::string_view rest) {
+                                   std::string_view number, std::string_view rest, bool inInput) {
     while (!rest.empty() && cli::IsBlank(rest.back())) {
         rest.remove_suffix(1); // blanks at the end of the line are no text to pass on
     }
@@ -153,17 +173,25 @@ inline void GeodesyBatch::AddPoint(double a, double b, double height, char separ
     entry.kind = Pending::Kind::Point;
     entry.separator = separator;
     entry.decimalMark = decimalMark;
-    entry.number = texts.size();
     entry.numberLength = number.size();
-    if (!number.empty()) {
-        texts.append(number.data(), number.size());
-    }
-    entry.rest = texts.size();
     entry.restLength = rest.size();
     entry.line = lineNumber;
     entry.points = 1;
-    if (!rest.empty()) {
-        texts.append(rest.data(), rest.size());
+    entry.inInput = inInput;
+    if (inInput) {
+        // Where they lie in the piece being fed; copied only if still pending when Feed ends.
+        entry.number = number.empty() ? 0 : static_cast<std::size_t>(number.data() - input);
+        entry.rest = rest.empty() ? 0 : static_cast<std::size_t>(rest.data() - input);
+        pendingInInput = true;
+    } else {
+        entry.number = texts.size();
+        if (!number.empty()) {
+            texts.append(number.data(), number.size());
+        }
+        entry.rest = texts.size();
+        if (!rest.empty()) {
+            texts.append(rest.data(), rest.size());
+        }
     }
     first[points] = a;
     second[points] = b;
@@ -178,11 +206,12 @@ inline bool GeodesyBatch::TakePlainPair(std::string_view line) {
     std::size_t restAt = 0;
     char decimalMark = '.';
     if (!cli::ReadPlainPair(line, a, b, restAt, decimalMark) || !cli::InRange(row.input, a, b) ||
-        (readsHeight &&
-         !cli::ReadHeight(std::string_view(line.data() + restAt, line.size() - restAt), ' ', decimalMark, height))) {
+        (readsHeight && !cli::ReadHeight(std::string_view(line.data() + restAt, line.size() - restAt), ' ',
+                                         decimalMark, height))) {
         return false;
     }
-    AddPoint(a, b, height, ' ', decimalMark, {}, std::string_view(line.data() + restAt, line.size() - restAt));
+    AddPoint(a, b, height, ' ', decimalMark, {}, std::string_view(line.data() + restAt, line.size() - restAt),
+             lineInInput);
     return true;
 }
 
@@ -219,7 +248,7 @@ inline bool GeodesyBatch::TakePlainPair(std::string_view line) {
     if (!cli::InRange(row.input, a, b) || (readsHeight && !cli::ReadHeight(rest, ' ', decimalMark, height))) {
         return false;
     }
-    AddPoint(a, b, height, ' ', decimalMark, {}, rest);
+    AddPoint(a, b, height, ' ', decimalMark, {}, rest, lineInInput);
     return true;
 }
 
@@ -277,7 +306,7 @@ inline bool GeodesyBatch::TakePlainPair(std::string_view line) {
         (readsHeight && !cli::ReadHeight(rest, separator, decimalMark, height))) {
         return false;
     }
-    AddPoint(values[0], values[1], height, separator, decimalMark, number, rest);
+    AddPoint(values[0], values[1], height, separator, decimalMark, number, rest, lineInInput);
     return true;
 }
 
@@ -365,7 +394,7 @@ void GeodesyBatch::EndLine(std::string_view line, std::size_t lineBytes) {
                    '\n';
     } else {
         AddPoint(point.first, point.second, height, fields.separator, point.decimalMark, fields.number,
-                 fields.rest);
+                 fields.rest, false); // the fields may lie in their stores
     }
 }
 
@@ -414,7 +443,7 @@ void GeodesyBatch::ComputeBlock() {
         switch (entry.kind) {
         case Pending::Kind::Point:
             if (entry.numberLength > 0) {
-                std::memcpy(out, texts.data() + entry.number, entry.numberLength);
+                std::memcpy(out, (entry.inInput ? input : texts.data()) + entry.number, entry.numberLength);
                 out += entry.numberLength;
                 *out++ = entry.separator;
             }
@@ -434,7 +463,7 @@ void GeodesyBatch::ComputeBlock() {
             }
             ++next;
             if (entry.restLength > 0) {
-                std::memcpy(out, texts.data() + entry.rest, entry.restLength);
+                std::memcpy(out, (entry.inInput ? input : texts.data()) + entry.rest, entry.restLength);
                 out += entry.restLength;
             }
             break;
@@ -457,6 +486,7 @@ void GeodesyBatch::ComputeBlock() {
     }
     pending.clear();
     points = 0;
+    pendingInInput = false;
     texts.clear();
 }
 

@@ -56,6 +56,7 @@ private:
         std::size_t restLength;
         long long line;
         std::size_t points = 1;
+        bool inInput = false; // `number` and `rest` lie in the piece being fed (`input`), not in `texts`
     };
 
     void EndLine(std::string_view line, std::size_t lineBytes);
@@ -63,8 +64,9 @@ private:
     bool TakePlainPair(std::string_view line);
     bool TakePlainCsv(std::string_view line);
     bool TakePlainDms(std::string_view line);
+    // `inInput`: the texts lie in the piece being fed and are not copied.
     void AddPoint(double a, double b, double height, char separator, char decimalMark,
-                  std::string_view number, std::string_view rest);
+                  std::string_view number, std::string_view rest, bool inInput);
     void AppendPartial(const char* data, std::size_t size);
     void ComputeBlock();
     void Flush();
@@ -95,6 +97,9 @@ private:
     std::vector<unsigned char> outside; // and the datum's notes on them
     long long outsideLines = 0;         // lines with a point outside the datum's areas so far
     std::string texts;
+    const char* input = nullptr;    // the piece being fed
+    bool lineInInput = false;       // the line being read lies in it
+    bool pendingInInput = false;    // a pending line's texts lie in it
     cli::FieldStore fieldStores[2]; // one for each separator a line is tried with
     std::string partial;            // the start of a line that has not ended yet, cut at the line limit
     std::size_t partialBytes = 0;   // its whole length so far

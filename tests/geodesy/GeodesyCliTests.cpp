@@ -820,6 +820,49 @@ std::string CaseName(const testing::TestParamInfo<CliCase>& info) {
 INSTANTIATE_TEST_SUITE_P(Verbs, GeodesyCli, testing::ValuesIn(kCliCases), CaseName);
 INSTANTIATE_TEST_SUITE_P(Verbs, GeodesyCliLines, testing::ValuesIn(LineModeCases()), CaseName);
 
+// A spreadsheet's export fed in pieces from one buffer that its caller overwrites after each: the
+// point numbers and the texts after the coordinates of lines still waiting for their block come
+// out as they went in, however the input is cut.
+TEST(GeodesyBatchPieces, KeepTheTextsOfLinesStillWaiting) {
+    std::string input = "\xEF\xBB\xBF"
+                        "cislo;sirka;delka;vyska\n";
+    for (int i = 1; i <= 3000; ++i) {
+        input += "P" + std::to_string(i) + ";50,0755;14,4378;305,2 poznamka " + std::to_string(i) + "\n";
+    }
+    input += "# konec\n";
+    GeodesyOptions options;
+    options.verb = GeodesyVerb::Krovak;
+    options.csv = true;
+    options.numbered = true;
+    const auto run = [&](std::size_t piece) {
+        std::string out;
+        std::ostringstream err;
+        GeodesyBatch batch(
+            options,
+            [&out](const char* data, std::size_t size) {
+                out.append(data, size);
+                return true;
+            },
+            err, false);
+        std::string buffer;
+        for (std::size_t at = 0; at < input.size(); at += piece) {
+            buffer.assign(input, at, piece);
+            batch.Feed(buffer.data(), buffer.size());
+            std::fill(buffer.begin(), buffer.end(), '#');
+        }
+        EXPECT_EQ(batch.Finish(), 0);
+        EXPECT_EQ(err.str(), "");
+        return out;
+    };
+    const std::string whole = run(input.size());
+    EXPECT_EQ(whole.substr(0, 24), "cislo;sirka;delka;vyska\n");
+    EXPECT_NE(whole.find("\nP3000;-741907,189;-1044567,914;305,2 poznamka 3000\n# konec\n"),
+              std::string::npos);
+    for (const std::size_t piece : {1, 7, 64, 1000, 65536}) {
+        EXPECT_EQ(run(piece), whole) << "pieces of " << piece << " bytes";
+    }
+}
+
 // The answers go out in blocks: one write for many lines, unless each line is asked for.
 TEST(GeodesyBatchOutput, WritesBlocksUnlessEachLineIsAsked) {
     std::string input;
