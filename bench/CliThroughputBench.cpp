@@ -218,6 +218,12 @@ Timing Run(const std::string& program, const std::vector<std::string>& arguments
     }
     argv.push_back(nullptr);
 
+    // The last run's answers go before the clock starts: discarding a file of many megabytes is the
+    // file system's work, which the truncation of opening it would otherwise put in the time.
+    if (::unlink(outPath.c_str()) != 0 && errno != ENOENT) {
+        std::fprintf(stderr, "cannot remove %s: %s\n", outPath.c_str(), std::strerror(errno));
+        return timing;
+    }
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
