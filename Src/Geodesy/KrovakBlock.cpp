@@ -67,25 +67,13 @@ NORDLINT_GEODESY_INLINE void ScalePoint(const krovak::Constants& c, double lat, 
     scalar = !(latitudeFits & longitudeFits & seriesFits);
 }
 
-// RoundConvergence's floor(degrees·10⁴ + 0.5)/10⁴ in every lane, the baseline SSE2's too, which has
-// no vector floor: adding and taking away 1.5·2⁵² rounds to the nearest integer (exact below 2⁵¹, and
-// the area's values are below 10⁶), one less where that lies above. The same bits as floor.
-NORDLINT_GEODESY_INLINE double RoundConvergenceInLane(double degrees) {
-    constexpr double kRoundingShift = 6755399441055744.0; // 1.5·2^52
-    const double scaled = degrees * 10000.0 + 0.5;
-    const double nearest = (scaled + kRoundingShift) - kRoundingShift;
-    return (nearest > scaled ? nearest - 1.0 : nearest) / 10000.0;
-}
-
-// GridConvergence's answer whole: outside the area (and for NaN) it is NaN, and inside the area the
-// series need no one-point way.
 NORDLINT_GEODESY_INLINE void ConvergencePoint(const krovak::Constants& c, const krovak::NorthStep& step,
-                                              double lat, double lon, double& convergence) {
-    const double rounded =
-        RoundConvergenceInLane(ToDegrees(krovak::StepDirection(c, step, ToRadians(lat), ToRadians(lon))));
-    const bool inside = (lat >= kConvergenceMinLatitude) & (lat <= kConvergenceMaxLatitude) &
-                        (lon >= kConvergenceMinLongitude) & (lon <= kConvergenceMaxLongitude);
-    convergence = inside ? rounded : std::numeric_limits<double>::quiet_NaN();
+                                              double lat, double lon, double& convergence,
+                                              std::int64_t& outside) {
+    convergence = ToDegrees(krovak::StepDirection(c, step, ToRadians(lat), ToRadians(lon)));
+    // Outside the area (and for NaN) GridConvergence gives NaN; inside it the series hold.
+    outside = !((lat >= kConvergenceMinLatitude) & (lat <= kConvergenceMaxLatitude) &
+                (lon >= kConvergenceMinLongitude) & (lon <= kConvergenceMaxLongitude));
 }
 
 NORDLINT_BLOCK_TARGETS
@@ -113,12 +101,24 @@ void UnprojectChunk(const krovak::Constants& constants, const double* __restrict
 NORDLINT_BLOCK_TARGETS
 void ConvergenceChunk(const krovak::Constants& constants, const krovak::NorthStep& northStep,
                       const double* __restrict latitude, const double* __restrict longitude,
-                      double* __restrict convergence, std::size_t count) {
+                      double* __restrict convergence, std::int64_t* __restrict outside, std::size_t count) {
     const krovak::Constants c = constants;
     const krovak::NorthStep step = northStep;
     NORDLINT_SIMD_LOOP
     for (std::size_t i = 0; i < count; ++i) {
-        ConvergencePoint(c, step, latitude[i], longitude[i], convergence[i]);
+        ConvergencePoint(c, step, latitude[i], longitude[i], convergence[i], outside[i]);
+    }
+}
+
+// RoundConvergence, or NaN outside the area: a loop of its own, since a select in the loop above
+// keeps it from being vectorised for AVX2 and the baseline. Its floor is one instruction from AVX2 on.
+NORDLINT_BLOCK_TARGETS
+void RoundConvergenceChunk(double* __restrict convergence, const std::int64_t* __restrict outside,
+                           std::size_t count) {
+    NORDLINT_SIMD_LOOP
+    for (std::size_t i = 0; i < count; ++i) {
+        convergence[i] =
+            outside[i] != 0 ? std::numeric_limits<double>::quiet_NaN() : RoundConvergence(convergence[i]);
     }
 }
 
@@ -171,8 +171,14 @@ void UnprojectKrovakBlock(const double* east, const double* north, double* latit
 
 void GridConvergenceBlock(const double* latitude, const double* longitude, double* convergence,
                           std::size_t count) {
+    const krovak::Constants& c = krovak::GetConstants();
     const krovak::NorthStep step = krovak::MakeNorthStep(ToRadians(kConvergenceStep));
-    ConvergenceChunk(krovak::GetConstants(), step, latitude, longitude, convergence, count);
+    std::int64_t outside[kChunk]; // flags as wide as the values, which keeps the loops vectorisable
+    for (std::size_t start = 0; start < count; start += kChunk) {
+        const std::size_t n = std::min(kChunk, count - start);
+        ConvergenceChunk(c, step, latitude + start, longitude + start, convergence + start, outside, n);
+        RoundConvergenceChunk(convergence + start, outside, n);
+    }
 }
 
 void KrovakScaleFactorBlock(const double* latitude, const double* longitude, double* scale,
