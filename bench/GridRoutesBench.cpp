@@ -20,8 +20,8 @@
 #include "tests/support/ScratchDir.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
