@@ -169,3 +169,22 @@ function(nordlint_sign_module target)
     COMMENT "Signing $<TARGET_FILE_NAME:${target}>"
     VERBATIM)
 endfunction()
+
+# nordlint_open_at_run_time(TARGET target LIBRARY imported-target DEFINE MACRO SONAME_VARIABLE VAR)
+# For a library `target` opens with dlopen at its first use rather than links: its headers without
+# its link, the dynamic loader's library, MACRO defined as the soname of the library compiled
+# against (read off it with readelf), and that soname in the cache variable VAR for the native
+# notices (cmake/NativeNotices.cmake).
+function(nordlint_open_at_run_time)
+  cmake_parse_arguments(O "" "TARGET;LIBRARY;DEFINE;SONAME_VARIABLE" "" ${ARGN})
+  find_program(NORDLINT_READELF readelf REQUIRED)
+  get_target_property(file ${O_LIBRARY} LOCATION)
+  execute_process(COMMAND ${NORDLINT_READELF} -d ${file} OUTPUT_VARIABLE dynamic)
+  if(NOT dynamic MATCHES "\\(SONAME\\)[^[]*\\[([^]]+)\\]")
+    message(FATAL_ERROR "no soname in ${file}")
+  endif()
+  set(${O_SONAME_VARIABLE} ${CMAKE_MATCH_1} CACHE INTERNAL "the soname ${O_TARGET} opens ${O_LIBRARY} by")
+  target_compile_definitions(${O_TARGET} PRIVATE ${O_DEFINE}="${CMAKE_MATCH_1}")
+  target_include_directories(${O_TARGET} PRIVATE $<TARGET_PROPERTY:${O_LIBRARY},INTERFACE_INCLUDE_DIRECTORIES>)
+  target_link_libraries(${O_TARGET} PRIVATE ${CMAKE_DL_LIBS})
+endfunction()

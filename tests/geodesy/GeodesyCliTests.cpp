@@ -750,6 +750,14 @@ TEST_P(GeodesyCli, PrintsAnswersAndStatus) {
     ExpectErrParts(c, err.str());
 }
 
+// A batch's writer that appends its answers to `out`.
+GeodesyBatch::Writer AppendTo(std::string& out) {
+    return [&out](const char* data, std::size_t size) {
+        out.append(data, size);
+        return true;
+    };
+}
+
 // However the input is cut into pieces, a line may end in any of them (a CR LF may be split too):
 // the answers, the messages and the status stay the same.
 class GeodesyCliLines : public testing::TestWithParam<CliCase> {};
@@ -760,13 +768,7 @@ TEST_P(GeodesyCliLines, AnswersDoNotDependOnHowTheInputIsCut) {
     ASSERT_TRUE(FindGeodesyVerb(c.verb, verb));
     const auto run = [&](const std::vector<std::size_t>& cuts, std::string& out, std::string& err) {
         std::ostringstream errStream;
-        GeodesyBatch batch(
-            verb,
-            [&out](const char* data, std::size_t size) {
-                out.append(data, size);
-                return true;
-            },
-            errStream, false);
+        GeodesyBatch batch(verb, AppendTo(out), errStream, false);
         std::size_t from = 0;
         for (std::size_t cut : cuts) {
             batch.Feed(c.input.data() + from, cut - from);
@@ -837,13 +839,7 @@ TEST(GeodesyBatchPieces, KeepTheTextsOfLinesStillWaiting) {
     const auto run = [&](std::size_t piece) {
         std::string out;
         std::ostringstream err;
-        GeodesyBatch batch(
-            options,
-            [&out](const char* data, std::size_t size) {
-                out.append(data, size);
-                return true;
-            },
-            err, false);
+        GeodesyBatch batch(options, AppendTo(out), err, false);
         std::string buffer;
         for (std::size_t at = 0; at < input.size(); at += piece) {
             buffer.assign(input, at, piece);
