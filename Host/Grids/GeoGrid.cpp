@@ -129,24 +129,25 @@ bool GeoGrid::LoadBytes(const std::string& bytes, const std::string& name, std::
         error = name + ": " + why;
         return false;
     };
-    if (OpenTiff() == nullptr)
+    const TiffLibrary* const library = OpenTiff();
+    if (library == nullptr)
         return fail("cannot be read without libtiff (" + TiffLibraryName() + " does not open)");
     InstallOnce();
     MemoryFile file{&bytes};
     // "m": no memory mapping, the procedures above are the only way in.
-    std::unique_ptr<TIFF, TiffCloser> tiff(OpenTiff()->ClientOpen(
+    std::unique_ptr<TIFF, TiffCloser> tiff(library->ClientOpen(
         name.c_str(), "rm", &file, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc, MapProc, UnmapProc));
     if (!tiff)
         return fail("not a TIFF file");
     TIFF* t = tiff.get();
     std::uint32_t width = 0, height = 0;
     std::uint16_t samples = 1, bits = 0, format = SAMPLEFORMAT_UINT, planar = PLANARCONFIG_CONTIG;
-    OpenTiff()->GetField(t, TIFFTAG_IMAGEWIDTH, &width);
-    OpenTiff()->GetField(t, TIFFTAG_IMAGELENGTH, &height);
-    OpenTiff()->GetFieldDefaulted(t, TIFFTAG_SAMPLESPERPIXEL, &samples);
-    OpenTiff()->GetFieldDefaulted(t, TIFFTAG_BITSPERSAMPLE, &bits);
-    OpenTiff()->GetFieldDefaulted(t, TIFFTAG_SAMPLEFORMAT, &format);
-    OpenTiff()->GetFieldDefaulted(t, TIFFTAG_PLANARCONFIG, &planar);
+    library->GetField(t, TIFFTAG_IMAGEWIDTH, &width);
+    library->GetField(t, TIFFTAG_IMAGELENGTH, &height);
+    library->GetFieldDefaulted(t, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    library->GetFieldDefaulted(t, TIFFTAG_BITSPERSAMPLE, &bits);
+    library->GetFieldDefaulted(t, TIFFTAG_SAMPLEFORMAT, &format);
+    library->GetFieldDefaulted(t, TIFFTAG_PLANARCONFIG, &planar);
     if (bits != 32 || format != SAMPLEFORMAT_IEEEFP)
         return fail("samples are not 32-bit floating point");
     if (width < 3 || height < 3 || samples < 1 || samples > 8 ||
@@ -157,17 +158,17 @@ bool GeoGrid::LoadBytes(const std::string& bytes, const std::string& name, std::
     double* scale = nullptr;
     double* tie = nullptr;
     std::uint16_t* keys = nullptr;
-    if (!OpenTiff()->GetField(t, kModelPixelScale, &count, &scale) || count < 2)
+    if (!library->GetField(t, kModelPixelScale, &count, &scale) || count < 2)
         return fail("no GeoTIFF pixel scale");
     if (!(scale[0] > 0.0) || !(scale[1] > 0.0) || !std::isfinite(scale[0]) || !std::isfinite(scale[1]))
         return fail("no usable GeoTIFF pixel scale");
     const double stepX = scale[0], stepY = scale[1];
-    if (!OpenTiff()->GetField(t, kModelTiepoint, &count, &tie) || count < 6)
+    if (!library->GetField(t, kModelTiepoint, &count, &tie) || count < 6)
         return fail("no GeoTIFF tie point");
     // The tie point names the raster position (tie[0], tie[1]) of a model point; a raster of areas
     // names the corner of the first cell, half a spacing before its node.
     bool points = false;
-    if (OpenTiff()->GetField(t, kGeoKeyDirectory, &count, &keys) && count >= 4) {
+    if (library->GetField(t, kGeoKeyDirectory, &count, &keys) && count >= 4) {
         for (std::size_t k = 4; k + 3 < count; k += 4) {
             if (keys[k] == kRasterTypeKey && keys[k + 1] == 0)
                 points = keys[k + 3] == kRasterPixelIsPoint;
@@ -187,13 +188,13 @@ bool GeoGrid::LoadBytes(const std::string& bytes, const std::string& name, std::
         return fail("no usable GeoTIFF tie point");
 
     char* text = nullptr;
-    const char* metadata = OpenTiff()->GetField(t, kGdalMetadata, &text) ? text : nullptr;
+    const char* metadata = library->GetField(t, kGdalMetadata, &text) ? text : nullptr;
     const std::string method = MetadataItem(metadata, "interpolation_method");
     if (method == "biquadratic")
         interpolation = GridInterpolation::Biquadratic;
     else if (!method.empty() && method != "bilinear")
         return fail("unknown interpolation \"" + method + "\"");
-    if (OpenTiff()->GetField(t, kGdalNoData, &text) && text != nullptr) {
+    if (library->GetField(t, kGdalNoData, &text) && text != nullptr) {
         char* end = nullptr;
         const double v = std::strtod(text, &end);
         if (end != text) {
@@ -219,11 +220,11 @@ bool GeoGrid::LoadBytes(const std::string& bytes, const std::string& name, std::
         }
     };
     const std::size_t planes = separate ? samples : 1;
-    if (OpenTiff()->IsTiled(t)) {
+    if (library->IsTiled(t)) {
         std::uint32_t tileWidth = 0, tileRows = 0;
-        OpenTiff()->GetField(t, TIFFTAG_TILEWIDTH, &tileWidth);
-        OpenTiff()->GetField(t, TIFFTAG_TILELENGTH, &tileRows);
-        const tmsize_t tileBytes = OpenTiff()->TileSize(t);
+        library->GetField(t, TIFFTAG_TILEWIDTH, &tileWidth);
+        library->GetField(t, TIFFTAG_TILELENGTH, &tileRows);
+        const tmsize_t tileBytes = library->TileSize(t);
         if (tileWidth == 0 || tileRows == 0 ||
             tileBytes != static_cast<tmsize_t>(std::size_t{tileWidth} * tileRows * perPixel * 4))
             return fail("unexpected tile layout");
@@ -231,9 +232,8 @@ bool GeoGrid::LoadBytes(const std::string& bytes, const std::string& name, std::
         for (std::size_t plane = 0; plane < planes; ++plane) {
             for (std::uint32_t row = 0; row < height; row += tileRows) {
                 for (std::uint32_t col = 0; col < width; col += tileWidth) {
-                    const ttile_t tile =
-                        OpenTiff()->ComputeTile(t, col, row, 0, static_cast<tsample_t>(plane));
-                    if (OpenTiff()->ReadEncodedTile(t, tile, piece.data(), tileBytes) != tileBytes)
+                    const ttile_t tile = library->ComputeTile(t, col, row, 0, static_cast<tsample_t>(plane));
+                    if (library->ReadEncodedTile(t, tile, piece.data(), tileBytes) != tileBytes)
                         return fail("a tile cannot be read");
                     place(piece.data(), tileWidth, tileRows, col, row, plane);
                 }
@@ -241,17 +241,17 @@ bool GeoGrid::LoadBytes(const std::string& bytes, const std::string& name, std::
         }
     } else {
         std::uint32_t rowsPerStrip = height;
-        OpenTiff()->GetFieldDefaulted(t, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+        library->GetFieldDefaulted(t, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
         rowsPerStrip = std::min(rowsPerStrip, height);
         if (rowsPerStrip == 0)
             return fail("unexpected strip layout");
         std::vector<float> piece(std::size_t{width} * rowsPerStrip * perPixel);
         for (std::size_t plane = 0; plane < planes; ++plane) {
             for (std::uint32_t row = 0; row < height; row += rowsPerStrip) {
-                const tstrip_t strip = OpenTiff()->ComputeStrip(t, row, static_cast<tsample_t>(plane));
+                const tstrip_t strip = library->ComputeStrip(t, row, static_cast<tsample_t>(plane));
                 const std::uint32_t stripRows = std::min(rowsPerStrip, height - row);
                 const tmsize_t want = static_cast<tmsize_t>(std::size_t{width} * stripRows * perPixel * 4);
-                if (OpenTiff()->ReadEncodedStrip(t, strip, piece.data(), want) != want)
+                if (library->ReadEncodedStrip(t, strip, piece.data(), want) != want)
                     return fail("a strip cannot be read");
                 place(piece.data(), width, stripRows, 0, row, plane);
             }

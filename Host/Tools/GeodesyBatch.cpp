@@ -441,32 +441,31 @@ void GeodesyBatch::ComputeBlock() {
     for (const Pending& entry : pending) {
         char* out = RoomFor(answerRoom * entry.points + entry.numberLength + entry.restLength);
         switch (entry.kind) {
-        case Pending::Kind::Point:
+        case Pending::Kind::Point: {
+            const char* const textsBase = entry.inInput ? input : texts.data();
             if (entry.numberLength > 0) {
-                std::memcpy(out, (entry.inInput ? input : texts.data()) + entry.number, entry.numberLength);
+                std::memcpy(out, textsBase + entry.number, entry.numberLength);
                 out += entry.numberLength;
                 *out++ = entry.separator;
             }
-            // A row of lines without texts: all but the last line end here, the last below.
-            for (const std::size_t last = next + entry.points - 1; next < last; ++next) {
+            // A row of lines without texts ends each but its last here; the last ends below.
+            const std::size_t rowStart = next;
+            for (; next < rowStart + entry.points; ++next) {
+                if (next != rowStart) {
+                    *out++ = '\n';
+                }
                 out = cli::PutNumbers(out, row, options, entry.separator, entry.decimalMark, resultA[next],
                                       resultB[next]);
                 if (options.heights) {
                     out = cli::PutHeight(out, entry.separator, entry.decimalMark, heights[next]);
                 }
-                *out++ = '\n';
             }
-            out = cli::PutNumbers(out, row, options, entry.separator, entry.decimalMark, resultA[next],
-                                  resultB[next]);
-            if (options.heights) {
-                out = cli::PutHeight(out, entry.separator, entry.decimalMark, heights[next]);
-            }
-            ++next;
             if (entry.restLength > 0) {
-                std::memcpy(out, (entry.inInput ? input : texts.data()) + entry.rest, entry.restLength);
+                std::memcpy(out, textsBase + entry.rest, entry.restLength);
                 out += entry.restLength;
             }
             break;
+        }
         case Pending::Kind::Blank:
             break;
         case Pending::Kind::Verbatim:
