@@ -514,6 +514,34 @@ TEST(GeodesyDatumTable, DocsListTheTransformationsOfTheCode) {
 // What docs/cli.md says of a round trip through --from etrs89 and --to etrs89 with the grid
 // printed to the millimetre, each point taking its own transformation: within 2.3 mm, 0.9 mm at
 // the median, over both areas.
+// Far from the areas (a point the verbs warn of and still compute) each transformation's block
+// takes the cosine of the longitude from its sine with the sign of |λ| against 90°: beyond 90° it
+// keeps the point on its side of the globe (a shift of about a hundred metres, not a reflection),
+// and the way back brings it home: within 0.2 m there, where the reversed small-angle rotation
+// falls furthest from the inverse (over the areas RoundTripAsTheDocsSay holds it to millimetres).
+TEST(GeodesyDatumTable, FarLongitudesKeepTheirSideBothWays) {
+    std::vector<double> lat, lon;
+    for (const double latitude : {-60.0, 0.0, 45.0}) {
+        for (const double longitude : {-179.5, -120.0, -90.5, 90.5, 120.0, 179.5}) {
+            lat.push_back(latitude);
+            lon.push_back(longitude);
+        }
+    }
+    const std::size_t n = lat.size();
+    for (int index = 0; index < static_cast<int>(DatumTransformationCount()); ++index) {
+        std::vector<double> sLat(n), sLon(n), eLat(n), eLon(n);
+        Etrs89ToSjtskBlock(lat.data(), lon.data(), sLat.data(), sLon.data(), nullptr, n, index);
+        SjtskToEtrs89Block(sLat.data(), sLon.data(), eLat.data(), eLon.data(), nullptr, n, index);
+        for (std::size_t i = 0; i < n; ++i) {
+            const double dLon = std::remainder(sLon[i] - lon[i], 360.0);
+            EXPECT_LT(GroundMetres(lat[i], sLat[i] - lat[i], dLon), 1000.0)
+                << DatumTransformations()[index].epsgCode << " at " << lat[i] << ", " << lon[i];
+            EXPECT_LT(GroundMetres(lat[i], eLat[i] - lat[i], std::remainder(eLon[i] - lon[i], 360.0)), 0.2)
+                << DatumTransformations()[index].epsgCode << " at " << lat[i] << ", " << lon[i];
+        }
+    }
+}
+
 TEST(GeodesyDatumTable, RoundTripAsTheDocsSay) {
     constexpr std::size_t kPoints = 100000;
     std::mt19937_64 random(5514);

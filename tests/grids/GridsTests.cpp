@@ -3,6 +3,8 @@
 
 #include "Geodesy/Krovak.hpp"
 #include "Host/Grids/GeoGrid.hpp"
+#include "Host/Grids/Helmert.hpp"
+#include "Host/Grids/HelmertBlock.hpp"
 #include "Host/Grids/ModifiedKrovak.hpp"
 #include "Host/Grids/NationalRoutes.hpp"
 #include "Host/Grids/TiffLibrary.hpp"
@@ -36,6 +38,43 @@ constexpr double kMetresPerDegree = 111320.0;
 double GroundMetres(double latitude, double dLatitude, double dLongitude) {
     return std::hypot(dLatitude * kMetresPerDegree,
                       dLongitude * kMetresPerDegree * std::cos(latitude * M_PI / 180.0));
+}
+
+// The routes' Helmerts take the cosine of the longitude from its sine with the sign of |λ| against
+// 90°: far from the area, beyond 90°, a point keeps its side of the globe one point at a time and in
+// a block alike, and the reverse brings it back. (Within 0.2 m there: the small-angle reverse is not
+// quite the inverse, and its gap grows with the distance from the area, where RoutePrecedence holds
+// it to millimetres.)
+TEST(RouteHelmerts, FarLongitudesKeepTheirSideBothWays) {
+    std::vector<double> lat, lon, height;
+    for (const double latitude : {-60.0, 0.0, 45.0}) {
+        for (const double longitude : {-179.5, -120.0, -90.5, 90.5, 120.0, 179.5}) {
+            lat.push_back(latitude);
+            lon.push_back(longitude);
+            height.push_back(300.0);
+        }
+    }
+    const std::size_t n = lat.size();
+    for (const HelmertParameters* h : {&kEtrs89ToJtsk03, &kSjtsk05ToEtrs89}) {
+        std::vector<double> tLat(n), tLon(n);
+        HelmertBlock(*h, false, lat.data(), lon.data(), height.data(), tLat.data(), tLon.data(), n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const GeographicPoint one = HelmertForward(*h, GeographicPoint{lat[i], lon[i]}, height[i]);
+            EXPECT_LT(
+                GroundMetres(lat[i], one.latitude - lat[i], std::remainder(one.longitude - lon[i], 360.0)),
+                1000.0)
+                << lat[i] << ", " << lon[i];
+            EXPECT_LT(
+                GroundMetres(lat[i], tLat[i] - one.latitude, std::remainder(tLon[i] - one.longitude, 360.0)),
+                1e-6)
+                << lat[i] << ", " << lon[i];
+            const GeographicPoint back = HelmertReverse(*h, one, height[i]);
+            EXPECT_LT(
+                GroundMetres(lat[i], back.latitude - lat[i], std::remainder(back.longitude - lon[i], 360.0)),
+                0.2)
+                << lat[i] << ", " << lon[i];
+        }
+    }
 }
 
 // Step 2 alone: EPSG Guidance Note 7-2's worked example of the Modified Krovák, φ 50°12′32.442″ N,
